@@ -1,0 +1,32 @@
+#pragma once
+// The whole-file duplicate check, and the text of a report for printing and
+// saving.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/district_records.h"
+#include "core/file_io.h"
+
+namespace quorvin {
+
+struct CompleteCheckResult {
+  std::vector<std::string> Lines;  // "No duplicates found" when there is no pair
+  int32_t Pairs = 0;
+};
+// Every district's name and every variation in one list, sorted by core form,
+// neighbours compared by the duplicate rule.
+CompleteCheckResult CompleteVariationCheck(const EditorState& state);
+
+// "07 Mar 2003".
+std::string FormatReportDate(int year, int month, int day);
+
+// The report as printed and saved: "Duplicate Check on File " + sFileName,
+// "Check performed on " + date + " at " + short time, an empty line, the items.
+std::vector<std::string> DuplicateReportLines(const std::string& sFileName,
+                                              const std::string& sDateText,
+                                              const std::string& sShortTimeText,
+                                              const std::vector<std::string>& items);
+
+}  // namespace quorvin

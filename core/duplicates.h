@@ -1,0 +1,44 @@
+#pragma once
+// The one rule that says when two variations are duplicates, the sort that
+// brings candidates together, and the per-district scan.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/district_records.h"
+
+namespace quorvin {
+
+struct VariationSortItem {
+  std::string Text;  // passed to IsDuplicateVariation
+  std::string Key;   // the upper-cased core form
+  std::string DistrictName;
+  int32_t SlotIndex = 0;
+  int32_t DistrictIndex = 0;
+};
+
+// Districts supplies the years of existence of DistrictA and DistrictB.
+bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
+                          int32_t DistrictB, const std::vector<DistrictRecord>& Districts);
+
+struct DistrictDuplicateMatch {
+  bool Found = false;
+  // Slot of the first matching variation; 0 when the match is the district's
+  // own name (callers that kept an earlier index keep it then).
+  int32_t DuplicateIndex = 0;
+};
+// Does Candidate duplicate a variation of state.CurrentDistrict or its name?
+DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::string_view Candidate);
+
+// The quicksort of the scans, middle element as pivot, over Items[Low..High]
+// by Key. The order among equal keys is part of what the scans report.
+void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High);
+
+// Marks the duplicate pairs of one district (IsDuplicate, DuplicateOf,
+// DuplicateCount) and appends them to state.DuplicatePairs, which is emptied
+// first unless AppendPairs. True when the district has a pair.
+bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs);
+
+}  // namespace quorvin

@@ -1,0 +1,68 @@
+#pragma once
+// The per-district undo history: a ring of 20 slots, each holding the edits of
+// one district.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/user_messages.h"
+
+namespace quorvin {
+
+struct DistrictRecord;
+
+enum UndoTypes : int16_t { UndoAdd = 1, UndoChange = 2, UndoDelete = 3 };
+
+struct UndoItem {
+  std::string NewName;
+  int16_t UndoType = 0;
+  std::string OldName;
+};
+
+class UndoClass {
+ public:
+  UndoClass();
+
+  int16_t Count() const { return count_; }
+  // Describes the newest item; empty when the slot is empty. District names
+  // come from the records.
+  std::string WhatAmI(const std::vector<DistrictRecord>& Districts) const;
+  int16_t District() const { return static_cast<int16_t>(district_); }
+  int32_t DistrictIndex() const { return district_; }
+  // Removes the newest item; on an empty slot gives 0, "", "", -1.
+  void GetItem(int16_t& iUndoType, std::string& sNewName, std::string& sOldName,
+               int32_t& lDistrict);
+  // Appends an item. An item for another district than the slot's is refused
+  // with the two "Undo Crash" messages.
+  void NewItem(int16_t iUndoType, const std::string& sNewName, const std::string& sOldName,
+               int32_t lDistrict, UserMessages& messages);
+  void Clear();
+
+  // Items the slot has room for before it must grow (100, then count + 50).
+  int32_t Room() const { return static_cast<int32_t>(items_.size()) - 1; }
+  const UndoItem& Item(int32_t number) const { return items_.at(static_cast<size_t>(number)); }
+
+ private:
+  int16_t count_ = 0;
+  int32_t district_ = 0;
+  std::vector<UndoItem> items_;  // index 0 unused
+};
+
+inline constexpr int16_t UndoSlotCount = 20;
+
+struct UndoHistory {
+  std::array<UndoClass, UndoSlotCount + 1> UndoSlots;  // 1..20 used
+  int16_t CurrentUndoSlot = 1;
+
+  UndoClass& Current() { return UndoSlots[static_cast<size_t>(CurrentUndoSlot)]; }
+  const UndoClass& Current() const { return UndoSlots[static_cast<size_t>(CurrentUndoSlot)]; }
+  void ClearAll();
+};
+
+// Makes CurrentUndoSlot a slot that may take items for lDistrict: the current
+// one if it already belongs to it, else the next slot of the ring, cleared.
+void SelectUndoSlot(UndoHistory& history, int32_t lDistrict);
+
+}  // namespace quorvin

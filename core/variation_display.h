@@ -1,0 +1,28 @@
+#pragma once
+// How the editor shows a variation when its district is listed: its colour,
+// and the reason it gives when that variation alone is clicked.
+
+#include <cstdint>
+#include <string>
+
+#include "core/district_records.h"
+
+namespace quorvin {
+
+enum class VariationShade { Default, Invalid, Warning, Duplicate, UnusualCapitals };
+
+struct VariationFinding {
+  VariationShade Shade = VariationShade::Default;
+  uint32_t Colour = 0;   // 0x00BBGGRR; 0 with the default shade
+  bool Rejected = false; // the validator rejects it (a null variation reads "Null District")
+  // What the window shows for it alone: the validator's error; else "Unusual
+  // Capitals" when the validator gave no warning; else "Duplicates " and the
+  // other variation; else the warning. Empty when nothing is wrong.
+  std::string Reason;
+};
+
+// For slot Slot of district District, with a district shown (not while
+// reading), using the marks of the last duplicate scan and state.LowercaseWords.
+VariationFinding DescribeVariation(const EditorState& state, int32_t District, int32_t Slot);
+
+}  // namespace quorvin

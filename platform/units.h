@@ -1,0 +1,15 @@
+#pragma once
+// Twips and 0x00BBGGRR colours, as the layouts give them.
+
+#include <QColor>
+#include <cstdint>
+
+namespace quorvin {
+
+// Pixels at 1440 twips per inch on the screen's logical DPI (15 twips a
+// pixel at 96 DPI).
+int TwipsToPixels(int twips);
+double TwipsPerPixel();
+QColor ToQColor(uint32_t bbggrr);
+
+}  // namespace quorvin
