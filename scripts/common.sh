@@ -31,7 +31,7 @@ quorvin_install_packages() {
   fi
   echo "Installing: ${missing[*]}"
   quorvin_sudo apt-get update -qq
-  quorvin_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  quorvin_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
 quorvin_configure_and_build() {

@@ -1,0 +1,189 @@
+// Throughput of the rules that run over every variation of a district file:
+// on a file of a real file's size, ten times and a hundred times larger.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/district_file_generator.h"
+#include "core/complete_check.h"
+#include "core/district_file.h"
+#include "core/district_records.h"
+#include "core/duplicates.h"
+#include "core/variation_rules.h"
+
+namespace quorvin {
+namespace {
+
+constexpr uint32_t kSeed = 20240601;
+
+class SilentFeedback : public ReadFeedback {
+ public:
+  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
+};
+
+// One generated file, read once; the benchmarks of a size share it.
+struct Fixture {
+  std::string Bytes;
+  std::vector<std::string> Variations;  // every non-blank variation piece, as stored
+  int64_t VariationBytes = 0;
+  EditorState State;  // the file as read
+};
+
+std::string_view StripSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The variation pieces of every district line, found without the reader so
+// that the rule benchmarks do not depend on it.
+std::vector<std::string> VariationTexts(const std::string& bytes) {
+  std::vector<std::string> texts;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string_view line = StripSpaces(std::string_view(bytes).substr(start, end - start));
+    start = end + 2;
+    if (line.empty() || line.front() == '#') continue;
+    size_t bar = line.find('|');
+    while (bar != std::string_view::npos) {
+      const size_t next = line.find('|', bar + 1);
+      const std::string_view piece = line.substr(
+          bar + 1, next == std::string_view::npos ? std::string_view::npos : next - bar - 1);
+      if (!StripSpaces(piece).empty()) texts.emplace_back(piece);
+      bar = next;
+    }
+  }
+  return texts;
+}
+
+void PrepareForReading(EditorState& state) {
+  state.EditMode = ModeNoFile;
+  state.CurrentFileName = "generated.txt";
+  state.LowercaseWords = GeneratedLowercaseWords();
+}
+
+Fixture& FixtureFor(int32_t districtCount) {
+  static std::map<int32_t, std::unique_ptr<Fixture>> cache;
+  std::unique_ptr<Fixture>& fixture = cache[districtCount];
+  if (!fixture) {
+    fixture = std::make_unique<Fixture>();
+    fixture->Bytes = GenerateDistrictFile(districtCount, kSeed);
+    fixture->Variations = VariationTexts(fixture->Bytes);
+    for (const std::string& text : fixture->Variations) {
+      fixture->VariationBytes += static_cast<int64_t>(text.size());
+    }
+    PrepareForReading(fixture->State);
+    SilentFeedback feedback;
+    ReadDistrictBytes(fixture->State, fixture->Bytes, feedback);
+    fixture->State.EditMode = ModeFileOpen;
+  }
+  return *fixture;
+}
+
+void ReportThroughput(benchmark::State& state, int64_t bytesPerIteration,
+                      int64_t variationsPerIteration) {
+  const double variations =
+      static_cast<double>(variationsPerIteration) * static_cast<double>(state.iterations());
+  state.SetBytesProcessed(bytesPerIteration * state.iterations());
+  state.counters["variations/s"] = benchmark::Counter(variations, benchmark::Counter::kIsRate);
+  // The inverted rate: seconds per variation, shown with its prefix ("85ns").
+  state.counters["time/variation"] =
+      benchmark::Counter(variations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ValidateVariation(benchmark::State& state) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    int64_t valid = 0;
+    for (const std::string& text : fixture.Variations) {
+      const ValidationResult result = ValidateVariation(text, ModeNoFile);
+      valid += result.Valid ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(valid);
+  }
+  ReportThroughput(state, fixture.VariationBytes, static_cast<int64_t>(fixture.Variations.size()));
+}
+
+void BM_HasUnusualCapitals(benchmark::State& state) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  const std::vector<std::string> words = GeneratedLowercaseWords();
+  for (auto _ : state) {
+    int64_t flagged = 0;
+    for (const std::string& text : fixture.Variations) {
+      flagged += HasUnusualCapitals(text, words) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(flagged);
+  }
+  ReportThroughput(state, fixture.VariationBytes, static_cast<int64_t>(fixture.Variations.size()));
+}
+
+void BM_ScanDistrictDuplicates(benchmark::State& state) {
+  Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  EditorState& editor = fixture.State;
+  for (auto _ : state) {
+    int64_t withPairs = 0;
+    for (int32_t d = 1; d <= editor.DistrictCount; ++d) {
+      if (editor.District(d).IsRetainedLine) continue;
+      withPairs += ScanDistrictDuplicates(editor, d, false) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(withPairs);
+  }
+  ReportThroughput(state, fixture.VariationBytes, static_cast<int64_t>(fixture.Variations.size()));
+}
+
+void BM_ReadDistrictBytes(benchmark::State& state) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  SilentFeedback feedback;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto editor = std::make_unique<EditorState>();
+    PrepareForReading(*editor);
+    state.ResumeTiming();
+
+    ReadResults results = ReadDistrictBytes(*editor, fixture.Bytes, feedback);
+    benchmark::DoNotOptimize(results.CapitalsTotal);
+
+    // Freeing a quarter of a million records is not part of reading.
+    state.PauseTiming();
+    editor.reset();
+    results = ReadResults{};
+    state.ResumeTiming();
+  }
+  ReportThroughput(state, static_cast<int64_t>(fixture.Bytes.size()),
+                   static_cast<int64_t>(fixture.Variations.size()));
+}
+
+void BM_CompleteVariationCheck(benchmark::State& state) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    CompleteCheckResult result = CompleteVariationCheck(fixture.State);
+    benchmark::DoNotOptimize(result.Pairs);
+  }
+  ReportThroughput(state, static_cast<int64_t>(fixture.Bytes.size()),
+                   static_cast<int64_t>(fixture.Variations.size()));
+}
+
+// About a real file's size, then ten and a hundred times as many districts.
+void FileSizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("districts")->Arg(2500)->Arg(25000)->Arg(250000);
+  b->Unit(benchmark::kMillisecond)->MinTime(1.0);
+}
+
+BENCHMARK(BM_ValidateVariation)->Apply(FileSizes);
+BENCHMARK(BM_HasUnusualCapitals)->Apply(FileSizes);
+BENCHMARK(BM_ScanDistrictDuplicates)->Apply(FileSizes);
+BENCHMARK(BM_ReadDistrictBytes)->Apply(FileSizes);
+BENCHMARK(BM_CompleteVariationCheck)->Apply(FileSizes);
+
+}  // namespace
+}  // namespace quorvin
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+#pragma once
+// Large district files for the benchmarks: English-looking districts with
+// the mixture of markers, duplicates and odd spellings that real files hold.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvin {
+
+// Windows-1252 bytes with CR LF line ends: districtCount district lines, with
+// comment, category and blank lines among them. The same seed always gives
+// the same bytes, on every standard library.
+std::string GenerateDistrictFile(int32_t districtCount, uint32_t seed);
+
+// The small words the generated names write in lower case ("upon", "on", ...),
+// as a LowercaseWords list (element 0 holds nothing).
+std::vector<std::string> GeneratedLowercaseWords();
+
+}  // namespace quorvin

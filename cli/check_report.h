@@ -1,0 +1,30 @@
+#pragma once
+// The lines the checker prints for one district file, built from what the
+// reader showed and left behind. No file is touched here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/district_file.h"
+#include "core/district_records.h"
+
+namespace quorvin {
+
+struct FileCheckReport {
+  std::vector<std::string> Lines;  // UTF-8, without line ends; the summary is the last
+  int32_t DistrictLines = 0;
+  int32_t Variations = 0;  // live slots of the district lines
+  int32_t Errors = 0;
+  int32_t Warnings = 0;
+  int32_t Pairs = 0;  // of the check across the whole file
+};
+
+// sFileLabel is the path as the user gave it, printed unchanged. state is as
+// the reader left it, with its duplicate marks; messages are those the reader
+// showed, in order. bCrossCheck runs the complete variation check.
+FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
+                                 const ReadResults& results,
+                                 const std::vector<ReadMessage>& messages, bool bCrossCheck);
+
+}  // namespace quorvin

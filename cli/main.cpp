@@ -1,0 +1,35 @@
+// quorvin-check: checks district files from the command line, with the
+// editor's own rules.
+
+#include <unistd.h>
+
+#include <climits>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace {
+
+// The default word list lives beside the program, wherever it was started from.
+std::string ProgramFolder(const char* argv0) {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+  if (length > 0) {
+    path.resize(static_cast<size_t>(length));
+  } else {
+    path = argv0 != nullptr ? argv0 : "";
+  }
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
+}

@@ -1,0 +1,158 @@
+#include "core/code_page.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quorvin {
+
+namespace {
+
+// 0x80 to 0x9F. The five holes of the code page map to the C1 control of the
+// same number so that every byte comes back unchanged.
+constexpr std::array<char32_t, 32> kHighTable = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Decodes one character at pos, advancing pos; nothing for malformed input
+// (overlong forms, surrogates and values past U+10FFFF included).
+std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& pos) {
+  const unsigned char lead = Byte(s[pos]);
+  int extra = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1F;
+    minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0F;
+    minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07;
+    minimum = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (pos + static_cast<size_t>(extra) >= s.size()) return std::nullopt;  // cut short
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char next = Byte(s[pos + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  pos += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+}  // namespace
+
+char UpperCaseByte(char c) {
+  const unsigned char b = Byte(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
+  switch (b) {
+    case 0x9A:  // š
+    case 0x9C:  // œ
+    case 0x9E:  // ž
+      return static_cast<char>(b - 0x10);
+    case 0xFF:  // ÿ
+      return static_cast<char>(0x9F);
+    default:
+      return c;  // ß and µ have no capital in the code page
+  }
+}
+
+char LowerCaseByte(char c) {
+  const unsigned char b = Byte(c);
+  if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 0x20);
+  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 0x20);
+  switch (b) {
+    case 0x8A:  // Š
+    case 0x8C:  // Œ
+    case 0x8E:  // Ž
+      return static_cast<char>(b + 0x10);
+    case 0x9F:  // Ÿ
+      return static_cast<char>(0xFF);
+    default:
+      return c;
+  }
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperCaseByte(c);
+  return out;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerCaseByte(c);
+  return out;
+}
+
+char32_t CodePointOfByte(char c) {
+  const unsigned char b = Byte(c);
+  if (b >= 0x80 && b <= 0x9F) return kHighTable[b - 0x80];
+  return b;
+}
+
+std::optional<char> ByteOfCodePoint(char32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+    return static_cast<char>(codePoint);
+  }
+  for (size_t k = 0; k < kHighTable.size(); ++k) {
+    if (kHighTable[k] == codePoint) return static_cast<char>(0x80 + k);
+  }
+  return std::nullopt;
+}
+
+std::string CodePageToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) AppendUtf8(out, CodePointOfByte(c));
+  return out;
+}
+
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
+    if (!cp) return std::nullopt;
+    const std::optional<char> b = ByteOfCodePoint(*cp);
+    if (!b) return std::nullopt;
+    out += *b;
+  }
+  return out;
+}
+
+}  // namespace quorvin

@@ -1,0 +1,251 @@
+#include "core/variation_rules.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/code_page.h"
+#include "core/district_records.h"
+
+namespace quorvin {
+
+namespace {
+
+constexpr std::string_view kWildcards = "_*[]{}";
+constexpr std::string_view kWordSeparators = " -.,(/'";
+
+bool IsMarker(char c) { return c == SpellingMarker || c == DateMarker; }
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// 1-based position of the first / last occurrence, 0 when absent.
+size_t FirstPos(std::string_view text, char c) {
+  const size_t at = text.find(c);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+size_t LastPos(std::string_view text, char c) {
+  const size_t at = text.rfind(c);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+bool StartsWithDateMarker(std::string_view t) { return t.starts_with("%") || t.starts_with("!%"); }
+
+// A variation with no name part: while a file is read it goes to the repair
+// dialogue, so only the flag is raised; anywhere else it is simply invalid.
+ValidationResult NullVariation(ValidationResult result, int16_t EditMode) {
+  result.Valid = false;
+  if (EditMode == ModeNoFile) {
+    result.NullFlag = true;
+  } else {
+    result.ErrorText = "Null District";
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string_view TrimSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string_view TrimLeadingSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first);
+}
+
+CoreFormResult CoreForm(std::string_view text) {
+  CoreFormResult result;
+  std::string_view s = TrimSpaces(text);
+  if (s.empty()) return result;
+
+  size_t k = 0;
+  while (k < s.size() && IsMarker(s[k])) ++k;
+  if (k > 0) {
+    result.CorePrefix = std::string(s.substr(0, k));
+    s = TrimLeadingSpaces(s.substr(k));
+  }
+
+  // A plain scan: find_first_of with a two-character set costs a library call
+  // per character, and this runs several times for every variation read.
+  size_t marker = 0;
+  while (marker < s.size() && !IsMarker(s[marker])) ++marker;
+  if (marker < s.size() && marker > 0) {
+    result.CoreSuffix = std::string(s.substr(marker));
+    result.Core = std::string(s.substr(0, marker));  // a space before the suffix stays
+  } else {
+    result.Core = std::string(s);
+  }
+  return result;
+}
+
+QuestionMarkResult CheckQuestionMark(std::string_view text) {
+  QuestionMarkResult result;
+  const std::string core = CoreForm(text).Core;
+  // A name part that is only "?" stands for an unreadable name and is allowed.
+  if (Contains(core, "?") && TrimSpaces(core).size() > 1) {
+    result.Passed = false;
+    result.ErrorText = "Question Mark";
+  }
+  return result;
+}
+
+ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
+  ValidationResult result;
+
+  if (Contains(text, "|")) {
+    result.Valid = false;
+    result.ErrorText = "Invalid Char - |";
+    return result;
+  }
+
+  const std::string_view t = TrimSpaces(text);
+  const size_t p = FirstPos(t, '%');
+  const size_t q = LastPos(t, '%');
+  if (p > 0) {
+    if (p == q) {
+      if (StartsWithDateMarker(t)) {
+        if (p == t.size()) return NullVariation(result, EditMode);
+      } else if (p == t.size() || TrimSpaces(t.substr(0, p - 1)).empty()) {
+        return NullVariation(result, EditMode);
+      }
+    } else if (!StartsWithDateMarker(t) || q <= 3 || q == t.size()) {
+      result.Valid = false;
+      result.ErrorText = "Invalid VNF dependency format";
+      return result;
+    }
+  }
+
+  const size_t r = FirstPos(t, '!');
+  if (r > 0 && LastPos(t, '!') != r) {
+    result.Valid = false;
+    result.ErrorText = "Multiple !'s";
+  }
+  if (r > 0 && r == t.size()) {
+    return NullVariation(result, EditMode);
+  } else if (r > 0 && r < text.size() && text[r] == ' ') {
+    // r is counted on the trimmed text but looked up in the text as stored.
+    result.Valid = false;
+    result.ErrorText = "Space after !";
+  }
+
+  if (Contains(text, "% ")) {
+    result.Valid = false;
+    result.ErrorText = "Space after %";
+  }
+  if (Contains(text, " %")) {
+    result.Valid = false;
+    result.ErrorText = "Space before %";
+  }
+  if (!text.empty() && text.front() == ' ') {
+    result.Valid = false;
+    result.ErrorText = "Leading space";
+  }
+  if (!text.empty() && text.back() == ' ') {
+    result.Valid = false;
+    result.ErrorText = "Trailing space";
+  }
+
+  if (result.Valid) {
+    QuestionMarkResult question = CheckQuestionMark(text);
+    if (!question.Passed) {
+      result.Valid = false;
+      result.ErrorText = question.ErrorText;
+    }
+  }
+
+  const CoreFormResult core = CoreForm(text);
+  for (char wildcard : kWildcards) {
+    if (core.Core.find(wildcard) != std::string::npos && !Contains(core.CorePrefix, "!")) {
+      result.WarningFlag = true;
+      result.WarningText = "Should have !";
+      break;
+    }
+  }
+
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned code = static_cast<unsigned char>(text[i]);
+    if (code < 32) {
+      result.Valid = false;
+      result.ErrorText = "Invalid char at position " + std::to_string(i + 1) +
+                         " (Char=" + std::to_string(code) + ")";
+      break;
+    }
+    if (code > 126) {
+      result.WarningFlag = true;
+      result.WarningText = "Unusual char at position " + std::to_string(i + 1) +
+                           " (Char=" + std::to_string(code) + ")";
+    }
+  }
+
+  return result;
+}
+
+LowercaseWordsResult LoadLowercaseWords(const std::string& sPath) {
+  LowercaseWordsResult result;
+  result.Words.emplace_back();  // index 0 holds nothing
+  std::ifstream file(sPath, std::ios::binary);
+  if (!file) return result;
+  result.Found = true;
+
+  const std::string content((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  auto addEntry = [&result](std::string_view entry) {
+    const std::string_view word = TrimSpaces(entry);
+    if (!word.empty()) result.Words.push_back(LowerCase(word));
+  };
+  // Entries end at a comma or at any line end (CR LF, LF or CR).
+  size_t start = 0;
+  for (size_t i = 0; i <= content.size(); ++i) {
+    if (i == content.size() || content[i] == ',' || content[i] == '\r' || content[i] == '\n') {
+      addEntry(std::string_view(content).substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return result;
+}
+
+bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& LowercaseWords) {
+  if (text == DeletedSlotText) return false;
+  const std::string core = CoreForm(text).Core;
+  std::string_view s = TrimSpaces(core);
+  while (!s.empty() && IsMarker(s.front())) s.remove_prefix(1);
+
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i < s.size() && kWordSeparators.find(s[i]) == std::string_view::npos && s[i] != '\t') {
+      continue;
+    }
+    const std::string_view w = s.substr(start, i - start);
+    start = i + 1;
+    if (w.empty()) continue;
+
+    std::string expected;
+    if (w.front() == '[') {
+      // A bracketed start ("[St] Helens") is expected in capitals.
+      const size_t close = w.find(']');
+      const size_t upTo = close == std::string_view::npos ? w.size() : close + 1;
+      expected = UpperCase(w.substr(0, upTo)) + LowerCase(w.substr(upTo));
+    } else {
+      expected = UpperCaseByte(w.front()) + LowerCase(w.substr(1));
+    }
+    if (w == expected) continue;
+
+    const std::string lower = LowerCase(w);
+    bool listed = false;
+    for (size_t k = 1; k < LowercaseWords.size(); ++k) {
+      if (LowercaseWords[k] == lower) {
+        listed = true;
+        break;
+      }
+    }
+    if (!listed) return true;
+  }
+  return false;
+}
+
+}  // namespace quorvin

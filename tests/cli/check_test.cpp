@@ -1,0 +1,357 @@
+// Runs the built checker on small files and compares what it prints.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct CheckerRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CheckerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvin-check-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    const std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string Fixture(const std::string& name, const std::string& bytes) const {
+    WriteWhole(Path(name), bytes);
+    return Path(name);
+  }
+
+  // Words the capitalisation check may leave in lower case, so that results
+  // do not hang on the list shipped beside the program.
+  std::string Words() const { return Fixture("words.txt", "of, upon\r\n"); }
+
+  CheckerRun Check(const std::vector<std::string>& args) const {
+    const std::string outPath = Path(".stdout");
+    const std::string errPath = Path(".stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> argStrings = {QUORVIN_CHECK_PATH};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    CheckerRun run;
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, QUORVIN_CHECK_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << QUORVIN_CHECK_PATH;
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadWhole(outPath);
+    run.Err = ReadWhole(errPath);
+    return run;
+  }
+
+  std::string dir_;
+};
+
+// One case of every kind of finding, in Windows-1252 with CR LF line ends.
+const char* const MixedFile =
+    "# Sample districts\r\n"
+    "#QV_Note kept with Alpha\r\n"
+    "\r\n"
+    "Alpha+Kent+x+1837+3+9999+0+5+2a|Alpha|Alfa|ALFA|%\r\n"
+    "Beta+Kent+x+1837+3+9999+5+5+2a|Bet*|B\xe9ta|Beta of Kent|Betta Of kent\r\n"
+    "Gamma+Kent+x+1837\r\n"
+    "|Delta+Kent+x+1837+3+9999+0+5+2a\r\n"
+    "Epsilon+Kent+x+1837+9+1850+8+5+2a||Alfa|\r\n"
+    "!alpha+Kent+x+1837+3+9999+0+5+2a\r\n";
+
+TEST_F(CheckerTest, ReportsEverySectionInOrder) {
+  const std::string file = Fixture("mixed.txt", MixedFile);
+  const CheckerRun run = Check({"--words", Words(), file});
+  const std::string f = file;
+  const std::vector<std::string> expected = {
+      f + ":4: warning: District Alpha has duplicate variations.",
+      f + ":5: warning: District Beta has a abandoned Quarter of 5 with a non-abandoned year",
+      f + ":6: error: Line 6 is incomplete but has been retained in the file.  It will not be "
+          "available for editing.",
+      f + ":7: warning: Entry found with no variations at line 7",
+      f + ":7: warning: The line will be available for editing.",
+      f + ":8: warning: District Epsilon has an abandoned year of 1850 with an invalid quarter=8",
+      f + ":8: warning: District Epsilon has a founded year of 1837 with an invalid quarter=9",
+      f + ":8: warning: There were 2 blank variations in District Epsilon.  They have been "
+          "removed.",
+      f + ":4: warning: District Alpha, variation 2 \"Alfa\": Duplicates ALFA",
+      f + ":4: warning: District Alpha, variation 3 \"ALFA\": Unusual Capitals",
+      f + ":4: error: District Alpha, variation 4 \"%\": Null District",
+      f + ":5: warning: District Beta, variation 1 \"Bet*\": Should have !",
+      f + ":5: warning: District Beta, variation 2 \"B\xc3\xa9ta\": Unusual char at position 2 "
+          "(Char=233)",
+      f + ":5: warning: District Beta, variation 4 \"Betta Of kent\": Unusual Capitals",
+      f + ": warning: District alpha is duplicated in that file",
+      // In the order of the check's sort; equal keys keep no input order.
+      f + ": duplicate: Epsilon and Alpha both use the variation Alfa",
+      f + ": duplicate: Alpha contains a duplicate variation - Alfa",
+      f + ": duplicate: Alpha contains a duplicate variation - Alpha",
+      f + ": 5 districts, 9 variations, 2 errors, 13 warnings, 3 duplicate pairs across the file",
+  };
+  EXPECT_EQ(Lines(run.Out), expected);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Status, 1);
+}
+
+TEST_F(CheckerTest, CrossCheckOnlyReportsAndNeverFails) {
+  const std::string file = Fixture("clean.txt",
+                                   "One+Kent+x+1837+3+9999+0+5+2a|Smithton|Smyth\r\n"
+                                   "Two+Kent+x+1837+3+9999+0+5+2a|Smithton\r\n");
+  const std::string alone = Fixture("alone.txt", "One+Kent+x+1837+3+9999+0+5+2a|Smyth\r\n");
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<std::string> Lines;
+  };
+  const std::vector<Case> cases = {
+      {{file},
+       {file + ": duplicate: Two and One both use the variation Smithton",
+        file + ": 2 districts, 3 variations, 0 errors, 0 warnings, 1 duplicate pairs across the "
+               "file"}},
+      {{"--no-cross", file},
+       {file + ": 2 districts, 3 variations, 0 errors, 0 warnings, 0 duplicate pairs across the "
+               "file"}},
+      // No pair: the summary alone, never a "No duplicates found" line.
+      {{alone},
+       {alone + ": 1 districts, 1 variations, 0 errors, 0 warnings, 0 duplicate pairs across the "
+                "file"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--words", Words()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    SCOPED_TRACE(c.Args.front());
+    const CheckerRun run = Check(args);
+    EXPECT_EQ(Lines(run.Out), c.Lines);
+    EXPECT_EQ(run.Status, 0);
+  }
+}
+
+TEST_F(CheckerTest, UnreadableFileIsNamedAndTheOthersStillChecked) {
+  const std::string good = Fixture("good.txt", "One+Kent+x+1837+3+9999+0+5+2a|Smyth\r\n");
+  const std::string missing = Path("missing.txt");
+  const CheckerRun run = Check({"--words", Words(), missing, good, Path("")});
+  EXPECT_EQ(Lines(run.Out),
+            std::vector<std::string>{good + ": 1 districts, 1 variations, 0 errors, 0 warnings, "
+                                            "0 duplicate pairs across the file"});
+  const std::vector<std::string> errors = Lines(run.Err);
+  ASSERT_EQ(errors.size(), 2u) << run.Err;
+  EXPECT_NE(errors[0].find(missing), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("No such file"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find(dir_), std::string::npos) << errors[1];  // a folder, not a file
+  EXPECT_EQ(run.Status, 2);
+}
+
+TEST_F(CheckerTest, WordListDecidesWhatCapitalsPass) {
+  const std::string file = Fixture("words.dis", "One+Kent+x+1837+3+9999+0+5+2a|Beta of Kent\r\n");
+  const std::string summary =
+      ": 1 districts, 1 variations, 0 errors, 0 warnings, 0 duplicate pairs across the file";
+
+  const CheckerRun listed = Check({"--words", Words(), file});
+  EXPECT_EQ(Lines(listed.Out), std::vector<std::string>{file + summary});
+  EXPECT_EQ(listed.Err, "");
+
+  const std::string absent = Path("no-such-words.txt");
+  const CheckerRun unlisted = Check({"--words", absent, file});
+  EXPECT_EQ(
+      Lines(unlisted.Out),
+      (std::vector<std::string>{
+          file + ":1: warning: District One, variation 1 \"Beta of Kent\": Unusual Capitals",
+          file + ": 1 districts, 1 variations, 0 errors, 1 warnings, 0 duplicate pairs across "
+                 "the file"}));
+  EXPECT_EQ(unlisted.Err,
+            "quorvin-check: No lowercase file found - no words will be ignored (" + absent + ")\n");
+  EXPECT_EQ(unlisted.Status, 0);
+
+  // The list beside the program is found wherever the checker is started from.
+  const CheckerRun beside = Check({file});
+  EXPECT_EQ(beside.Err, "");
+}
+
+TEST_F(CheckerTest, ValidateGradesEachText) {
+  struct Case {
+    std::string Text;
+    std::string Line;
+  };
+  const std::vector<Case> cases = {
+      {"Smithton", "valid"},
+      {"%Smithton", "valid"},
+      {"Smith*", "warning: Should have !"},
+      {"Sm\xe9th", "warning: Unusual char at position 3 (Char=233)"},
+      {" Smithton", "invalid: Leading space"},
+      {"Smith|ton", "invalid: Invalid Char - |"},
+      {"Smithton%1850%", "invalid: Invalid VNF dependency format"},
+      {"%", "null"},
+      {"Smithton!", "null"},
+      {"--help", "valid"},  // a text, not an option
+  };
+  std::vector<std::string> args = {"--validate"};
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    args.push_back(c.Text);
+    expected.push_back(c.Line);
+  }
+  const CheckerRun run = Check(args);
+  EXPECT_EQ(Lines(run.Out), expected);
+  EXPECT_EQ(run.Status, 1);
+
+  EXPECT_EQ(Check({"--validate", "Smithton", "Smith*"}).Status, 0);
+  EXPECT_EQ(Check({"--validate", "!"}).Status, 1);
+}
+
+TEST_F(CheckerTest, RewriteWritesWhatSaveWould) {
+  const std::string in = Fixture("in.txt",
+                                 "  # comment  \n"
+                                 "\n"
+                                 "Alpha+Kent+x+1837+3+9999+0+5+2a| Alfa ||%|B\xe9ta|\n"
+                                 "Gamma+Kent|x|y\r"
+                                 "Delta+Kent+x+1837+3+9999+0+5+2a");
+  const std::string out = Path("out.txt");
+  const CheckerRun run = Check({"--rewrite", in, out});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(ReadWhole(out),
+            "# comment\r\n"
+            "\r\n"
+            "Alpha+Kent+x+1837+3+9999+0+5+2a| Alfa |%|B\xe9ta\r\n"
+            "Gamma+Kent|x|y\r\n"
+            "Delta+Kent+x+1837+3+9999+0+5+2a\r\n");
+}
+
+TEST_F(CheckerTest, RewriteFailuresLeaveTheTargetAlone) {
+  const std::string in = Fixture("in.txt", "Delta+Kent+x+1837+3+9999+0+5+2a|Delta\r\n");
+  const std::string blocked = Path("no-folder/out.txt");
+  const std::string missing = Path("missing.txt");
+  const std::string old = Fixture("old.txt", "old\r\n");
+
+  const CheckerRun unwritable = Check({"--rewrite", in, blocked});
+  EXPECT_EQ(unwritable.Status, 2);
+  EXPECT_NE(unwritable.Err.find(blocked), std::string::npos) << unwritable.Err;
+
+  const CheckerRun unreadable = Check({"--rewrite", missing, old});
+  EXPECT_EQ(unreadable.Status, 2);
+  EXPECT_NE(unreadable.Err.find(missing), std::string::npos) << unreadable.Err;
+  EXPECT_EQ(ReadWhole(old), "old\r\n");
+}
+
+TEST_F(CheckerTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--bogus", "file.txt"},
+      {"--words"},
+      {"--words", "w.txt"},
+      {"--no-cross"},
+      {"--validate"},
+      {"--rewrite", "in.txt"},
+      {"--rewrite", "in.txt", "out.txt", "more.txt"},
+      {"file.txt", "--validate", "Smithton"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string shown;
+    for (const std::string& arg : args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    const CheckerRun run = Check(args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("quorvin-check: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find("Usage: quorvin-check"), std::string::npos);
+  }
+}
+
+TEST_F(CheckerTest, HelpPrintsUsage) {
+  const CheckerRun run = Check({"--help"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out.rfind("Usage: quorvin-check [--words FILE] [--no-cross] FILE...", 0), 0u);
+  EXPECT_NE(run.Out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(run.Err, "");
+}
+
+// The example file is meant to show every kind of finding.
+TEST_F(CheckerTest, ExampleFileShowsEveryKindOfFinding) {
+  const CheckerRun run =
+      Check({"--words", Words(), std::string(QUORVIN_EXAMPLES_DIR) + "/districts.txt"});
+  EXPECT_EQ(run.Status, 1);
+  for (const char* finding : {": error: Line ",
+                              "has a abandoned Quarter of 5",
+                              "has an abandoned year of",
+                              "has a founded year of",
+                              "Entry found with no variations at line",
+                              "The line will be available for editing.",
+                              ": error: The line is incomplete",
+                              "blank variations in District",
+                              "has duplicate variations.",
+                              ": Null District",
+                              ": Invalid VNF dependency format",
+                              ": Multiple !'s",
+                              ": Space after !",
+                              ": Space after %",
+                              ": Space before %",
+                              ": Leading space",
+                              ": Trailing space",
+                              ": Question Mark",
+                              ": Invalid char at position",
+                              ": Should have !",
+                              ": Unusual char at position",
+                              ": Unusual Capitals",
+                              ": Duplicates ",
+                              "is duplicated in that file",
+                              "both use the variation",
+                              "contains a duplicate variation"}) {
+    EXPECT_NE(run.Out.find(finding), std::string::npos) << finding;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "core/complete_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace quorvin {
+namespace {
+
+struct DistrictFixture {
+  std::string Name;
+  std::vector<std::string> Variations;
+  int16_t Founded = 1837;
+  int16_t Abolished = 9999;
+  bool Retained = false;
+};
+
+EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
+  EditorState state;
+  for (const DistrictFixture& fixture : fixtures) {
+    ++state.DistrictCount;
+    if (static_cast<int32_t>(state.Districts.size()) <= state.DistrictCount) {
+      state.Districts.resize(static_cast<size_t>(state.DistrictCount) + 10);
+    }
+    DistrictRecord& d = state.District(state.DistrictCount);
+    d.IsRetainedLine = fixture.Retained;
+    d.Name = fixture.Name;
+    d.LineText = fixture.Name;
+    d.Founded = fixture.Founded;
+    d.QtrF = 1;
+    d.Abolished = fixture.Abolished;
+    d.QtrA = fixture.Abolished == 9999 ? 5 : 4;
+    for (const std::string& v : fixture.Variations) {
+      d.AppendVariation(v);
+    }
+  }
+  return state;
+}
+
+struct CheckCase {
+  const char* Name;
+  std::vector<DistrictFixture> Districts;
+  // Which of two equal keys sorts first is up to the sort, so a pair may be
+  // reported from either side; each side must name its own text.
+  std::vector<std::string> EitherLine;  // empty: no pair expected
+};
+
+const std::vector<CheckCase>& CheckCases() {
+  static const std::vector<CheckCase> cases = {
+      {"CaseOnlyDifferenceAcrossDistricts",
+       {{"Ashby", {"Smithton"}}, {"Brent", {"SMITHTON"}}},
+       {"Ashby and Brent both use the variation Smithton",
+        "Brent and Ashby both use the variation SMITHTON"}},
+      {"NameEqualsAnotherDistrictsVariation",
+       {{"Smithton", {"Smyth"}}, {"Brent", {"Smithton"}}},
+       {"Smithton and Brent both use the variation SMITHTON",
+        "Brent and Smithton both use the variation Smithton"}},
+      {"OwnVariationEqualsName",
+       {{"Smithton", {"!Smithton", "Smyth"}}},
+       {"Smithton contains a duplicate variation - SMITHTON",
+        "Smithton contains a duplicate variation - !Smithton"}},
+      {"TwoDistrictsOfOneNameCountAsOne",
+       {{"Smithton", {}}, {"Smithton", {}}},
+       {"Smithton contains a duplicate variation - SMITHTON"}},
+      {"DatedAgainstUndated", {{"Ashby", {"%Smithton"}}, {"Brent", {"Smithton"}}}, {}},
+      {"DatedInDistrictsThatNeverMet",
+       {{"Ashby", {"%Smithton"}, 1837, 1850}, {"Brent", {"%smithton"}, 1851}},
+       {}},
+      {"DatedInDistrictsThatOverlap",
+       {{"Ashby", {"%Smithton"}, 1837, 1850}, {"Brent", {"%smithton"}, 1840}},
+       {"Ashby and Brent both use the variation %Smithton",
+        "Brent and Ashby both use the variation %smithton"}},
+      {"DependencyTextSeparatesDistricts",
+       {{"Ashby", {"Smithton%Lancs"}}, {"Brent", {"Smithton"}}},
+       {}},
+      {"DependencyTextWithinOneDistrict",
+       {{"Ashby", {"Smithton%Lancs", "Smithton"}}},
+       {"Ashby contains a duplicate variation - Smithton%Lancs",
+        "Ashby contains a duplicate variation - Smithton"}},
+      {"RetainedLinesIgnored",
+       {{"Smithton", {}, 0, 0, true}, {"Brent", {"Smithton"}}, {"Smithton", {}, 0, 0, true}},
+       {}},
+      {"DeletedSlotsNeverPair", {{"Ashby", {"\t", "\t", "Smyth"}}, {"Brent", {"\t"}}}, {}},
+      {"NoDuplicates", {{"Ashby", {"Ashbie", "Asby"}}, {"Brent", {"Brente"}}}, {}},
+      {"EmptyFile", {}, {}},
+  };
+  return cases;
+}
+
+class CompleteCheckTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CompleteCheckTest, ReportsEachNeighbouringPair) {
+  const CheckCase& c = GetParam();
+  const CompleteCheckResult result = CompleteVariationCheck(MakeState(c.Districts));
+  if (c.EitherLine.empty()) {
+    EXPECT_EQ(result.Pairs, 0);
+    EXPECT_EQ(result.Lines, std::vector<std::string>{"No duplicates found"});
+    return;
+  }
+  EXPECT_EQ(result.Pairs, 1);
+  ASSERT_EQ(result.Lines.size(), 1u);
+  EXPECT_NE(std::find(c.EitherLine.begin(), c.EitherLine.end(), result.Lines[0]),
+            c.EitherLine.end())
+      << result.Lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompleteCheckTest, testing::ValuesIn(CheckCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CompleteCheck, ReportsEveryPairInSortedOrder) {
+  // Three districts sharing one spelling give two neighbouring pairs, and a
+  // second spelling gives a third; keys sort "BRID" before "SMITHTON".
+  const EditorState state = MakeState(
+      {{"Ashby", {"Smithton", "Brid"}}, {"Brent", {"Smithton"}}, {"Crewe", {"Smithton", "brid"}}});
+  const CompleteCheckResult result = CompleteVariationCheck(state);
+  EXPECT_EQ(result.Pairs, 3);
+  ASSERT_EQ(result.Lines.size(), 3u);
+  EXPECT_NE(result.Lines[0].find(" both use the variation "), std::string::npos);
+  EXPECT_TRUE(result.Lines[0].ends_with("Brid") || result.Lines[0].ends_with("brid"))
+      << result.Lines[0];
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_TRUE(result.Lines[i].ends_with(" both use the variation Smithton")) << result.Lines[i];
+  }
+}
+
+TEST(FormatReportDate, DayTwoDigitsMonthAbbreviatedYearFourDigits) {
+  struct Case {
+    int Year, Month, Day;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {2003, 3, 7, "07 Mar 2003"},
+      {1999, 12, 31, "31 Dec 1999"},
+      {2024, 1, 1, "01 Jan 2024"},
+      {2010, 9, 15, "15 Sep 2010"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatReportDate(c.Year, c.Month, c.Day), c.Expected);
+  }
+}
+
+TEST(DuplicateReportLines, HeadingsEmptyLineThenItems) {
+  EXPECT_EQ(
+      DuplicateReportLines("/data/districts.txt", "07 Mar 2003", "14:05", {"No duplicates found"}),
+      (std::vector<std::string>{"Duplicate Check on File /data/districts.txt",
+                                "Check performed on 07 Mar 2003 at 14:05", "",
+                                "No duplicates found"}));
+  EXPECT_EQ(DuplicateReportLines("f.txt", "01 Jan 2024", "09:00",
+                                 {"Ashby and Brent both use the variation Smithton",
+                                  "Crewe contains a duplicate variation - Crew"}),
+            (std::vector<std::string>{"Duplicate Check on File f.txt",
+                                      "Check performed on 01 Jan 2024 at 09:00", "",
+                                      "Ashby and Brent both use the variation Smithton",
+                                      "Crewe contains a duplicate variation - Crew"}));
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,578 @@
+#include "core/district_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace quorvin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Nine fields: name, county, the hidden field, founded, its quarter,
+// abolished, its quarter and two volumes.
+const std::string Fields = "Ashby+Kent+ x +1837+1+9999+4+7a+";
+
+// Answers the repair dialogue from a queue, writing into the piece what the
+// real dialogue leaves there for each choice.
+class ScriptedFeedback : public ReadFeedback {
+ public:
+  struct Answer {
+    int16_t Choice = 0;  // 1..4, or 5 for Quit
+    std::string Typed;   // the replacement for choice 4
+  };
+  struct Question {
+    std::string Name;
+    int32_t VariationCount = 0;
+    int32_t J = 0;
+    std::string Piece;
+  };
+
+  explicit ScriptedFeedback(bool offersRepair = false, std::deque<Answer> answers = {})
+      : offersRepair_(offersRepair), answers_(std::move(answers)) {}
+  ~ScriptedFeedback() override { EXPECT_TRUE(answers_.empty()) << "unused repair answers"; }
+
+  void ShowReadMessage(const ReadMessage& message) override { Messages.push_back(message); }
+  bool OffersRepair() const override { return offersRepair_; }
+  bool RepairVariation(const DistrictRecord& record, std::vector<std::string>& pieces, int32_t j,
+                       int16_t& RepairChoice) override {
+    Questions.push_back({record.Name, record.VariationCount, j, pieces[j]});
+    if (answers_.empty()) {
+      ADD_FAILURE() << "unexpected repair question for " << pieces[j];
+      return false;
+    }
+    const Answer answer = answers_.front();
+    answers_.pop_front();
+    if (answer.Choice == 5) return false;
+    const auto piece = [&](int32_t k) {
+      return k >= 1 && k < static_cast<int32_t>(pieces.size()) && pieces[k] != "\t" ? pieces[k]
+                                                                                    : "";
+    };
+    switch (answer.Choice) {
+      case 1:
+        pieces[j] = piece(j - 1) + pieces[j];
+        break;
+      case 2:
+        pieces[j] = pieces[j] + piece(j + 1);
+        break;
+      case 3:
+        pieces[j] = "\t";
+        break;
+      default:
+        pieces[j] = answer.Typed;
+        break;
+    }
+    RepairChoice = answer.Choice;
+    return true;
+  }
+
+  std::vector<ReadMessage> Messages;
+  std::vector<Question> Questions;
+
+ private:
+  bool offersRepair_;
+  std::deque<Answer> answers_;
+};
+
+struct Read {
+  EditorState state;
+  ReadResults results;
+};
+
+Read ReadText(const std::string& bytes, ReadFeedback& feedback) {
+  Read read;
+  read.results = ReadDistrictBytes(read.state, bytes, feedback);
+  return read;
+}
+
+Read ReadText(const std::string& bytes) {
+  ScriptedFeedback feedback;
+  return ReadText(bytes, feedback);
+}
+
+std::vector<std::string> SlotTexts(const DistrictRecord& record) {
+  std::vector<std::string> texts;
+  for (int32_t j = 1; j <= record.VariationCount; ++j) texts.push_back(record.Variations[j].Text);
+  return texts;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string Incomplete =
+    " is incomplete but has been retained in the file.  It will not be available for editing.";
+
+TEST(DistrictFileReadTest, EachLineKindBecomesOneRecord) {
+  const std::string text =
+      "   \r\n"
+      "  # a comment  \r\n"
+      "#qv_Towns in the north\r\n"
+      "#QVX not a category\r\n"
+      "#Q\r\n" +
+      Fields + "\r\n" + "  Ashby + Kent + x +1837+2+1900+3+7a+7b+8+9+10+11  |Ashby|Asbey\r\n";
+  const Read read = ReadText(text);
+  const EditorState& s = read.state;
+  ASSERT_TRUE(read.results.Opened);
+  ASSERT_EQ(s.DistrictCount, 7);
+
+  EXPECT_TRUE(s.District(1).IsRetainedLine);
+  EXPECT_EQ(s.District(1).Name, "");
+  EXPECT_EQ(s.District(1).LineText, "");
+  for (int32_t k = 2; k <= 5; ++k) EXPECT_TRUE(s.District(k).IsRetainedLine) << k;
+  EXPECT_EQ(s.District(2).Name, "# a comment");
+  EXPECT_EQ(s.District(2).LineText, "# a comment");
+  EXPECT_EQ(read.results.CategoryLines, std::vector<std::string>{"#qv_Towns in the north"});
+
+  const DistrictRecord& bare = s.District(6);
+  EXPECT_FALSE(bare.IsRetainedLine);
+  EXPECT_EQ(bare.Name, "Ashby");
+  EXPECT_EQ(bare.County, "Kent");
+  EXPECT_EQ(bare.Field2, " x ");
+  EXPECT_EQ(bare.Founded, 1837);
+  EXPECT_EQ(bare.QtrF, 1);
+  EXPECT_EQ(bare.Abolished, 9999);
+  EXPECT_EQ(bare.QtrA, 4);
+  EXPECT_EQ(bare.Volumes, (std::array<std::string, 7>{"", "7a", "", "", "", "", ""}));
+  EXPECT_EQ(bare.VariationCount, 0);
+  EXPECT_EQ(bare.LineText, Fields);
+
+  const DistrictRecord& full = s.District(7);
+  EXPECT_EQ(full.Name, "Ashby");
+  EXPECT_EQ(full.County, "Kent");
+  EXPECT_EQ(full.LineText, "Ashby + Kent + x +1837+2+1900+3+7a+7b+8+9+10+11  ");
+  EXPECT_EQ(full.Volumes, (std::array<std::string, 7>{"", "7a", "7b", "8", "9", "10", "11  "}));
+  EXPECT_EQ(SlotTexts(full), (std::vector<std::string>{"Ashby", "Asbey"}));
+
+  EXPECT_TRUE(read.results.ResultLines.empty());
+  EXPECT_EQ(read.results.WarningsTotal, 0);
+  EXPECT_EQ(read.results.CapitalsTotal, 0);
+  const std::vector<std::string> saved = DistrictFileLines(s);
+  EXPECT_EQ(saved, (std::vector<std::string>{
+                       "", "# a comment", "#qv_Towns in the north", "#QVX not a category", "#Q",
+                       Fields, "Ashby + Kent + x +1837+2+1900+3+7a+7b+8+9+10+11  |Ashby|Asbey"}));
+}
+
+TEST(DistrictFileReadTest, LineEndsOfEveryKindReadAlike) {
+  const std::vector<std::string> ends = {"\r\n", "\n", "\r"};
+  for (const std::string& end : ends) {
+    for (const bool endAtEnd : {true, false}) {
+      const std::string text =
+          "#c" + end + end + Fields + "|Ashby" + end + "#d" + (endAtEnd ? end : "");
+      const Read read = ReadText(text);
+      EXPECT_EQ(DistrictFileLines(read.state),
+                (std::vector<std::string>{"#c", "", Fields + "|Ashby", "#d"}))
+          << int(end[0]) << endAtEnd;
+    }
+  }
+}
+
+TEST(DistrictFileReadTest, ManyLinesKeepTheirOrder) {
+  std::string text;
+  for (int k = 1; k <= 25; ++k) text += "#" + std::to_string(k) + "\r\n";
+  const Read read = ReadText(text);
+  ASSERT_EQ(read.state.DistrictCount, 25);
+  for (int32_t k = 1; k <= 25; ++k) {
+    EXPECT_EQ(read.state.District(k).LineText, "#" + std::to_string(k));
+  }
+}
+
+TEST(DistrictFileReadTest, LinesThatCannotBeParsedAreRetainedWithAMessage) {
+  struct Case {
+    const char* name;
+    std::string line;
+    bool retained;
+  };
+  const std::vector<Case> cases = {
+      {"8 fields", "Ashby+Kent+x+1837+1+9999+4+7a|Ashby", true},
+      {"9 fields", "Ashby+Kent+x+1837+1+9999+4+7a+|Ashby", false},
+      {"13 fields", "Ashby+Kent+x+1837+1+9999+4+1+2+3+4+5+6|Ashby", false},
+      {"14 fields", "Ashby+Kent+x+1837+1+9999+4+1+2+3+4+5+6+7|Ashby", true},
+      {"a word for a year", "Ashby+Kent+x+abc+1+9999+4+7a+|Ashby", true},
+      {"a decimal", "Ashby+Kent+x+1837+1.5+9999+4+7a+", true},
+      {"a sign after the digits", "Ashby+Kent+x+18-37+1+9999+4+7a+", true},
+      {"out of range", "Ashby+Kent+x+40000+1+9999+4+7a+", true},
+      {"just out of range", "Ashby+Kent+x+1837+1+32768+4+7a+", true},
+      {"empty quarter", "Ashby+Kent+x+1837++9999+4+7a+", true},
+      {"spaces only", "Ashby+Kent+x+1837+1+9999+  +7a+", true},
+      {"a lone minus", "Ashby+Kent+x+1837+1+9999+-+7a+", true},
+      {"lowest number", "Ashby+Kent+x+-32768+1+32767+4+7a+", false},
+      {"spaces around numbers", "Ashby+Kent+x+ 1837 + 1 +9999+ 4+7a+", false},
+  };
+  for (const Case& c : cases) {
+    ScriptedFeedback feedback;
+    const Read again = ReadText("#first\r\n" + c.line + "\r\n", feedback);
+    const DistrictRecord& record = again.state.District(2);
+    EXPECT_EQ(record.IsRetainedLine, c.retained) << c.name;
+    EXPECT_EQ(DistrictFileLines(again.state)[1], c.line) << c.name;
+    if (c.retained) {
+      EXPECT_EQ(record.Name, c.line) << c.name;
+      EXPECT_EQ(record.LineText, c.line) << c.name;
+      ASSERT_EQ(feedback.Messages.size(), 1u) << c.name;
+      EXPECT_EQ(feedback.Messages[0].Text, "Line 2" + Incomplete + "\r\n" + c.line) << c.name;
+      EXPECT_EQ(feedback.Messages[0].LineNumber, 2) << c.name;
+      EXPECT_EQ(feedback.Messages[0].Icon, MessageIcon::Exclamation) << c.name;
+      EXPECT_TRUE(feedback.Messages[0].RetainsIncompleteLine) << c.name;
+    } else {
+      EXPECT_TRUE(feedback.Messages.empty()) << c.name;
+    }
+  }
+  const Read lowest = ReadText("Ashby+Kent+x+-32768+1+32767+4+7a+");
+  EXPECT_EQ(lowest.state.District(1).Founded, -32768);
+  EXPECT_EQ(lowest.state.District(1).Abolished, 32767);
+}
+
+TEST(DistrictFileReadTest, QuarterChecksOnlyWarn) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"Ashby+Kent+x+1837+1+9999+5+7a+",
+       {"District Ashby has a abandoned Quarter of 5 with a non-abandoned year"}},
+      {"Ashby+Kent+x+1837+1+1900+5+7a+", {}},
+      {"Ashby+Kent+x+1837+1+1900+8+7a+",
+       {"District Ashby has an abandoned year of 1900 with an invalid quarter=8"}},
+      {"Ashby+Kent+x+1837+1+9999+9+7a+", {}},
+      {"Ashby+Kent+x+0837+09+9999+4+7a+",
+       {"District Ashby has a founded year of 837 with an invalid quarter=9"}},
+      {"Ashby+Kent+x+9999+8+9999+4+7a+", {}},
+      {"Ashby+Kent+x+1837+8+-12+9+7a+",
+       {"District Ashby has an abandoned year of -12 with an invalid quarter=9",
+        "District Ashby has a founded year of 1837 with an invalid quarter=8"}},
+  };
+  for (const Case& c : cases) {
+    ScriptedFeedback feedback;
+    const Read read = ReadText("#x\r\n" + c.line + "|Ashby\r\n", feedback);
+    std::vector<std::string> texts;
+    for (const ReadMessage& m : feedback.Messages) {
+      texts.push_back(m.Text);
+      EXPECT_EQ(m.LineNumber, 2);
+      EXPECT_EQ(m.Icon, MessageIcon::Exclamation);
+      EXPECT_FALSE(m.RetainsIncompleteLine);
+    }
+    EXPECT_EQ(texts, c.messages) << c.line;
+    EXPECT_FALSE(read.state.District(2).IsRetainedLine) << c.line;
+    EXPECT_EQ(read.state.District(2).VariationCount, 1) << c.line;
+  }
+}
+
+TEST(DistrictFileReadTest, LineBeginningWithABar) {
+  struct Case {
+    std::string line;
+    bool editable;
+    std::string volume1;
+  };
+  const std::vector<Case> cases = {
+      // No quarter check is made on these lines.
+      {"|Ashby+Kent+x+1837+1+9999+5+7a+", true, "7a"},
+      {"|Ashby+Kent+x+1837+1+9999+4+1+2+3", true, "1"},
+      {"|Ashby+Kent+x+1837+1+9999+4+1+2+3+4", true, "1"},
+      {"|Ashby+Kent+x+1837+1+9999+4+1+2+3+4+5", false, ""},
+      {"|Ashby+Kent+x+1837+1+9999+4", false, ""},
+      {"|Ashby+Kent+x+1837+one+9999+4+7a+", false, ""},
+      {"|", false, ""},
+  };
+  for (const Case& c : cases) {
+    ScriptedFeedback feedback;
+    const Read read = ReadText("#x\r\n" + c.line + "\r\n", feedback);
+    const DistrictRecord& record = read.state.District(2);
+    ASSERT_EQ(feedback.Messages.size(), 2u) << c.line;
+    EXPECT_EQ(feedback.Messages[0].Text, "Entry found with no variations at line 2\r\n" + c.line);
+    EXPECT_EQ(feedback.Messages[0].Icon, MessageIcon::Exclamation);
+    EXPECT_FALSE(feedback.Messages[0].RetainsIncompleteLine);
+    EXPECT_EQ(feedback.Messages[1].LineNumber, 2);
+    if (c.editable) {
+      EXPECT_EQ(feedback.Messages[1].Text, "The line will be available for editing.");
+      EXPECT_EQ(feedback.Messages[1].Icon, MessageIcon::Information);
+      EXPECT_FALSE(feedback.Messages[1].RetainsIncompleteLine);
+      EXPECT_FALSE(record.IsRetainedLine);
+      EXPECT_EQ(record.County, "Kent");
+      EXPECT_EQ(record.Founded, 1837);
+      EXPECT_EQ(record.Volumes[1], c.volume1);
+      EXPECT_EQ(record.VariationCount, 0);
+    } else {
+      EXPECT_EQ(feedback.Messages[1].Text, "The line" + Incomplete);
+      EXPECT_EQ(feedback.Messages[1].Icon, MessageIcon::Exclamation);
+      EXPECT_TRUE(feedback.Messages[1].RetainsIncompleteLine);
+      EXPECT_TRUE(record.IsRetainedLine);
+      EXPECT_EQ(record.Name, c.line);
+    }
+    EXPECT_EQ(record.LineText, c.line);
+    EXPECT_EQ(DistrictFileLines(read.state)[1], c.line);
+  }
+}
+
+TEST(DistrictFileReadTest, BlankVariationsAreDroppedAndReportedPerLine) {
+  const std::string text =
+      "#x\r\n" + Fields + "|Ashby||Ash by|   |\r\n" + Fields + "|Asbey\r\n" + Fields + "|\r\n";
+  const Read read = ReadText(text);
+  const DistrictRecord& first = read.state.District(2);
+  EXPECT_EQ(first.VariationCount, 5);
+  EXPECT_EQ(SlotTexts(first), (std::vector<std::string>{"Ashby", "\t", "Ash by", "\t", "\t"}));
+  EXPECT_EQ(first.InvalidCount, 0);
+  ASSERT_EQ(read.results.ResultLines.size(), 2u);
+  EXPECT_EQ(read.results.ResultLines[0].LineNumber, 2);
+  EXPECT_EQ(read.results.ResultLines[0].Text,
+            "There were 3 blank variations in District Ashby.  They have been removed.\r\n");
+  EXPECT_EQ(read.results.ResultLines[1].LineNumber, 4);
+  EXPECT_EQ(read.results.ResultLines[1].Text,
+            "There were 1 blank variations in District Ashby.  They have been removed.\r\n");
+  EXPECT_EQ(DistrictFileLines(read.state),
+            (std::vector<std::string>{"#x", Fields + "|Ashby|Ash by", Fields + "|Asbey", Fields}));
+}
+
+TEST(DistrictFileReadTest, DuplicatesAreReportedAfterTheBlanks) {
+  const Read read = ReadText(Fields + "|Ashby||Ashby\r\n" + Fields + "|Asbey|Ashby\r\n");
+  ASSERT_EQ(read.results.ResultLines.size(), 1u);
+  EXPECT_EQ(read.results.ResultLines[0].LineNumber, 1);
+  EXPECT_EQ(read.results.ResultLines[0].Text,
+            "There were 1 blank variations in District Ashby.  They have been removed.\r\n"
+            "District Ashby has duplicate variations.");
+  const DistrictRecord& record = read.state.District(1);
+  EXPECT_TRUE(record.Variations[1].IsDuplicate);
+  EXPECT_TRUE(record.Variations[3].IsDuplicate);
+  EXPECT_EQ(record.DuplicateCount, 1);
+  EXPECT_EQ(read.state.District(2).DuplicateCount, 0);
+}
+
+TEST(DistrictFileReadTest, VariationCountsAndTotals) {
+  struct Case {
+    const char* name;
+    std::string variations;
+    int16_t questionMarks;
+    int32_t invalid;
+    int32_t warnings;
+    int32_t capitals;
+  };
+  const std::vector<Case> cases = {
+      {"valid", "|Ashby|!Asbey|%Ashbie", 0, 0, 0, 0},
+      {"spaces kept and invalid", "| Ashby|Ashby |Asbey", 0, 2, 0, 0},
+      {"question mark", "|Ash?by|?", 1, 1, 0, 0},
+      {"wildcard warning", "|Ash*by|!Ash*by", 0, 0, 1, 0},
+      {"unusual char warning", "|Ash\xE9", 0, 0, 1, 0},
+      {"an early rejection is no warning", "|Ash*by|Ab%c%d", 0, 1, 1, 0},
+      {"capitals", "|ASHBY|ashby|Ashby", 0, 0, 0, 2},
+      {"null without repair counts as invalid", "|%|!|Ashby!", 0, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Read read = ReadText(Fields + c.variations);
+    const DistrictRecord& record = read.state.District(1);
+    EXPECT_EQ(record.QuestionMarkCount, c.questionMarks) << c.name;
+    EXPECT_EQ(record.InvalidCount, c.invalid) << c.name;
+    EXPECT_EQ(record.WarningCount, c.warnings) << c.name;
+    EXPECT_EQ(read.results.WarningsTotal, c.warnings) << c.name;
+    EXPECT_EQ(read.results.CapitalsTotal, c.capitals) << c.name;
+    EXPECT_EQ(DistrictFileLines(read.state)[0], Fields + c.variations) << c.name;
+    EXPECT_FALSE(read.state.FileChanged) << c.name;
+  }
+
+  const Read flagged = ReadText(Fields + "|ASHBY|Ashby");
+  EXPECT_TRUE(flagged.state.District(1).Variations[1].UnusualCapitals);
+  EXPECT_FALSE(flagged.state.District(1).Variations[2].UnusualCapitals);
+  Read listed;
+  listed.state.LowercaseWords = {"", "ashby"};
+  ScriptedFeedback feedback;
+  listed.results = ReadDistrictBytes(listed.state, Fields + "|ASHBY", feedback);
+  EXPECT_EQ(listed.results.CapitalsTotal, 0);
+  EXPECT_FALSE(listed.state.District(1).Variations[1].UnusualCapitals);
+}
+
+TEST(DistrictFileReadTest, OnlyNullVariationsAreOfferedForRepair) {
+  ScriptedFeedback feedback(true, {{3, ""}});
+  const Read read = ReadText(Fields + "| Ashby|Ash by |%\r\n", feedback);
+  ASSERT_EQ(feedback.Questions.size(), 1u);
+  EXPECT_EQ(feedback.Questions[0].Piece, "%");
+  EXPECT_EQ(feedback.Questions[0].J, 3);
+  EXPECT_EQ(feedback.Questions[0].Name, "Ashby");
+  EXPECT_EQ(feedback.Questions[0].VariationCount, 3);
+  EXPECT_EQ(read.state.District(1).InvalidCount, 2);
+}
+
+TEST(DistrictFileReadTest, EachRepairChoiceReachesTheSlotsAndTheSavedLine) {
+  struct Case {
+    const char* name;
+    std::string variations;
+    std::deque<ScriptedFeedback::Answer> answers;
+    std::vector<int32_t> askedAt;
+    std::vector<std::string> slots;
+    std::string saved;
+    int32_t invalid;
+    int32_t warnings;
+  };
+  const std::vector<Case> cases = {
+      {"combine previous", "|Ashby|%", {{1, ""}}, {2}, {"Ashby%", "\t"}, "|Ashby%", 0, 0},
+      {"combine next", "|!|Ashby", {{2, ""}}, {1}, {"\t", "!Ashby"}, "|!Ashby", 0, 0},
+      // The combined text is validated as the next variation.
+      {"combine next then validate",
+       "|%|Ash*by",
+       {{2, ""}},
+       {1},
+       {"\t", "%Ash*by"},
+       "|%Ash*by",
+       0,
+       1},
+      {"combine next into an invalid text",
+       "|%| Ashby",
+       {{2, ""}},
+       {1},
+       {"\t", "% Ashby"},
+       "|% Ashby",
+       1,
+       0},
+      {"remove the only one", "|%", {{3, ""}}, {1}, {"\t"}, "", 0, 0},
+      {"type",
+       "|Ashby|!|Ashton",
+       {{4, "Ashbury"}},
+       {2},
+       {"Ashby", "Ashbury", "Ashton"},
+       "|Ashby|Ashbury|Ashton",
+       0,
+       0},
+      {"type with a warning", "|!", {{4, "Ash*bury"}}, {1}, {"Ash*bury"}, "|Ash*bury", 0, 1},
+      {"two on one line",
+       "|%|Ashby|!%",
+       {{3, ""}, {3, ""}},
+       {1, 3},
+       {"\t", "Ashby", "\t"},
+       "|Ashby",
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    ScriptedFeedback feedback(true, c.answers);
+    const Read read = ReadText(Fields + c.variations + "\r\n#after\r\n", feedback);
+    const DistrictRecord& record = read.state.District(1);
+    std::vector<int32_t> askedAt;
+    for (const auto& q : feedback.Questions) askedAt.push_back(q.J);
+    EXPECT_EQ(askedAt, c.askedAt) << c.name;
+    EXPECT_EQ(SlotTexts(record), c.slots) << c.name;
+    EXPECT_EQ(DistrictFileLines(read.state), (std::vector<std::string>{Fields + c.saved, "#after"}))
+        << c.name;
+    EXPECT_EQ(record.InvalidCount, c.invalid) << c.name;
+    EXPECT_EQ(record.WarningCount, c.warnings) << c.name;
+    EXPECT_EQ(read.results.WarningsTotal, c.warnings) << c.name;
+    EXPECT_EQ(read.state.RepairChoice, c.answers.back().Choice) << c.name;
+    EXPECT_TRUE(read.state.FileChanged) << c.name;
+    EXPECT_FALSE(read.results.Quit) << c.name;
+    EXPECT_EQ(read.state.DistrictCount, 2) << c.name;
+    for (int32_t j = 1; j <= record.VariationCount; ++j) {
+      if (record.Variations[j].IsDeleted()) {
+        EXPECT_FALSE(record.Variations[j].UnusualCapitals) << c.name;
+        EXPECT_FALSE(record.Variations[j].IsDuplicate) << c.name;
+      }
+    }
+  }
+}
+
+TEST(DistrictFileReadTest, QuitStopsTheReadAtOnce) {
+  ScriptedFeedback feedback(true, {{3, ""}, {5, ""}});
+  const Read read =
+      ReadText(Fields + "|%\r\n" + Fields + "|Ashby|!|Asbey\r\n" + Fields + "|!\r\n", feedback);
+  EXPECT_TRUE(read.results.Quit);
+  EXPECT_EQ(read.state.RepairChoice, 5);
+  EXPECT_EQ(read.state.DistrictCount, 2);
+  EXPECT_EQ(feedback.Questions.size(), 2u);
+  // Nothing after the piece in question was looked at.
+  EXPECT_EQ(read.state.District(2).Variations[3].Text, "");
+  EXPECT_TRUE(read.results.ResultLines.empty());
+}
+
+TEST(DistrictFileReadTest, ReadingReplacesEverythingThatWasThere) {
+  Read read = ReadText(Fields + "|Ashby\r\n#b\r\n#c\r\n");
+  read.state.FileChanged = true;
+  read.state.RepairChoice = 3;
+  ScriptedFeedback feedback;
+  read.results = ReadDistrictBytes(read.state, "#only\r\n", feedback);
+  EXPECT_EQ(read.state.DistrictCount, 1);
+  EXPECT_FALSE(read.state.FileChanged);
+  EXPECT_EQ(read.state.RepairChoice, 0);
+  EXPECT_EQ(DistrictFileLines(read.state), std::vector<std::string>{"#only"});
+  const Read empty = ReadText("");
+  EXPECT_EQ(empty.state.DistrictCount, 0);
+  EXPECT_TRUE(DistrictFileLines(empty.state).empty());
+}
+
+class DistrictFileOnDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "district_file_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(DistrictFileOnDiskTest, EveryByteSurvivesARoundTrip) {
+  // Variations and comments holding every byte but the line and field
+  // separators; "+" goes only into the comment.
+  std::string variationBytes;
+  std::string commentBytes;
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if (c == '\r' || c == '\n') continue;
+    commentBytes += c;
+    if (c != '|' && c != '+') variationBytes += c;
+  }
+  std::string variations;
+  for (size_t at = 0; at < variationBytes.size(); at += 16) {
+    variations += "|a" + variationBytes.substr(at, 16) + "a";
+  }
+  const std::string name = "\x80\xFF\x01 Ashby";
+  const std::string fields = name + "+Kent+\xA0\t+1837+1+9999+4+7a+";
+  const std::string original = "  #" + commentBytes + "  \n" + "\t#not a comment\r" + fields +
+                               variations + "| |  \r\n" + "Ashby+Kent|a|b\r\n\r\n" + fields;
+  const std::string expected = "#" + commentBytes + "\r\n" + "\t#not a comment\r\n" + fields +
+                               variations + "\r\n" + "Ashby+Kent|a|b\r\n\r\n" + fields + "\r\n";
+
+  const fs::path path = dir_ / "district.txt";
+  std::ofstream(path, std::ios::binary) << original;
+  EditorState state;
+  state.CurrentFileName = path.string();
+  ScriptedFeedback feedback;
+  const ReadResults first = ReadDistrictFile(state, feedback);
+  ASSERT_TRUE(first.Opened) << first.FailureReason;
+  EXPECT_EQ(state.DistrictCount, 6);
+  EXPECT_EQ(state.District(3).Name, name);
+  ASSERT_TRUE(SaveDistrictFile(state, path.string()).Ok);
+  EXPECT_EQ(Slurp(path), expected);
+
+  EditorState again;
+  again.CurrentFileName = path.string();
+  ScriptedFeedback quiet;
+  ASSERT_TRUE(ReadDistrictFile(again, quiet).Opened);
+  ASSERT_TRUE(SaveDistrictFile(again, path.string()).Ok);
+  EXPECT_EQ(Slurp(path), expected);
+}
+
+TEST_F(DistrictFileOnDiskTest, FailuresKeepTheStateAndTheFile) {
+  EditorState state;
+  ScriptedFeedback feedback;
+  ReadDistrictBytes(state, "#kept\r\n", feedback);
+  state.FileChanged = true;
+  state.CurrentFileName = (dir_ / "missing.txt").string();
+  const ReadResults read = ReadDistrictFile(state, feedback);
+  EXPECT_FALSE(read.Opened);
+  EXPECT_EQ(read.FailureReason,
+            "cannot open " + state.CurrentFileName + ": No such file or directory");
+  EXPECT_EQ(state.DistrictCount, 1);
+  EXPECT_TRUE(state.FileChanged);
+
+  const FileWriteResult saved = SaveDistrictFile(state, (dir_ / "no" / "x.txt").string());
+  EXPECT_FALSE(saved.Ok);
+  EXPECT_FALSE(saved.Reason.empty());
+  EXPECT_TRUE(fs::is_empty(dir_));
+
+  EditorState none;
+  ASSERT_TRUE(SaveDistrictFile(none, (dir_ / "empty.txt").string()).Ok);
+  EXPECT_EQ(Slurp(dir_ / "empty.txt"), "");
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,411 @@
+#include "core/duplicates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quorvin {
+namespace {
+
+DistrictRecord MakeDistrict(const std::string& name, int16_t founded, int16_t qtrF,
+                            int16_t abolished, int16_t qtrA,
+                            const std::vector<std::string>& variations = {}) {
+  DistrictRecord d;
+  d.Name = name;
+  d.LineText = name;
+  d.Founded = founded;
+  d.QtrF = qtrF;
+  d.Abolished = abolished;
+  d.QtrA = qtrA;
+  for (const std::string& text : variations) d.AppendVariation(text);
+  return d;
+}
+
+// Records 1.. in order; record 0 holds nothing.
+EditorState MakeState(const std::vector<DistrictRecord>& districts) {
+  EditorState state;
+  state.Districts.assign(1, DistrictRecord{});
+  for (const DistrictRecord& d : districts) state.Districts.push_back(d);
+  state.DistrictCount = static_cast<int32_t>(districts.size());
+  state.CurrentDistrict = 1;
+  state.EditMode = ModeFileOpen;
+  return state;
+}
+
+// ---- the duplicate rule ----
+
+struct RuleCase {
+  const char* name;
+  std::string a;
+  std::string b;
+  int32_t districtA;
+  int32_t districtB;
+  bool expected;
+};
+
+const std::vector<DistrictRecord>& RuleDistricts() {
+  static const std::vector<DistrictRecord> records = [] {
+    EditorState state = MakeState({
+        MakeDistrict("Ashby", 1837, 1, 1850, 3),   // 1
+        MakeDistrict("Barton", 1851, 1, 9999, 8),  // 2: founded after 1 was abolished
+        MakeDistrict("Carlton", 1850, 2, 9999, 8), // 3: founded the quarter before 1 ended
+        MakeDistrict("Dalby", 1850, 4, 9999, 8),   // 4: founded the quarter after 1 ended
+        MakeDistrict("Eston", 1850, 1, 1850, 2),   // 5: first half of 1850
+        MakeDistrict("Frome", 1850, 3, 1850, 4),   // 6: second half of 1850
+    });
+    return state.Districts;
+  }();
+  return records;
+}
+
+const RuleCase kRuleCases[] = {
+    // One district.
+    {"SameText", "Ashby", "Ashby", 1, 1, true},
+    {"CaseOnly", "Ashby", "ASHBY", 1, 1, true},
+    {"SpellingMarker", "Ashby", "!Ashby", 1, 1, true},
+    {"TrailingSpaces", "Ashby", "Ashby  ", 1, 1, true},
+    {"DifferentNames", "Ashby", "Ashbie", 1, 1, false},
+    {"TabIsNotTrimmed", "\tAshby", "Ashby", 1, 1, false},
+    {"DatedAgainstUndated", "%Ashby", "Ashby", 1, 1, false},
+    {"UndatedAgainstDated", "Ashby", "%Ashby", 1, 1, false},
+    {"BothDatedDifferentCase", "%Ashby", "%ASHBY", 1, 1, true},
+    {"DatedWithSpellingMarker", "!%Ashby", "%ashby", 1, 1, true},
+    {"DependencyAgainstBare", "Ashby%Leics", "Ashby", 1, 1, true},
+    {"TwoDependencyTexts", "Ashby%Leics", "Ashby%Derby", 1, 1, false},
+    {"DependencyTextsDifferInCase", "Ashby%Leics", "Ashby%LEICS", 1, 1, false},
+    {"SameDependencyAfterSpace", "Ashby%Leics", "Ashby %Leics", 1, 1, true},
+    {"SpellingSuffixAgainstBare", "Ashby!x", "Ashby", 1, 1, true},
+    {"DeletedAgainstDeleted", "\t", "\t", 1, 1, false},
+    {"DeletedAgainstName", "\t", "Ashby", 1, 1, false},
+    {"NameAgainstDeleted", "Ashby", "\t", 1, 1, false},
+    // Two districts.
+    {"UndatedDistrictsNeverOverlapping", "Ashby", "Ashby", 1, 2, true},
+    {"DependencyAgainstBareAcross", "Ashby%Leics", "Ashby", 1, 2, false},
+    {"BareAgainstDependencyAcross", "Ashby", "Ashby%Leics", 2, 1, false},
+    {"SameDependencyAcross", "Ashby%Leics", "Ashby%Leics", 1, 2, true},
+    {"SpellingSuffixAcross", "Ashby!x", "Ashby", 1, 2, true},
+    {"DatedFoundedAfterAbolition", "%Ashby", "%Ashby", 1, 2, false},
+    {"DatedFoundedAfterAbolitionReversed", "%Ashby", "%Ashby", 2, 1, false},
+    {"DatedSameYearEarlierQuarter", "%Ashby", "%Ashby", 1, 3, true},
+    {"DatedSameYearEarlierQuarterReversed", "%Ashby", "%Ashby", 3, 1, true},
+    {"DatedSameYearLaterQuarter", "%Ashby", "%Ashby", 1, 4, false},
+    {"DatedSameYearLaterQuarterReversed", "%Ashby", "%Ashby", 4, 1, false},
+    // Both years coincide: only the first quarter comparison counts.
+    {"OnlyFirstQuarterComparisonPasses", "%Ashby", "%Ashby", 5, 6, true},
+    {"OnlyFirstQuarterComparisonFails", "%Ashby", "%Ashby", 6, 5, false},
+};
+
+class DuplicateRuleTest : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(DuplicateRuleTest, ComparesTwoVariations) {
+  const RuleCase& c = GetParam();
+  EXPECT_EQ(IsDuplicateVariation(c.a, c.b, c.districtA, c.districtB, RuleDistricts()), c.expected)
+      << "\"" << c.a << "\" (" << c.districtA << ") vs \"" << c.b << "\" (" << c.districtB << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DuplicateRuleTest, testing::ValuesIn(kRuleCases),
+                         [](const testing::TestParamInfo<RuleCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- a candidate against the current district ----
+
+struct InDistrictCase {
+  const char* name;
+  std::string candidate;
+  bool found;
+  int32_t index;
+};
+
+TEST(IsDuplicateInDistrictTest, FindsFirstSlotOrName) {
+  EditorState state = MakeState({
+      MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
+      MakeDistrict("Barton", 1837, 1, 9999, 8,
+                   {"Bartone", "\t", "Barten", "Burton", "BARTEN", "%Barton"}),
+  });
+  const InDistrictCase cases[] = {
+      {"FirstOfTwoMatchingSlots", "barten", true, 3},
+      {"MatchesWithMarker", "!Burton", true, 4},
+      {"DistrictNameLeavesIndexZero", "!BARTON", true, 0},
+      {"DatedMatchesDatedSlot", "%barton", true, 6},
+      {"OtherDistrictNotSearched", "Ashby", false, 0},
+      {"DeletedCandidateMatchesNothing", "\t", false, 0},
+      {"NoMatch", "Bolton", false, 0},
+  };
+  state.CurrentDistrict = 2;
+  for (const InDistrictCase& c : cases) {
+    const DistrictDuplicateMatch match = IsDuplicateInDistrict(state, c.candidate);
+    EXPECT_EQ(match.Found, c.found) << c.name;
+    EXPECT_EQ(match.DuplicateIndex, c.index) << c.name;
+  }
+}
+
+// ---- the sort ----
+
+std::vector<VariationSortItem> ItemsOf(const std::vector<std::pair<std::string, std::string>>&
+                                           keysAndTexts) {
+  std::vector<VariationSortItem> items(1);
+  items[0].Key = "untouched";
+  for (const auto& [key, text] : keysAndTexts) {
+    VariationSortItem item;
+    item.Key = key;
+    item.Text = text;
+    items.push_back(item);
+  }
+  return items;
+}
+
+std::vector<std::string> TextsOf(const std::vector<VariationSortItem>& items) {
+  std::vector<std::string> texts;
+  for (const VariationSortItem& item : items) texts.push_back(item.Text);
+  return texts;
+}
+
+struct SortCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> input;  // key, text
+  std::vector<std::string> expectedTexts;                   // entries 1..n after the sort
+};
+
+// Worked through the partition steps by hand: equal keys stop both scans and
+// are swapped, so they do not keep their input order.
+TEST(SortVariationItemsTest, OrdersAsThePartitionDoes) {
+  const SortCase cases[] = {
+      {"EmptyKeyFirstEqualKeysSwapped",
+       {{"B", "b"}, {"A", "a1"}, {"", "e"}, {"A", "a2"}},
+       {"e", "a2", "a1", "b"}},
+      {"ThreeEqualKeysReversed", {{"A", "a1"}, {"A", "a2"}, {"A", "a3"}}, {"a3", "a2", "a1"}},
+      {"SomeEqualKeysKeptSomeSwapped",
+       {{"C", "c1"}, {"A", "a1"}, {"B", "b"}, {"A", "a2"}, {"C", "c2"}},
+       {"a1", "a2", "b", "c2", "c1"}},
+      {"CaseSensitiveByCode", {{"a", "lower"}, {"B", "upper"}, {"\t", "tab"}},
+       {"tab", "upper", "lower"}},
+  };
+  for (const SortCase& c : cases) {
+    std::vector<VariationSortItem> items = ItemsOf(c.input);
+    SortVariationItems(items, 1, static_cast<int32_t>(c.input.size()));
+    std::vector<std::string> texts = TextsOf(items);
+    EXPECT_EQ(texts.front(), "") << c.name;
+    EXPECT_EQ(items.front().Key, "untouched") << c.name;
+    texts.erase(texts.begin());
+    EXPECT_EQ(texts, c.expectedTexts) << c.name;
+  }
+}
+
+TEST(SortVariationItemsTest, EmptyOrReversedRangeChangesNothing) {
+  const std::vector<std::pair<std::string, std::string>> input = {
+      {"C", "c"}, {"B", "b"}, {"A", "a"}};
+  const std::pair<int32_t, int32_t> ranges[] = {{1, 1}, {2, 2}, {3, 1}, {2, 1}};
+  for (const auto& [low, high] : ranges) {
+    std::vector<VariationSortItem> items = ItemsOf(input);
+    SortVariationItems(items, low, high);
+    EXPECT_EQ(TextsOf(items), (std::vector<std::string>{"", "c", "b", "a"}))
+        << low << ".." << high;
+  }
+  std::vector<VariationSortItem> items = ItemsOf(input);
+  SortVariationItems(items, 2, 3);
+  EXPECT_EQ(TextsOf(items), (std::vector<std::string>{"", "c", "a", "b"}));
+}
+
+std::string NumberKey(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%07d", value);
+  return buffer;
+}
+
+// Keys that make the middle element the largest of every range, so each
+// partition splits off a single entry.
+std::vector<std::string> WorstCaseKeys(int n) {
+  std::vector<int> position(static_cast<size_t>(n) + 1);
+  for (int p = 1; p <= n; ++p) position[static_cast<size_t>(p)] = p;
+  std::vector<int> value(static_cast<size_t>(n) + 1);
+  for (int m = n; m >= 2; --m) {
+    const int mid = (1 + m) / 2;
+    value[static_cast<size_t>(position[static_cast<size_t>(mid)])] = m;
+    std::swap(position[static_cast<size_t>(mid)], position[static_cast<size_t>(m)]);
+  }
+  value[static_cast<size_t>(position[1])] = 1;
+  std::vector<std::string> keys;
+  for (int p = 1; p <= n; ++p) keys.push_back(NumberKey(value[static_cast<size_t>(p)]));
+  return keys;
+}
+
+TEST(SortVariationItemsTest, LargeDegenerateInputsComeOutSorted) {
+  constexpr int kLarge = 250000;
+  struct LargeCase {
+    const char* name;
+    std::vector<std::string> keys;
+  };
+  std::vector<LargeCase> cases;
+  cases.push_back({"AllEqual", std::vector<std::string>(kLarge, "ASHBY")});
+  LargeCase ascending{"Ascending", {}};
+  LargeCase descending{"Descending", {}};
+  for (int k = 0; k < kLarge; ++k) {
+    ascending.keys.push_back(NumberKey(k));
+    descending.keys.push_back(NumberKey(kLarge - k));
+  }
+  cases.push_back(ascending);
+  cases.push_back(descending);
+  cases.push_back({"MiddleIsLargest", WorstCaseKeys(1500)});
+
+  for (const LargeCase& c : cases) {
+    const int32_t n = static_cast<int32_t>(c.keys.size());
+    std::vector<VariationSortItem> items(c.keys.size() + 1);
+    for (int32_t k = 1; k <= n; ++k) {
+      items[static_cast<size_t>(k)].Key = c.keys[static_cast<size_t>(k) - 1];
+      items[static_cast<size_t>(k)].SlotIndex = k;
+    }
+    SortVariationItems(items, 1, n);
+    // Every entry once, whole, and in key order.
+    std::vector<bool> seen(c.keys.size() + 1, false);
+    bool whole = true;
+    for (int32_t k = 1; k <= n; ++k) {
+      const VariationSortItem& item = items[static_cast<size_t>(k)];
+      const int32_t from = item.SlotIndex;
+      if (from < 1 || from > n || seen[static_cast<size_t>(from)] ||
+          item.Key != c.keys[static_cast<size_t>(from) - 1]) {
+        whole = false;
+        break;
+      }
+      seen[static_cast<size_t>(from)] = true;
+    }
+    EXPECT_TRUE(whole) << c.name;
+    EXPECT_TRUE(std::is_sorted(items.begin() + 1, items.end(),
+                               [](const VariationSortItem& x, const VariationSortItem& y) {
+                                 return x.Key < y.Key;
+                               }))
+        << c.name;
+  }
+}
+
+// ---- the per-district scan ----
+
+struct ScanCase {
+  const char* name;
+  std::vector<std::string> texts;
+  // Marked slots and the slot each names in DuplicateOf.
+  std::vector<std::pair<int32_t, int32_t>> marked;
+  std::vector<std::pair<std::string, std::string>> pairs;
+};
+
+const ScanCase kScanCases[] = {
+    {"CaseVariantsAroundDeletedSlot",
+     {"Ashby", "\t", "ASHBY"},
+     {{1, 3}, {3, 1}},
+     {{"ASHBY", "Ashby"}}},
+    // The middle one in sorted order is slot 2; the later pair overwrites its link.
+    {"ThreeInARow",
+     {"Ashby", "ashby", "ASHBY"},
+     {{1, 2}, {2, 1}, {3, 2}},
+     {{"ASHBY", "ashby"}, {"ashby", "Ashby"}}},
+    {"DatedAndUndatedNotAPair", {"Ashby", "%Ashby"}, {}, {}},
+    // The dated one sorts between the two equal ones and hides them.
+    {"DatedBetweenEqualsHidesThem", {"Ashby", "%Ashby", "Ashby"}, {}, {}},
+    // The deleted slot takes part in the sort and changes where the equal keys land.
+    {"DeletedSlotTakesPartInSort",
+     {"Ashby", "%Ashby", "\t", "Ashby"},
+     {{1, 4}, {4, 1}},
+     {{"Ashby", "Ashby"}}},
+    // The space before the suffix stays in the key, so that entry sorts last.
+    {"KeyKeepsSpaceBeforeSuffix",
+     {"Ashby", "%Ashby", "Ashby %Leics"},
+     {{1, 3}, {3, 1}},
+     {{"Ashby", "Ashby %Leics"}}},
+    {"DifferentNames", {"Ashby", "Barton", "Carlton"}, {}, {}},
+};
+
+class ScanDistrictDuplicatesTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanDistrictDuplicatesTest, MarksNeighbouringPairs) {
+  const ScanCase& c = GetParam();
+  EditorState state = MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"x"}),
+                                 MakeDistrict("Ashby", 1837, 1, 9999, 8, c.texts)});
+  DistrictRecord& d = state.District(2);
+  for (int32_t k = 1; k <= d.VariationCount; ++k) {
+    d.Variations[static_cast<size_t>(k)].IsDuplicate = true;  // stale marks
+    d.Variations[static_cast<size_t>(k)].DuplicateOf = 99;
+  }
+  d.DuplicateCount = 7;
+  state.DuplicatePairs.push_back({"stale", "pair"});
+
+  const bool found = ScanDistrictDuplicates(state, 2, false);
+
+  EXPECT_EQ(found, !c.pairs.empty());
+  EXPECT_EQ(d.DuplicateCount, static_cast<int16_t>(c.pairs.size()));
+  for (int32_t k = 1; k <= d.VariationCount; ++k) {
+    const VariationEntry& slot = d.Variations[static_cast<size_t>(k)];
+    const auto mark = std::find_if(c.marked.begin(), c.marked.end(),
+                                   [k](const auto& m) { return m.first == k; });
+    if (mark == c.marked.end()) {
+      EXPECT_FALSE(slot.IsDuplicate) << "slot " << k;
+      EXPECT_EQ(slot.DuplicateOf, 99) << "slot " << k;  // only pairs are linked
+    } else {
+      EXPECT_TRUE(slot.IsDuplicate) << "slot " << k;
+      EXPECT_EQ(slot.DuplicateOf, mark->second) << "slot " << k;
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const DuplicatePair& p : state.DuplicatePairs) pairs.emplace_back(p.FirstText, p.SecondText);
+  EXPECT_EQ(pairs, c.pairs);
+  EXPECT_EQ(state.District(1).Variations[1].IsDuplicate, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScanDistrictDuplicatesTest, testing::ValuesIn(kScanCases),
+                         [](const testing::TestParamInfo<ScanCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ScanDistrictDuplicatesTest, FewerThanTwoVariationsClearsEverything) {
+  const std::vector<std::vector<std::string>> districts = {{}, {"Ashby"}, {"\t"}};
+  for (const std::vector<std::string>& texts : districts) {
+    EditorState state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, texts)});
+    DistrictRecord& d = state.District(1);
+    d.DuplicateCount = 3;
+    for (int32_t k = 1; k <= d.VariationCount; ++k) {
+      d.Variations[static_cast<size_t>(k)].IsDuplicate = true;
+    }
+    state.DuplicatePairs.push_back({"stale", "pair"});
+
+    EXPECT_FALSE(ScanDistrictDuplicates(state, 1, false)) << texts.size();
+    EXPECT_EQ(d.DuplicateCount, 0);
+    EXPECT_TRUE(state.DuplicatePairs.empty());
+    for (int32_t k = 1; k <= d.VariationCount; ++k) {
+      EXPECT_FALSE(d.Variations[static_cast<size_t>(k)].IsDuplicate);
+    }
+  }
+}
+
+TEST(ScanDistrictDuplicatesTest, AppendingKeepsEarlierPairs) {
+  EditorState state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, {"Ashby", "ASHBY"})});
+  state.DuplicatePairs.push_back({"earlier", "pair"});
+
+  EXPECT_TRUE(ScanDistrictDuplicates(state, 1, true));
+  EXPECT_TRUE(ScanDistrictDuplicates(state, 1, true));
+  EXPECT_EQ(state.District(1).DuplicateCount, 1);
+  ASSERT_EQ(state.DuplicatePairCount(), 3);
+  EXPECT_EQ(state.DuplicatePairs[0].FirstText, "earlier");
+  for (size_t k = 1; k <= 2; ++k) {
+    EXPECT_EQ(state.DuplicatePairs[k].FirstText, "ASHBY");
+    EXPECT_EQ(state.DuplicatePairs[k].SecondText, "Ashby");
+  }
+
+  EXPECT_TRUE(ScanDistrictDuplicates(state, 1, false));
+  EXPECT_EQ(state.DuplicatePairCount(), 1);
+}
+
+// More pairs than the 16-bit count can hold: the count stops at its largest
+// value instead of wrapping to a negative number.
+TEST(ScanDistrictDuplicatesTest, PairCountStopsAtSixteenBitLimit) {
+  EditorState state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8,
+                                              std::vector<std::string>(40000, "Ashby"))});
+  EXPECT_TRUE(ScanDistrictDuplicates(state, 1, false));
+  EXPECT_EQ(state.District(1).DuplicateCount, 32767);
+  EXPECT_EQ(state.DuplicatePairCount(), 39999);
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,134 @@
+#include "core/variation_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/colours.h"
+
+namespace quorvin {
+namespace {
+
+struct SlotFixture {
+  std::string Text;
+  int32_t DuplicateOf = 0;  // 0: not marked as a duplicate
+};
+
+struct DisplayCase {
+  const char* Name;
+  std::vector<SlotFixture> Slots;  // the slot looked at is the first
+  VariationShade Shade;
+  uint32_t Colour;
+  bool Rejected;
+  std::string Reason;
+};
+
+// "upon" is a listed small word; element 0 of the list holds nothing.
+EditorState MakeState(const std::vector<SlotFixture>& slots) {
+  EditorState state;
+  state.LowercaseWords = {"", "upon"};
+  state.DistrictCount = 1;
+  DistrictRecord& district = state.District(1);
+  district.Name = "Smithton";
+  for (const SlotFixture& slot : slots) {
+    const int32_t at = district.AppendVariation(slot.Text);
+    district.Variations[static_cast<size_t>(at)].IsDuplicate = slot.DuplicateOf != 0;
+    district.Variations[static_cast<size_t>(at)].DuplicateOf = slot.DuplicateOf;
+  }
+  return state;
+}
+
+const std::vector<DisplayCase>& DisplayCases() {
+  using S = VariationShade;
+  static const std::vector<DisplayCase> cases = {
+      {"PlainValid", {{"Smithton"}}, S::Default, 0, false, ""},
+      {"ListedSmallWord", {{"Stoke upon Trent"}}, S::Default, 0, false, ""},
+      {"Invalid", {{" Smithton"}}, S::Invalid, ColourInvalid, true, "Leading space"},
+      {"NullReadsNullDistrict", {{"%"}}, S::Invalid, ColourInvalid, true, "Null District"},
+      {"NullSpellingMarker", {{"Smithton!"}}, S::Invalid, ColourInvalid, true, "Null District"},
+      {"Warning", {{"Smith*"}}, S::Warning, ColourWarning, false, "Should have !"},
+      {"Duplicate",
+       {{"Smithton", 2}, {"SMITHTON", 1}},
+       S::Duplicate,
+       ColourDuplicate,
+       false,
+       "Duplicates SMITHTON"},
+      {"UnusualCapitals",
+       {{"Stoke Upon trent"}},
+       S::UnusualCapitals,
+       ColourUnusualCapitals,
+       false,
+       "Unusual Capitals"},
+      // The shade and the reason follow different orders.
+      {"InvalidDuplicateShowsTheError",
+       {{"Smithton ", 2}, {"Smithton", 1}},
+       S::Invalid,
+       ColourInvalid,
+       true,
+       "Trailing space"},
+      {"WarningDuplicateIsBrownButNamesTheOther",
+       {{"Smith*on", 2}, {"SMITH*ON", 1}},
+       S::Warning,
+       ColourWarning,
+       false,
+       "Duplicates SMITH*ON"},
+      {"DuplicateWithCapitalsIsBlueButSaysCapitals",
+       {{"SMITHTON", 2}, {"Smithton", 1}},
+       S::Duplicate,
+       ColourDuplicate,
+       false,
+       "Unusual Capitals"},
+      {"WarningHidesCapitals", {{"SMITH*"}}, S::Warning, ColourWarning, false, "Should have !"},
+      {"InvalidWithWarningShowsTheError",
+       {{"Sm\xe9th "}},
+       S::Invalid,
+       ColourInvalid,
+       true,
+       "Trailing space"},
+      {"DeletedSlot",
+       {{std::string(DeletedSlotText), 2}, {"Smithton", 1}},
+       S::Default,
+       0,
+       false,
+       ""},
+  };
+  return cases;
+}
+
+TEST(DescribeVariationTest, ShadeColourAndReason) {
+  for (const DisplayCase& c : DisplayCases()) {
+    SCOPED_TRACE(c.Name);
+    const EditorState state = MakeState(c.Slots);
+    const VariationFinding finding = DescribeVariation(state, 1, 1);
+    EXPECT_EQ(finding.Shade, c.Shade);
+    EXPECT_EQ(finding.Colour, c.Colour);
+    EXPECT_EQ(finding.Rejected, c.Rejected);
+    EXPECT_EQ(finding.Reason, c.Reason);
+  }
+}
+
+TEST(DescribeVariationTest, CapitalsFollowTheStatesWordList) {
+  EditorState state = MakeState({{"Stoke upon Trent"}});
+  state.LowercaseWords = {""};
+  const VariationFinding finding = DescribeVariation(state, 1, 1);
+  EXPECT_EQ(finding.Shade, VariationShade::UnusualCapitals);
+  EXPECT_EQ(finding.Reason, "Unusual Capitals");
+}
+
+TEST(DescribeVariationTest, NothingOutsideTheLiveSlots) {
+  EditorState state = MakeState({{" Smithton"}});
+  state.DistrictCount = 2;
+  state.District(2).IsRetainedLine = true;
+  state.District(2).Name = "# comment";
+  for (const auto& [district, slot] :
+       std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 2}, {2, 1}, {0, 1}, {999, 1}}) {
+    SCOPED_TRACE(std::to_string(district) + "/" + std::to_string(slot));
+    const VariationFinding finding = DescribeVariation(state, district, slot);
+    EXPECT_EQ(finding.Shade, VariationShade::Default);
+    EXPECT_TRUE(finding.Reason.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,203 @@
+#include "core/variation_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/district_records.h"
+
+namespace quorvin {
+namespace {
+
+struct ValidationCase {
+  const char* name;
+  std::string text;
+  int16_t mode;
+  bool valid;
+  bool nullFlag;
+  std::string errorText;
+  bool warningFlag;
+  std::string warningText;
+};
+
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
+
+class ValidateVariationTest : public testing::TestWithParam<ValidationCase> {};
+
+TEST_P(ValidateVariationTest, GradeAndReason) {
+  const ValidationCase& c = GetParam();
+  const ValidationResult r = ValidateVariation(c.text, c.mode);
+  EXPECT_EQ(r.Valid, c.valid);
+  EXPECT_EQ(r.NullFlag, c.nullFlag);
+  EXPECT_EQ(r.ErrorText, c.errorText);
+  EXPECT_EQ(r.WarningFlag, c.warningFlag);
+  EXPECT_EQ(r.WarningText, c.warningText);
+}
+
+constexpr int16_t kRead = ModeNoFile;
+constexpr int16_t kEdit = ModeDistrict;
+
+const ValidationCase kValidationCases[] = {
+    // plain and marked names
+    {"Plain", "Newcastle", kEdit, true, false, "", false, ""},
+    {"SpellingMarker", "!Nwecastle", kEdit, true, false, "", false, ""},
+    {"DateMarker", "%Newcastle", kEdit, true, false, "", false, ""},
+    {"BothMarkers", "!%Newcastle", kEdit, true, false, "", false, ""},
+    {"Dependency", "Newcastle%1850 on", kEdit, true, false, "", false, ""},
+    {"TwoPercentsValid", "%Ab%c", kEdit, true, false, "", false, ""},
+    {"TwoPercentsAfterBang", "!%A%bc", kEdit, true, false, "", false, ""},
+    {"ThreePercents", "%Abc%d%e", kEdit, true, false, "", false, ""},
+    // the bar beats everything
+    {"Bar", "Ab|c", kEdit, false, false, "Invalid Char - |", false, ""},
+    {"BarBeforeSpaces", " Ab|c ", kEdit, false, false, "Invalid Char - |", false, ""},
+    {"BarBeforeNull", "|%", kRead, false, false, "Invalid Char - |", false, ""},
+    {"BarBeforeDependency", "Ab%c%d|", kEdit, false, false, "Invalid Char - |", false, ""},
+    // dependency form
+    {"DependencyNoLeadingPercent", "Abc%d%e", kEdit, false, false, "Invalid VNF dependency format",
+     false, ""},
+    {"DependencySecondAt2", "%%abc", kEdit, false, false, "Invalid VNF dependency format", false,
+     ""},
+    {"DependencySecondAt3", "%A%bc", kEdit, false, false, "Invalid VNF dependency format", false,
+     ""},
+    {"DependencySecondAt3AfterBang", "!%%bc", kEdit, false, false, "Invalid VNF dependency format",
+     false, ""},
+    {"DependencyEndsWithPercent", "%Ab%", kEdit, false, false, "Invalid VNF dependency format",
+     false, ""},
+    {"DependencyBeforeLeadingSpace", " %Ab%", kEdit, false, false, "Invalid VNF dependency format",
+     false, ""},
+    {"DependencyReturnsBeforeWarnings", "Ab*%c%\xE9", kEdit, false, false,
+     "Invalid VNF dependency format", false, ""},
+    // no name part: flagged while reading, invalid otherwise
+    {"PercentReading", "%", kRead, false, true, "", false, ""},
+    {"PercentEditing", "%", kEdit, false, false, "Null District", false, ""},
+    {"PercentFileOpen", "%", ModeFileOpen, false, false, "Null District", false, ""},
+    {"PercentNewInvalid", "%", ModeNewInvalid, false, false, "Null District", false, ""},
+    {"BangPercentReading", "!%", kRead, false, true, "", false, ""},
+    {"BangPercentEditing", "!%", kEdit, false, false, "Null District", false, ""},
+    {"BangReading", "!", kRead, false, true, "", false, ""},
+    {"BangEditing", "!", kEdit, false, false, "Null District", false, ""},
+    {"NameThenPercentReading", "Abc%", kRead, false, true, "", false, ""},
+    {"NameThenPercentEditing", "Abc%", kEdit, false, false, "Null District", false, ""},
+    {"NameThenBangReading", "Abc!", kRead, false, true, "", false, ""},
+    {"NameThenBangEditing", "Abc!", kEdit, false, false, "Null District", false, ""},
+    {"SpacesThenPercentReading", "  %", kRead, false, true, "", false, ""},
+    {"SpacesThenPercentEditing", "  %", kEdit, false, false, "Null District", false, ""},
+    {"SpacesThenPercentText", "  %Abc", kEdit, false, false, "Leading space", false, ""},
+    {"BangAndSpacesBeforePercent", "!  %Abc", kEdit, false, false, "Space before %", false, ""},
+    {"SpacedNameThenPercent", "  Abc% ", kEdit, false, false, "Null District", false, ""},
+    {"DatedNameThenBang", "%Abc!", kEdit, false, false, "Null District", false, ""},
+    {"NullSkipsWarnings", "\xE9*%", kEdit, false, false, "Null District", false, ""},
+    // the "!" rules
+    {"MultipleBangs", "!Ab!c", kEdit, false, false, "Multiple !'s", false, ""},
+    {"MultipleBangsLastAtEnd", "Ab!c!", kEdit, false, false, "Multiple !'s", false, ""},
+    {"MultipleBangsThenTrailing", "!!Abc ", kEdit, false, false, "Trailing space", false, ""},
+    {"MultipleBangsKeepsWarnings", "!!Ab\xE9", kEdit, false, false, "Multiple !'s", true,
+     "Unusual char at position 5 (Char=233)"},
+    {"SpaceAfterBang", "! Abc", kEdit, false, false, "Space after !", false, ""},
+    {"SpaceAfterInnerBang", "Ab! c", kEdit, false, false, "Space after !", false, ""},
+    // the spacing rules, the later one winning
+    {"SpaceAfterPercent", "% Abc", kEdit, false, false, "Space after %", false, ""},
+    {"SpaceBeforePercent", "Abc %1850", kEdit, false, false, "Space before %", false, ""},
+    {"SpacesAroundPercent", "Abc % 1850", kEdit, false, false, "Space before %", false, ""},
+    {"SpaceAfterBangThenSpaceAfterPercent", "! Abc% d", kEdit, false, false, "Space after %", false,
+     ""},
+    {"LeadingSpace", " Abc", kEdit, false, false, "Leading space", false, ""},
+    {"TrailingSpace", "Abc ", kEdit, false, false, "Trailing space", false, ""},
+    {"LeadingAndTrailingSpace", " Abc ", kEdit, false, false, "Trailing space", false, ""},
+    {"OnlySpaces", "   ", kEdit, false, false, "Trailing space", false, ""},
+    // question mark, tested only when nothing earlier failed
+    {"QuestionMarkInName", "Ab?c", kEdit, false, false, "Question Mark", false, ""},
+    {"QuestionMarkAlone", "?", kEdit, true, false, "", false, ""},
+    {"QuestionMarkAloneMarked", "!?", kEdit, true, false, "", false, ""},
+    {"QuestionMarkInDependency", "Abc%wh?", kEdit, true, false, "", false, ""},
+    {"QuestionMarkAfterEarlierFailure", "Ab?c ", kEdit, false, false, "Trailing space", false, ""},
+    {"QuestionMarkAfterMultipleBangs", "!Ab?!c", kEdit, false, false, "Multiple !'s", false, ""},
+    // wildcards
+    {"WildcardWithoutBang", "Ab*c", kEdit, true, false, "", true, "Should have !"},
+    {"WildcardDated", "%Ab_c", kEdit, true, false, "", true, "Should have !"},
+    {"BracketWildcard", "Ab[cd]", kEdit, true, false, "", true, "Should have !"},
+    {"CurlyWildcard", "Ab}c", kEdit, true, false, "", true, "Should have !"},
+    {"WildcardWithBang", "!Ab*c", kEdit, true, false, "", false, ""},
+    {"WildcardWithBangPercent", "%!Ab{c", kEdit, true, false, "", false, ""},
+    {"WildcardInDependencyOnly", "Abc%d*e", kEdit, true, false, "", false, ""},
+    {"WildcardWithInvalid", "Ab*c ", kEdit, false, false, "Trailing space", true, "Should have !"},
+    // characters
+    {"Tab", "Ab\tc", kEdit, false, false, "Invalid char at position 3 (Char=9)", false, ""},
+    {"ControlOverwritesEarlier", "Ab?\x01", kEdit, false, false,
+     "Invalid char at position 4 (Char=1)", false, ""},
+    {"ControlAfterTrailing", "Ab\x1F ", kEdit, false, false, "Invalid char at position 3 (Char=31)",
+     false, ""},
+    {"Accented", "Caf\xE9", kEdit, true, false, "", true, "Unusual char at position 4 (Char=233)"},
+    {"Delete127", "Ab\x7F", kEdit, true, false, "", true, "Unusual char at position 3 (Char=127)"},
+    {"Tilde126", "Ab~", kEdit, true, false, "", false, ""},
+    {"LastUnusualReported", "\xC9glise \xFF", kEdit, true, false, "", true,
+     "Unusual char at position 8 (Char=255)"},
+    {"UnusualOverwritesWildcard", "Ab*\x80", kEdit, true, false, "", true,
+     "Unusual char at position 4 (Char=128)"},
+    {"ControlStopsScan", "\xE9\t\xE8", kEdit, false, false, "Invalid char at position 2 (Char=9)",
+     true, "Unusual char at position 1 (Char=233)"},
+    {"ControlWithWarning", "Ab*\t", kEdit, false, false, "Invalid char at position 4 (Char=9)",
+     true, "Should have !"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValidateVariationTest, testing::ValuesIn(kValidationCases),
+                         [](const testing::TestParamInfo<ValidationCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(CoreFormTest, SplitsMarkersFromName) {
+  struct Case {
+    std::string text, core, prefix, suffix;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {"   ", "", "", ""},
+      {"Newcastle", "Newcastle", "", ""},
+      {"  Newcastle  ", "Newcastle", "", ""},
+      {"!Nwecastle", "Nwecastle", "!", ""},
+      {"!% Newcastle", "Newcastle", "!%", ""},
+      {"%!%Newcastle", "Newcastle", "%!%", ""},
+      {"Newcastle%1850", "Newcastle", "", "%1850"},
+      {"Newcastle %1850", "Newcastle ", "", "%1850"},
+      {" %Ab%dep ", "Ab", "%", "%dep"},
+      {"Ab!c%d", "Ab", "", "!c%d"},
+      {"%!", "", "%!", ""},
+      // a marker left at the front after the spaces is part of the name
+      {"! !Abc", "!Abc", "!", ""},
+      {"Ab\t", "Ab\t", "", ""},
+  };
+  for (const Case& c : cases) {
+    const CoreFormResult r = CoreForm(c.text);
+    EXPECT_EQ(r.Core, c.core) << '"' << c.text << '"';
+    EXPECT_EQ(r.CorePrefix, c.prefix) << '"' << c.text << '"';
+    EXPECT_EQ(r.CoreSuffix, c.suffix) << '"' << c.text << '"';
+  }
+}
+
+TEST(CheckQuestionMarkTest, OnlyALongerNameFails) {
+  struct Case {
+    std::string text;
+    bool passed;
+  };
+  const Case cases[] = {
+      {"?", true},     {"!?", true},   {"? ", true},  {"?%1850", true},
+      {"Ab%c?", true}, {"Ab?", false}, {"??", false}, {" ?a", false},
+      {"%?b", false},  {"? %x", true}, {"Abc", true},
+  };
+  for (const Case& c : cases) {
+    const QuestionMarkResult r = CheckQuestionMark(c.text);
+    EXPECT_EQ(r.Passed, c.passed) << '"' << c.text << '"';
+    EXPECT_EQ(r.ErrorText, c.passed ? "" : "Question Mark") << '"' << c.text << '"';
+  }
+}
+
+TEST(TrimTest, SpacesOnlyNeverTabs) {
+  EXPECT_EQ(TrimSpaces("  Ab c  "), "Ab c");
+  EXPECT_EQ(TrimSpaces("\t Ab \t"), "\t Ab \t");
+  EXPECT_EQ(TrimSpaces("    "), "");
+  EXPECT_EQ(TrimLeadingSpaces("  Ab  "), "Ab  ");
+  EXPECT_EQ(TrimLeadingSpaces(" \tAb"), "\tAb");
+}
+
+}  // namespace
+}  // namespace quorvin
