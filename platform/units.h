@@ -10,6 +10,8 @@ namespace quorvin {
 // pixel at 96 DPI).
 int TwipsToPixels(int twips);
 double TwipsPerPixel();
+// The same at a given scale, for layouts computed before a screen exists.
+int TwipsToPixelsAt(int twips, double twipsPerPixel);
 QColor ToQColor(uint32_t bbggrr);
 
 }  // namespace quorvin

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,8 @@ const RuleCase kRuleCases[] = {
     {"OnlyFirstQuarterComparisonPasses", "%Ashby", "%Ashby", 5, 6, true},
     {"OnlyFirstQuarterComparisonFails", "%Ashby", "%Ashby", 6, 5, false},
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class DuplicateRuleTest : public testing::TestWithParam<RuleCase> {};
 
@@ -317,6 +320,8 @@ const ScanCase kScanCases[] = {
      {{"Ashby", "Ashby %Leics"}}},
     {"DifferentNames", {"Ashby", "Barton", "Carlton"}, {}, {}},
 };
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
 class ScanDistrictDuplicatesTest : public testing::TestWithParam<ScanCase> {};
 

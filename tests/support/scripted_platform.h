@@ -14,18 +14,20 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/qt_print.h"
 
 class QDialog;
 
 namespace quorvin::testing {
 
 struct RecordedPrompt {
-  QString Service;  // "MsgBox", "InputBox", "OpenFile", "SaveFile", "Modal"
-  QString Text;     // the prompt (message and input box), or the window title (modal)
-  int Style = 0;    // message box style
-  QString Title;    // as passed; empty means the application's title
-  QStringList Buttons;                 // modal windows: the captions of their visible buttons
-  FileDialogRequest FileRequest;       // file dialogs: what was asked
+  QString Service;                // "MsgBox", "InputBox", "OpenFile", "SaveFile", "Modal"
+  QString Text;                   // the prompt (message and input box), or the window title (modal)
+  int Style = 0;                  // message box style
+  QString Title;                  // as passed; empty means the application's title
+  QStringList Buttons;            // modal windows: the captions of their visible buttons
+  FileDialogRequest FileRequest;  // file dialogs: what was asked
+  QString DefaultText;            // input box: the text proposed
 };
 
 class ScriptedPlatform : public MessageBoxService,
@@ -44,7 +46,7 @@ class ScriptedPlatform : public MessageBoxService,
 
   // Answers, consumed in order per service.
   void AnswerMsgBox(int result);
-  void AnswerInputBox(const QString& text);  // "" is what Cancel gives
+  void AnswerInputBox(const QString& text);          // "" is what Cancel gives
   void AnswerOpenFile(std::optional<QString> path);  // nullopt: the user cancels
   void AnswerSaveFile(std::optional<QString> path);
   // A modal window of the program's own: the handler reads it and presses one

@@ -1,0 +1,72 @@
+#include "platform/qt_message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quorvin {
+
+namespace {
+
+constexpr int kIconMask = 0x70;
+constexpr int kButtonSetMask = 0xF;
+
+QMessageBox::Icon IconOf(int style) {
+  switch (style & kIconMask) {
+    case vbCritical:
+      return QMessageBox::Critical;
+    case vbQuestion:
+      return QMessageBox::Question;
+    case vbExclamation:
+      return QMessageBox::Warning;
+    case vbInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+struct ButtonSet {
+  QMessageBox::StandardButton First;  // the default, taken by Enter
+  QMessageBox::StandardButton Last;   // taken by Escape and the close button
+};
+
+ButtonSet ButtonsOf(int style) {
+  switch (style & kButtonSetMask) {
+    case vbOKCancel:
+      return {QMessageBox::Ok, QMessageBox::Cancel};
+    case vbYesNo:
+      return {QMessageBox::Yes, QMessageBox::No};
+    default:
+      return {QMessageBox::Ok, QMessageBox::Ok};
+  }
+}
+
+int ResultOf(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Cancel:
+      return vbCancel;
+    case QMessageBox::Yes:
+      return vbYes;
+    case QMessageBox::No:
+      return vbNo;
+    default:
+      return vbOK;
+  }
+}
+
+}  // namespace
+
+int QtMessageBox::MsgBox(const QString& prompt, int style, const QString& title) {
+  const ButtonSet buttons = ButtonsOf(style);
+  QMessageBox box(IconOf(style), title.isEmpty() ? ApplicationTitle() : title, prompt,
+                  buttons.First | buttons.Last, QApplication::activeWindow());
+  box.setDefaultButton(buttons.First);
+  box.setEscapeButton(buttons.Last);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked == nullptr) return ResultOf(buttons.Last);
+  return ResultOf(box.standardButton(clicked));
+}
+
+}  // namespace quorvin
