@@ -185,6 +185,9 @@ TEST(SortVariationItemsTest, OrdersAsThePartitionDoes) {
       {"SomeEqualKeysKeptSomeSwapped",
        {{"C", "c1"}, {"A", "a1"}, {"B", "b"}, {"A", "a2"}, {"C", "c2"}},
        {"a1", "a2", "b", "c2", "c1"}},
+      {"PivotFromLowerMiddle",
+       {{"B", "b1"}, {"A", "a2"}, {"B", "b3"}, {"A", "a4"}},
+       {"a4", "a2", "b1", "b3"}},
       {"CaseSensitiveByCode", {{"a", "lower"}, {"B", "upper"}, {"\t", "tab"}},
        {"tab", "upper", "lower"}},
   };
@@ -254,6 +257,13 @@ TEST(SortVariationItemsTest, LargeDegenerateInputsComeOutSorted) {
   cases.push_back(ascending);
   cases.push_back(descending);
   cases.push_back({"MiddleIsLargest", WorstCaseKeys(1500)});
+  LargeCase mixed{"MixedWithRepeats", {}};
+  uint32_t seed = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    mixed.keys.push_back(NumberKey(static_cast<int>((seed >> 8) % 1000)));
+  }
+  cases.push_back(mixed);
 
   for (const LargeCase& c : cases) {
     const int32_t n = static_cast<int32_t>(c.keys.size());

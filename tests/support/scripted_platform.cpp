@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace quorvin::testing {
@@ -71,6 +73,15 @@ QStringList ScriptedPlatform::MessageTexts() const {
   return texts;
 }
 
+// A dialog that asks again when it gets no answer (the repair question does)
+// would keep a test with too few answers asking forever: end it instead.
+void ScriptedPlatform::NoteUnexpectedDialog() {
+  if (++unexpectedDialogs_ < kMaxUnexpectedDialogs) return;
+  std::fprintf(stderr, "ScriptedPlatform: %d unexpected dialogs; ending the test\n",
+               unexpectedDialogs_);
+  std::abort();
+}
+
 void ScriptedPlatform::VerifyAllAnswersUsed() {
   for (int answer : msgBoxAnswers_) ADD_FAILURE() << "MsgBox answer " << answer << " never used";
   for (const QString& answer : inputAnswers_)
@@ -95,6 +106,7 @@ int ScriptedPlatform::MsgBox(const QString& prompt, int style, const QString& ti
   prompts_.push_back(RecordedPrompt{QStringLiteral("MsgBox"), prompt, style, title, {}, {}, {}});
   if (msgBoxAnswers_.empty()) {
     ADD_FAILURE() << "Unexpected MsgBox: \"" << Std(prompt) << "\" (style " << style << ")";
+    NoteUnexpectedDialog();
     return NeutralResult(style);
   }
   int answer = msgBoxAnswers_.front();
@@ -113,6 +125,7 @@ QString ScriptedPlatform::InputBox(const QString& prompt, const QString& title,
       RecordedPrompt{QStringLiteral("InputBox"), prompt, 0, title, {}, {}, defaultText});
   if (inputAnswers_.empty()) {
     ADD_FAILURE() << "Unexpected InputBox: \"" << Std(prompt) << "\"";
+    NoteUnexpectedDialog();
     return QString();
   }
   QString answer = inputAnswers_.front();
@@ -138,10 +151,12 @@ std::optional<QString> NextPath(std::deque<std::optional<QString>>& answers,
 }  // namespace
 
 std::optional<QString> ScriptedPlatform::GetOpenFileName(const FileDialogRequest& request) {
+  if (openAnswers_.empty()) NoteUnexpectedDialog();
   return NextPath(openAnswers_, prompts_, QStringLiteral("OpenFile"), request);
 }
 
 std::optional<QString> ScriptedPlatform::GetSaveFileName(const FileDialogRequest& request) {
+  if (saveAnswers_.empty()) NoteUnexpectedDialog();
   return NextPath(saveAnswers_, prompts_, QStringLiteral("SaveFile"), request);
 }
 
@@ -193,6 +208,7 @@ void ScriptedPlatform::RunModal(QDialog& dialog) {
   if (modalAnswers_.empty()) {
     ADD_FAILURE() << "Unexpected Modal window: \"" << Std(prompt.Text) << "\" with buttons \""
                   << Std(prompt.Buttons.join(QStringLiteral("\", \""))) << "\"";
+    NoteUnexpectedDialog();
   } else {
     std::function<void(QDialog&)> handler = std::move(modalAnswers_.front());
     modalAnswers_.pop_front();

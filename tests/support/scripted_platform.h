@@ -85,7 +85,11 @@ class ScriptedPlatform : public MessageBoxService,
   void RunModal(QDialog& dialog) override;
 
  private:
+  static constexpr int kMaxUnexpectedDialogs = 50;
+  void NoteUnexpectedDialog();
+
   QTemporaryDir programFolder_;
+  int unexpectedDialogs_ = 0;
   std::deque<int> msgBoxAnswers_;
   std::deque<QString> inputAnswers_;
   std::deque<std::optional<QString>> openAnswers_;
