@@ -72,8 +72,7 @@ bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t Distri
   return true;
 }
 
-DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state,
-                                             std::string_view Candidate) {
+DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::string_view Candidate) {
   DistrictDuplicateMatch match;
   const int32_t current = state.CurrentDistrict;
   if (current < 1 || static_cast<size_t>(current) >= state.Districts.size()) return match;
@@ -82,8 +81,8 @@ DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state,
   const int32_t last =
       std::min<int32_t>(d.VariationCount, static_cast<int32_t>(d.Variations.size()) - 1);
   for (int32_t k = 1; k <= last; ++k) {
-    if (IsDuplicateVariation(d.Variations[static_cast<size_t>(k)].Text, Candidate, current,
-                             current, state.Districts)) {
+    if (IsDuplicateVariation(d.Variations[static_cast<size_t>(k)].Text, Candidate, current, current,
+                             state.Districts)) {
       match.Found = true;
       match.DuplicateIndex = k;
       return match;

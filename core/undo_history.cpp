@@ -52,12 +52,12 @@ void UndoClass::GetItem(int16_t& iUndoType, std::string& sNewName, std::string& 
   --count_;
 }
 
-void UndoClass::NewItem(int16_t iUndoType, const std::string& sNewName,
-                        const std::string& sOldName, int32_t lDistrict, UserMessages& messages) {
+void UndoClass::NewItem(int16_t iUndoType, const std::string& sNewName, const std::string& sOldName,
+                        int32_t lDistrict, UserMessages& messages) {
   if (district_ < 1) district_ = lDistrict;
   if (lDistrict != district_) {
-    messages.ShowMessage("Undo Crash - District Error, Was " + std::to_string(district_) +
-                             " Now " + std::to_string(lDistrict),
+    messages.ShowMessage("Undo Crash - District Error, Was " + std::to_string(district_) + " Now " +
+                             std::to_string(lDistrict),
                          MessageIcon::Critical);
     messages.ShowMessage("You should Save your work and exit", MessageIcon::Critical);
     return;

@@ -51,12 +51,12 @@ struct RuleCase {
 const std::vector<DistrictRecord>& RuleDistricts() {
   static const std::vector<DistrictRecord> records = [] {
     EditorState state = MakeState({
-        MakeDistrict("Ashby", 1837, 1, 1850, 3),   // 1
-        MakeDistrict("Barton", 1851, 1, 9999, 8),  // 2: founded after 1 was abolished
-        MakeDistrict("Carlton", 1850, 2, 9999, 8), // 3: founded the quarter before 1 ended
-        MakeDistrict("Dalby", 1850, 4, 9999, 8),   // 4: founded the quarter after 1 ended
-        MakeDistrict("Eston", 1850, 1, 1850, 2),   // 5: first half of 1850
-        MakeDistrict("Frome", 1850, 3, 1850, 4),   // 6: second half of 1850
+        MakeDistrict("Ashby", 1837, 1, 1850, 3),    // 1
+        MakeDistrict("Barton", 1851, 1, 9999, 8),   // 2: founded after 1 was abolished
+        MakeDistrict("Carlton", 1850, 2, 9999, 8),  // 3: founded the quarter before 1 ended
+        MakeDistrict("Dalby", 1850, 4, 9999, 8),    // 4: founded the quarter after 1 ended
+        MakeDistrict("Eston", 1850, 1, 1850, 2),    // 5: first half of 1850
+        MakeDistrict("Frome", 1850, 3, 1850, 4),    // 6: second half of 1850
     });
     return state.Districts;
   }();
@@ -149,8 +149,8 @@ TEST(IsDuplicateInDistrictTest, FindsFirstSlotOrName) {
 
 // ---- the sort ----
 
-std::vector<VariationSortItem> ItemsOf(const std::vector<std::pair<std::string, std::string>>&
-                                           keysAndTexts) {
+std::vector<VariationSortItem> ItemsOf(
+    const std::vector<std::pair<std::string, std::string>>& keysAndTexts) {
   std::vector<VariationSortItem> items(1);
   items[0].Key = "untouched";
   for (const auto& [key, text] : keysAndTexts) {
@@ -171,7 +171,7 @@ std::vector<std::string> TextsOf(const std::vector<VariationSortItem>& items) {
 struct SortCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> input;  // key, text
-  std::vector<std::string> expectedTexts;                   // entries 1..n after the sort
+  std::vector<std::string> expectedTexts;                  // entries 1..n after the sort
 };
 
 // Worked through the partition steps by hand: equal keys stop both scans and
@@ -188,7 +188,8 @@ TEST(SortVariationItemsTest, OrdersAsThePartitionDoes) {
       {"PivotFromLowerMiddle",
        {{"B", "b1"}, {"A", "a2"}, {"B", "b3"}, {"A", "a4"}},
        {"a4", "a2", "b1", "b3"}},
-      {"CaseSensitiveByCode", {{"a", "lower"}, {"B", "upper"}, {"\t", "tab"}},
+      {"CaseSensitiveByCode",
+       {{"a", "lower"}, {"B", "upper"}, {"\t", "tab"}},
        {"tab", "upper", "lower"}},
   };
   for (const SortCase& c : cases) {
@@ -209,8 +210,7 @@ TEST(SortVariationItemsTest, EmptyOrReversedRangeChangesNothing) {
   for (const auto& [low, high] : ranges) {
     std::vector<VariationSortItem> items = ItemsOf(input);
     SortVariationItems(items, low, high);
-    EXPECT_EQ(TextsOf(items), (std::vector<std::string>{"", "c", "b", "a"}))
-        << low << ".." << high;
+    EXPECT_EQ(TextsOf(items), (std::vector<std::string>{"", "c", "b", "a"})) << low << ".." << high;
   }
   std::vector<VariationSortItem> items = ItemsOf(input);
   SortVariationItems(items, 2, 3);
@@ -287,10 +287,9 @@ TEST(SortVariationItemsTest, LargeDegenerateInputsComeOutSorted) {
       seen[static_cast<size_t>(from)] = true;
     }
     EXPECT_TRUE(whole) << c.name;
-    EXPECT_TRUE(std::is_sorted(items.begin() + 1, items.end(),
-                               [](const VariationSortItem& x, const VariationSortItem& y) {
-                                 return x.Key < y.Key;
-                               }))
+    EXPECT_TRUE(std::is_sorted(
+        items.begin() + 1, items.end(),
+        [](const VariationSortItem& x, const VariationSortItem& y) { return x.Key < y.Key; }))
         << c.name;
   }
 }
@@ -353,8 +352,8 @@ TEST_P(ScanDistrictDuplicatesTest, MarksNeighbouringPairs) {
   EXPECT_EQ(d.DuplicateCount, static_cast<int16_t>(c.pairs.size()));
   for (int32_t k = 1; k <= d.VariationCount; ++k) {
     const VariationEntry& slot = d.Variations[static_cast<size_t>(k)];
-    const auto mark = std::find_if(c.marked.begin(), c.marked.end(),
-                                   [k](const auto& m) { return m.first == k; });
+    const auto mark =
+        std::find_if(c.marked.begin(), c.marked.end(), [k](const auto& m) { return m.first == k; });
     if (mark == c.marked.end()) {
       EXPECT_FALSE(slot.IsDuplicate) << "slot " << k;
       EXPECT_EQ(slot.DuplicateOf, 99) << "slot " << k;  // only pairs are linked
@@ -415,8 +414,8 @@ TEST(ScanDistrictDuplicatesTest, AppendingKeepsEarlierPairs) {
 // More pairs than the 16-bit count can hold: the count stops at its largest
 // value instead of wrapping to a negative number.
 TEST(ScanDistrictDuplicatesTest, PairCountStopsAtSixteenBitLimit) {
-  EditorState state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8,
-                                              std::vector<std::string>(40000, "Ashby"))});
+  EditorState state = MakeState(
+      {MakeDistrict("Ashby", 1837, 1, 9999, 8, std::vector<std::string>(40000, "Ashby"))});
   EXPECT_TRUE(ScanDistrictDuplicates(state, 1, false));
   EXPECT_EQ(state.District(1).DuplicateCount, 32767);
   EXPECT_EQ(state.DuplicatePairCount(), 39999);

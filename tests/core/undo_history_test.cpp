@@ -228,6 +228,8 @@ TEST(UndoHistoryTest, ClearAllEmptiesEverySlotAndKeepsCurrent) {
   Record(history, 1, "a", messages);
   Record(history, 2, "b", messages);
   Record(history, 3, "c", messages);
+  history.UndoSlots[1].NewItem(UndoAdd, "d", "", 9, messages);
+  history.UndoSlots[20].NewItem(UndoAdd, "e", "", 8, messages);
   ASSERT_EQ(history.CurrentUndoSlot, 4);
 
   history.ClearAll();
