@@ -144,7 +144,7 @@ TEST_F(LowercaseWordsFileTest, MissingFileIsReported) {
 
 TEST(LowercaseWordsExampleTest, ShippedListLoads) {
   const LowercaseWordsResult r =
-      LoadLowercaseWords(std::string(QUORVIN_TEST_DATA_DIR) + "/../../examples/qv_lower.txt");
+      LoadLowercaseWords(std::string(QUORVIN_EXAMPLES_DIR) + "/qv_lower.txt");
   ASSERT_TRUE(r.Found);
   EXPECT_GT(r.Words.size(), 10u);
   EXPECT_FALSE(HasUnusualCapitals("Stoke-on-Trent", r.Words));
