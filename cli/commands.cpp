@@ -18,6 +18,14 @@ void ReportFileTrouble(std::ostream& err, const std::string& sPath, const std::s
   err << sReason << '\n';
 }
 
+// A report that never reached its reader must not pass for a clean one.
+int Delivered(int status, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return status;
+  err << ProgramName << ": cannot write to standard output\n";
+  return ExitTrouble;
+}
+
 }  // namespace
 
 int RunChecker(const std::vector<std::string>& args, const std::string& sProgramFolder,
@@ -30,21 +38,22 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
   switch (line.Command) {
     case CheckerCommand::Help:
       out << UsageText();
-      return ExitClean;
+      return Delivered(ExitClean, out, err);
     case CheckerCommand::Validate:
-      return ValidateTexts(line.Texts, out);
+      return Delivered(ValidateTexts(line.Texts, out), out, err);
     case CheckerCommand::Rewrite:
       return RewriteFile(line.Files[0], line.Files[1], err);
     case CheckerCommand::Check:
       break;
   }
-  return CheckFiles(line, sProgramFolder, out, err);
+  return Delivered(CheckFiles(line, sProgramFolder, out, err), out, err);
 }
 
 int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, std::ostream& out,
                std::ostream& err) {
   const std::string wordsPath =
       line.WordsFile.empty() ? sProgramFolder + "/qv_lower.txt" : line.WordsFile;
+  // A folder or an unreadable file in the list's place counts as no list.
   const LowercaseWordsResult words = LoadLowercaseWords(wordsPath);
   if (!words.Found) {
     err << ProgramName << ": " << NoLowercaseFileMessage << " (" << wordsPath << ")\n";

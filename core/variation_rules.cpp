@@ -1,10 +1,9 @@
 #include "core/variation_rules.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "core/code_page.h"
 #include "core/district_records.h"
+#include "core/file_io.h"
 
 namespace quorvin {
 
@@ -188,12 +187,11 @@ ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
 LowercaseWordsResult LoadLowercaseWords(const std::string& sPath) {
   LowercaseWordsResult result;
   result.Words.emplace_back();  // index 0 holds nothing
-  std::ifstream file(sPath, std::ios::binary);
-  if (!file) return result;
+  // Read as bytes: a stream would throw on a folder or a read error.
+  const FileReadResult file = ReadFileBytes(sPath);
+  if (!file.Ok) return result;
   result.Found = true;
-
-  const std::string content((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+  const std::string& content = file.Bytes;
   auto addEntry = [&result](std::string_view entry) {
     const std::string_view word = TrimSpaces(entry);
     if (!word.empty()) result.Words.push_back(LowerCase(word));

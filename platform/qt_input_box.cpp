@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 
 #include "platform/message_box.h"
 
@@ -9,11 +10,14 @@ namespace quorvin {
 
 QString QtInputBox::InputBox(const QString& prompt, const QString& title,
                              const QString& defaultText) {
-  bool accepted = false;
-  QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                       title.isEmpty() ? ApplicationTitle() : title, prompt,
-                                       QLineEdit::Normal, defaultText, &accepted);
-  return accepted ? text : QString();
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(defaultText);
+  // Prompts carry text from the files; a "<b>" in a variation is no markup.
+  for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 }  // namespace quorvin

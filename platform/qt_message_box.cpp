@@ -61,6 +61,8 @@ int QtMessageBox::MsgBox(const QString& prompt, int style, const QString& title)
   const ButtonSet buttons = ButtonsOf(style);
   QMessageBox box(IconOf(style), title.isEmpty() ? ApplicationTitle() : title, prompt,
                   buttons.First | buttons.Last, QApplication::activeWindow());
+  // Prompts carry text from the files; a "<b>" in a variation is no markup.
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(buttons.First);
   box.setEscapeButton(buttons.Last);
   box.exec();

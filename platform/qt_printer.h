@@ -22,6 +22,7 @@ class QtPrinter : public PrinterService {
   void PrintLine(const QString& line) override;
   void PrintLine(const QString& first, const QString& second) override;
   // A document without lines sends nothing: not printed, and no reason to tell.
+  // Nor is there one when the user declines the PDF offer or cancels its dialog.
   PrintOutcome EndDoc() override;
 
   static QString NoPrinterQuestion();

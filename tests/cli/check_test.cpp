@@ -66,8 +66,9 @@ class CheckerTest : public ::testing::Test {
   // do not hang on the list shipped beside the program.
   std::string Words() const { return Fixture("words.txt", "of, upon\r\n"); }
 
-  CheckerRun Check(const std::vector<std::string>& args) const {
-    const std::string outPath = Path(".stdout");
+  // sOutPath receives standard output; empty: a file read back into Out.
+  CheckerRun Check(const std::vector<std::string>& args, const std::string& sOutPath = "") const {
+    const std::string outPath = sOutPath.empty() ? Path(".stdout") : sOutPath;
     const std::string errPath = Path(".stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -93,7 +94,7 @@ class CheckerTest : public ::testing::Test {
     int status = 0;
     waitpid(pid, &status, 0);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadWhole(outPath);
+    if (sOutPath.empty()) run.Out = ReadWhole(outPath);
     run.Err = ReadWhole(errPath);
     return run;
   }
@@ -215,6 +216,13 @@ TEST_F(CheckerTest, WordListDecidesWhatCapitalsPass) {
             "quorvin-check: No lowercase file found - no words will be ignored (" + absent + ")\n");
   EXPECT_EQ(unlisted.Status, 0);
 
+  // A folder in the list's place is no list either.
+  const CheckerRun folder = Check({"--words", dir_, file});
+  EXPECT_EQ(Lines(folder.Out), Lines(unlisted.Out));
+  EXPECT_EQ(folder.Err,
+            "quorvin-check: No lowercase file found - no words will be ignored (" + dir_ + ")\n");
+  EXPECT_EQ(folder.Status, 0);
+
   // The list beside the program is found wherever the checker is started from.
   const CheckerRun beside = Check({file});
   EXPECT_EQ(beside.Err, "");
@@ -308,6 +316,21 @@ TEST_F(CheckerTest, UsageErrors) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind("quorvin-check: ", 0), 0u) << run.Err;
     EXPECT_NE(run.Err.find("Usage: quorvin-check"), std::string::npos);
+  }
+}
+
+TEST_F(CheckerTest, OutputThatCannotBeWrittenIsNoSuccess) {
+  const std::string file = Fixture("clean.txt", "One+Kent+x+1837+3+9999+0+5+2a|Smyth\r\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--words", Words(), "--no-cross", file},
+      {"--validate", "Smithton"},
+      {"--help"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.front());
+    const CheckerRun run = Check(args, "/dev/full");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "quorvin-check: cannot write to standard output\n");
   }
 }
 

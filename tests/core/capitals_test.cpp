@@ -142,6 +142,13 @@ TEST_F(LowercaseWordsFileTest, MissingFileIsReported) {
   EXPECT_TRUE(HasUnusualCapitals("Stoke on Trent", r.Words));
 }
 
+TEST_F(LowercaseWordsFileTest, FolderInPlaceOfTheListCountsAsMissing) {
+  std::filesystem::create_directory(path_);
+  const LowercaseWordsResult r = LoadLowercaseWords(path_.string());
+  EXPECT_FALSE(r.Found);
+  EXPECT_EQ(r.Words, std::vector<std::string>{""});
+}
+
 TEST(LowercaseWordsExampleTest, ShippedListLoads) {
   const LowercaseWordsResult r =
       LoadLowercaseWords(std::string(QUORVIN_EXAMPLES_DIR) + "/qv_lower.txt");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,43 +42,38 @@ EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
 struct CheckCase {
   const char* Name;
   std::vector<DistrictFixture> Districts;
-  // Which of two equal keys sorts first is up to the sort, so a pair may be
-  // reported from either side; each side must name its own text.
-  std::vector<std::string> EitherLine;  // empty: no pair expected
+  // Equal keys land where the sort puts them, so the pair is reported from
+  // that side, naming that entry's text.
+  std::string Line;  // empty: no pair expected
 };
 
 const std::vector<CheckCase>& CheckCases() {
   static const std::vector<CheckCase> cases = {
       {"CaseOnlyDifferenceAcrossDistricts",
        {{"Ashby", {"Smithton"}}, {"Brent", {"SMITHTON"}}},
-       {"Ashby and Brent both use the variation Smithton",
-        "Brent and Ashby both use the variation SMITHTON"}},
+       "Brent and Ashby both use the variation SMITHTON"},
       {"NameEqualsAnotherDistrictsVariation",
        {{"Smithton", {"Smyth"}}, {"Brent", {"Smithton"}}},
-       {"Smithton and Brent both use the variation SMITHTON",
-        "Brent and Smithton both use the variation Smithton"}},
+       "Brent and Smithton both use the variation Smithton"},
       {"OwnVariationEqualsName",
        {{"Smithton", {"!Smithton", "Smyth"}}},
-       {"Smithton contains a duplicate variation - SMITHTON",
-        "Smithton contains a duplicate variation - !Smithton"}},
+       "Smithton contains a duplicate variation - !Smithton"},
       {"TwoDistrictsOfOneNameCountAsOne",
        {{"Smithton", {}}, {"Smithton", {}}},
-       {"Smithton contains a duplicate variation - SMITHTON"}},
+       "Smithton contains a duplicate variation - SMITHTON"},
       {"DatedAgainstUndated", {{"Ashby", {"%Smithton"}}, {"Brent", {"Smithton"}}}, {}},
       {"DatedInDistrictsThatNeverMet",
        {{"Ashby", {"%Smithton"}, 1837, 1850}, {"Brent", {"%smithton"}, 1851}},
        {}},
       {"DatedInDistrictsThatOverlap",
        {{"Ashby", {"%Smithton"}, 1837, 1850}, {"Brent", {"%smithton"}, 1840}},
-       {"Ashby and Brent both use the variation %Smithton",
-        "Brent and Ashby both use the variation %smithton"}},
+       "Brent and Ashby both use the variation %smithton"},
       {"DependencyTextSeparatesDistricts",
        {{"Ashby", {"Smithton%Lancs"}}, {"Brent", {"Smithton"}}},
        {}},
       {"DependencyTextWithinOneDistrict",
        {{"Ashby", {"Smithton%Lancs", "Smithton"}}},
-       {"Ashby contains a duplicate variation - Smithton%Lancs",
-        "Ashby contains a duplicate variation - Smithton"}},
+       "Ashby contains a duplicate variation - Smithton"},
       {"RetainedLinesIgnored",
        {{"Smithton", {}, 0, 0, true}, {"Brent", {"Smithton"}}, {"Smithton", {}, 0, 0, true}},
        {}},
@@ -89,21 +84,20 @@ const std::vector<CheckCase>& CheckCases() {
   return cases;
 }
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.Name; }
+
 class CompleteCheckTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CompleteCheckTest, ReportsEachNeighbouringPair) {
   const CheckCase& c = GetParam();
   const CompleteCheckResult result = CompleteVariationCheck(MakeState(c.Districts));
-  if (c.EitherLine.empty()) {
+  if (c.Line.empty()) {
     EXPECT_EQ(result.Pairs, 0);
     EXPECT_EQ(result.Lines, std::vector<std::string>{"No duplicates found"});
     return;
   }
   EXPECT_EQ(result.Pairs, 1);
-  ASSERT_EQ(result.Lines.size(), 1u);
-  EXPECT_NE(std::find(c.EitherLine.begin(), c.EitherLine.end(), result.Lines[0]),
-            c.EitherLine.end())
-      << result.Lines[0];
+  EXPECT_EQ(result.Lines, std::vector<std::string>{c.Line});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompleteCheckTest, testing::ValuesIn(CheckCases()),
@@ -116,13 +110,11 @@ TEST(CompleteCheck, ReportsEveryPairInSortedOrder) {
       {{"Ashby", {"Smithton", "Brid"}}, {"Brent", {"Smithton"}}, {"Crewe", {"Smithton", "brid"}}});
   const CompleteCheckResult result = CompleteVariationCheck(state);
   EXPECT_EQ(result.Pairs, 3);
-  ASSERT_EQ(result.Lines.size(), 3u);
-  EXPECT_NE(result.Lines[0].find(" both use the variation "), std::string::npos);
-  EXPECT_TRUE(result.Lines[0].ends_with("Brid") || result.Lines[0].ends_with("brid"))
-      << result.Lines[0];
-  for (size_t i = 1; i < 3; ++i) {
-    EXPECT_TRUE(result.Lines[i].ends_with(" both use the variation Smithton")) << result.Lines[i];
-  }
+  EXPECT_EQ(result.Lines, (std::vector<std::string>{
+                              "Crewe and Ashby both use the variation brid",
+                              "Crewe and Ashby both use the variation Smithton",
+                              "Ashby and Brent both use the variation Smithton",
+                          }));
 }
 
 TEST(FormatReportDate, DayTwoDigitsMonthAbbreviatedYearFourDigits) {

@@ -511,10 +511,11 @@ class DistrictFileOnDiskTest : public ::testing::Test {
 
 TEST_F(DistrictFileOnDiskTest, EveryByteSurvivesARoundTrip) {
   // Variations and comments holding every byte but the line and field
-  // separators; "+" goes only into the comment.
+  // separators; "+" goes only into the comment. A NUL byte is data like any
+  // other and comes back too.
   std::string variationBytes;
   std::string commentBytes;
-  for (int b = 1; b < 256; ++b) {
+  for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     if (c == '\r' || c == '\n') continue;
     commentBytes += c;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -291,6 +293,65 @@ TEST(SortVariationItemsTest, LargeDegenerateInputsComeOutSorted) {
         items.begin() + 1, items.end(),
         [](const VariationSortItem& x, const VariationSortItem& y) { return x.Key < y.Key; }))
         << c.name;
+  }
+}
+
+// The partition written out as plainly as possible, recursion and all, to
+// compare whole orders with: where equal keys land is what the scans report.
+void ReferenceSort(std::vector<VariationSortItem>& items, int32_t low, int32_t high) {
+  int32_t i = low;
+  int32_t j = high;
+  if (high <= low) return;
+  const VariationSortItem pivot = items[static_cast<size_t>((low + high) / 2)];
+  while (i <= j) {
+    while (i < high && items[static_cast<size_t>(i)].Key < pivot.Key) ++i;
+    while (j > low && pivot.Key < items[static_cast<size_t>(j)].Key) --j;
+    if (i > j) break;
+    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
+    ++i;
+    --j;
+  }
+  if (low < j) ReferenceSort(items, low, j);
+  if (i < high) ReferenceSort(items, i, high);
+}
+
+std::vector<int32_t> SlotOrder(const std::vector<VariationSortItem>& items) {
+  std::vector<int32_t> order;
+  for (const VariationSortItem& item : items) order.push_back(item.SlotIndex);
+  return order;
+}
+
+TEST(SortVariationItemsTest, SameOrderAsThePlainPartitionOnRandomInputs) {
+  // Few distinct keys, so most inputs hold runs of equal ones.
+  const std::string keys[] = {"", "A", "AB", "B", "b"};
+  uint32_t seed = 20240607;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  int differing = 0;
+  for (int round = 0; round < 5000; ++round) {
+    const int32_t n = static_cast<int32_t>(next(14));
+    std::vector<VariationSortItem> items(static_cast<size_t>(n) + 1);
+    for (int32_t k = 1; k <= n; ++k) {
+      items[static_cast<size_t>(k)].Key = keys[next(std::size(keys))];
+      items[static_cast<size_t>(k)].SlotIndex = k;
+    }
+    // Mostly the whole list, as the scans sort it; sometimes a part of it.
+    int32_t low = 1;
+    int32_t high = n;
+    if (n > 2 && next(4) == 0) {
+      low = 1 + static_cast<int32_t>(next(static_cast<uint32_t>(n)));
+      high = low + static_cast<int32_t>(next(static_cast<uint32_t>(n - low + 1)));
+    }
+    std::vector<VariationSortItem> expected = items;
+    ReferenceSort(expected, low, high);
+    SortVariationItems(items, low, high);
+    if (SlotOrder(items) != SlotOrder(expected)) {
+      ++differing;
+      ADD_FAILURE() << "round " << round << ", n " << n << ", range " << low << ".." << high;
+      if (differing > 5) break;
+    }
   }
 }
 

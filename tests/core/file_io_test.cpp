@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -215,8 +216,40 @@ TEST_F(FileIoTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   EXPECT_EQ(Entries(dir_), std::set<std::string>{"district.txt"});
 }
 
+// Permission bits do not stop root: run as root, the checks go to a child
+// process that has given up its rights, so they are made on every machine.
+enum class Unprivileged { RunHere, InChild, Done, CannotDrop };
+Unprivileged RunUnprivileged(const fs::path& dir) {
+  if (geteuid() != 0) return Unprivileged::RunHere;
+  if (chmod(dir.c_str(), 0777) != 0) return Unprivileged::CannotDrop;
+  const pid_t pid = fork();
+  if (pid < 0) return Unprivileged::CannotDrop;
+  if (pid == 0) {
+    // The temporary folder may lie where an unprivileged user cannot reach.
+    if (setgid(65534) != 0 || setuid(65534) != 0 || access(dir.c_str(), W_OK | X_OK) != 0) {
+      _exit(3);
+    }
+    return Unprivileged::InChild;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return Unprivileged::CannotDrop;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the unprivileged checks failed (status " << status << ")";
+  return Unprivileged::Done;
+}
+
 TEST_F(FileIoTest, RefusesWhatTheUserMayNotWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  const Unprivileged how = RunUnprivileged(dir_);
+  if (how == Unprivileged::CannotDrop) GTEST_SKIP() << "cannot run without root's rights";
+  if (how == Unprivileged::Done) return;
+  // A child ends here, with what it found, and never runs the teardown.
+  struct EndChild {
+    bool active;
+    ~EndChild() {
+      if (active) _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+  } endChild{how == Unprivileged::InChild};
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
   Put(locked / "district.txt", "old\r\n");

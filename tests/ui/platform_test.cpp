@@ -230,7 +230,8 @@ TEST(QtPrinter, DeclinedPdfWritesNothing) {
   scripted.AnswerMsgBox(vbNo);
   const PrintOutcome outcome = printer.EndDoc();
   EXPECT_FALSE(outcome.Printed);
-  EXPECT_FALSE(outcome.Reason.isEmpty());
+  // The question said there is no printer; the user's No needs no second message.
+  EXPECT_TRUE(outcome.Reason.isEmpty()) << outcome.Reason.toStdString();
   ASSERT_EQ(scripted.Prompts().size(), 1u);
   EXPECT_EQ(scripted.Prompts()[0].Text,
             QStringLiteral("No printer is installed. Save the pages as a PDF file instead?"));
@@ -250,7 +251,8 @@ TEST(QtPrinter, CancelledPdfDialogPrintsNothing) {
   scripted.AnswerSaveFile(std::nullopt);
   const PrintOutcome outcome = printer.EndDoc();
   EXPECT_FALSE(outcome.Printed);
-  EXPECT_FALSE(outcome.Reason.isEmpty());
+  // A cancelled file dialog ends the command quietly.
+  EXPECT_TRUE(outcome.Reason.isEmpty()) << outcome.Reason.toStdString();
 }
 
 TEST(QtPrinter, WritesThePagesToThePdfChosen) {

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <optional>
 
 #include "platform/qt_file_dialog.h"
 #include "platform/qt_input_box.h"
@@ -126,6 +128,27 @@ TEST(QtMessageBox, ShowsTheStyleAndReturnsTheButtonPressed) {
   }
 }
 
+// Text from a file that happens to look like markup is shown as it stands,
+// each line on its own line.
+TEST(QtMessageBox, ShowsMarkupAsPlainText) {
+  const QString prompt = QStringLiteral("Delete <b>Smith</b>?\r\nSecond line");
+  QString shown;
+  int height = 0, lineSpacing = 0;
+  ModalScript script({[&](QWidget& window) {
+    auto* label = window.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    shown = label->text();
+    height = label->sizeHint().height();
+    lineSpacing = label->fontMetrics().lineSpacing();
+    QTest::keyClick(&window, Qt::Key_Return);
+    if (window.isVisible()) static_cast<QDialog&>(window).done(-1);
+  }});
+  EXPECT_EQ(QtMessageBox().MsgBox(prompt, vbOKOnly + vbExclamation, {}), vbOK);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(shown, prompt);
+  EXPECT_GE(height, 2 * lineSpacing);
+}
+
 // ---- input box
 
 TEST(QtInputBox, ReturnsWhatWasTypedOrNothingOnCancel) {
@@ -174,6 +197,20 @@ TEST(QtInputBox, ReturnsWhatWasTypedOrNothingOnCancel) {
     EXPECT_EQ(shownDefault, QStringLiteral("Smyth"));
     EXPECT_EQ(title, c.shownTitle);
   }
+}
+
+TEST(QtInputBox, ShowsMarkupAsPlainText) {
+  const QString prompt = QStringLiteral("Please enter a replacement for the variation <b>%");
+  std::optional<Qt::TextFormat> format;
+  ModalScript script({[&](QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>())
+      if (label->text() == prompt) format = label->textFormat();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    if (window.isVisible()) static_cast<QDialog&>(window).done(-1);
+  }});
+  EXPECT_EQ(QtInputBox().InputBox(prompt, {}, {}), QString());
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(format, std::optional<Qt::TextFormat>(Qt::PlainText));
 }
 
 // ---- file dialog

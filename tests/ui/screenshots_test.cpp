@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <string>
+#include <vector>
 
 #include "tests/support/scripted_platform.h"
 #include "tests/support/widget_helpers.h"
@@ -69,22 +71,39 @@ TEST(Screenshots, CustomMessageBoxes) {
   }
 }
 
+struct RepairShot {
+  const char* Name;
+  std::string District;
+  std::vector<std::string> Pieces;
+  int32_t J;
+};
+
 TEST(Screenshots, RepairDialogue) {
-  ScriptedPlatform scripted;
-  Platform platform = scripted.platform();
-  scripted.AnswerModal([](QDialog& dialog) {
-    Shoot(dialog, QStringLiteral("repair_dialogue"));
-    for (int i = 0; i < 6; ++i) {
-      auto* button = dialog.findChild<QPushButton*>(QStringLiteral("cmdButton%1").arg(i));
-      if (button != nullptr && button->text() == QLatin1String("Quit")) button->click();
-    }
-  });
-  DistrictRecord record;
-  record.Name = "Ashby de la Zouch";
-  record.VariationCount = 3;
-  std::vector<std::string> pieces = {"fields", "Ashby", "%", "Ashby Zouch"};
-  int16_t choice = 0;
-  EXPECT_FALSE(RepairVariation(platform, record, pieces, 2, choice));
+  const RepairShot shots[] = {
+      {"repair_dialogue", "Ashby de la Zouch", {"fields", "Ashby", "%", "Ashby Zouch"}, 2},
+      {"repair_dialogue_only", "Barton in Fabis", {"fields", "%"}, 1},
+      {"repair_dialogue_first", "Carby", {"fields", "!", "Carby Magna", "Carbie"}, 1},
+      {"repair_dialogue_last", "Dunham on the Hill", {"fields", "Dunham", "Dunholm", "!"}, 3},
+      {"repair_dialogue_after_removed", "Eastry", {"fields", "Eastry", "\t", "%", "Estrey"}, 3},
+  };
+  for (const RepairShot& shot : shots) {
+    SCOPED_TRACE(shot.Name);
+    ScriptedPlatform scripted;
+    Platform platform = scripted.platform();
+    scripted.AnswerModal([&shot](QDialog& dialog) {
+      Shoot(dialog, QLatin1String(shot.Name));
+      for (int i = 0; i < 6; ++i) {
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("cmdButton%1").arg(i));
+        if (button != nullptr && button->text() == QLatin1String("Quit")) button->click();
+      }
+    });
+    DistrictRecord record;
+    record.Name = shot.District;
+    record.VariationCount = static_cast<int32_t>(shot.Pieces.size()) - 1;
+    std::vector<std::string> pieces = shot.Pieces;
+    int16_t choice = 0;
+    EXPECT_FALSE(RepairVariation(platform, record, pieces, shot.J, choice));
+  }
 }
 
 TEST(Screenshots, ReportWindow) {
