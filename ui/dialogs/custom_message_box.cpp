@@ -113,40 +113,26 @@ MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxMeasures& measures) {
   const int longHeight = Round((th + 2) * (t / 450.0) + 10);
   const int oneLineHeight = Round(th + 5);
   layout.LabelTop = measures.DesignLabelTop;
-  if (!measures.HasIcon) {
-    layout.LabelLeft = 10;
-    if (t + 20 <= MaxWindowWidth && t + 20 <= r) {
-      layout.LabelWidth = r - 20;
-      layout.LabelHeight = oneLineHeight;
+  // The icon takes 42 pixels more of the row than the bare margin of 20.
+  const int margin = measures.HasIcon ? 62 : 20;
+  layout.LabelLeft = measures.HasIcon ? IconLabelLeft : 10;
+  if (t + margin <= MaxWindowWidth) {
+    if (measures.HasIcon) layout.LabelTop = 16;
+    layout.LabelHeight = oneLineHeight;
+    if (t + margin <= r) {
+      // Without an icon the label spans the button row; with one it is the
+      // prompt's width plus the icon's margin.
+      layout.LabelWidth = measures.HasIcon ? t + 62 : r - 20;
       layout.WindowWidth = r;
-    } else if (t + 20 <= MaxWindowWidth) {
-      layout.LabelWidth = t;
-      layout.LabelHeight = oneLineHeight;
-      layout.WindowWidth = t + 20;
     } else {
-      layout.LabelWidth = 480;
-      layout.LongPrompt = true;
-      layout.LabelHeight = longHeight;
-      layout.WindowWidth = MaxWindowWidth;
+      layout.LabelWidth = t;
+      layout.WindowWidth = t + margin;
     }
   } else {
-    layout.LabelLeft = IconLabelLeft;
-    if (t + 62 <= MaxWindowWidth && t + 62 <= r) {
-      layout.LabelTop = 16;
-      layout.LabelWidth = t + 62;
-      layout.LabelHeight = oneLineHeight;
-      layout.WindowWidth = r;
-    } else if (t + 62 <= MaxWindowWidth) {
-      layout.LabelTop = 16;
-      layout.LabelWidth = t;
-      layout.LabelHeight = oneLineHeight;
-      layout.WindowWidth = t + 62;
-    } else {
-      layout.LabelWidth = 438;
-      layout.LongPrompt = true;
-      layout.LabelHeight = longHeight;
-      layout.WindowWidth = MaxWindowWidth;
-    }
+    layout.LabelWidth = MaxWindowWidth - margin;
+    layout.LongPrompt = true;
+    layout.LabelHeight = longHeight;
+    layout.WindowWidth = MaxWindowWidth;
   }
 
   const int h = layout.LabelHeight;
