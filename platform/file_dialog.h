@@ -8,11 +8,11 @@
 namespace quorvin {
 
 enum FileDialogFlags : int {
-  OFN_OVERWRITEPROMPT = 0x2,
-  OFN_HIDEREADONLY = 0x4,
-  OFN_FILEMUSTEXIST = 0x1000,
-  OFN_NOREADONLYRETURN = 0x8000,
-  OFN_EXPLORER = 0x80000,
+  FileOverwritePrompt = 0x2,
+  FileHideReadOnly = 0x4,
+  FileMustExist = 0x1000,
+  FileNoReadOnlyReturn = 0x8000,
+  FileExplorerStyle = 0x80000,
 };
 
 struct FileDialogRequest {

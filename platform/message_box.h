@@ -7,15 +7,15 @@ namespace quorvin {
 
 // Styles are an icon plus a button set, as the commands give them.
 enum MsgBoxStyle : int {
-  vbOKOnly = 0,
-  vbOKCancel = 1,
-  vbYesNo = 4,
-  vbCritical = 16,
-  vbQuestion = 32,
-  vbExclamation = 48,
-  vbInformation = 64,
+  MsgOkOnly = 0,
+  MsgOkCancel = 1,
+  MsgYesNo = 4,
+  MsgCritical = 16,
+  MsgQuestion = 32,
+  MsgExclamation = 48,
+  MsgInformation = 64,
 };
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult : int { MsgResultOk = 1, MsgResultCancel = 2, MsgResultYes = 6, MsgResultNo = 7 };
 
 // "veVuro": the title of every message box that is given none.
 QString ApplicationTitle();

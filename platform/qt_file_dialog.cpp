@@ -36,10 +36,10 @@ std::optional<QString> QtFileDialog::GetSaveFileName(const FileDialogRequest& re
 std::optional<QString> QtFileDialog::Show(const FileDialogRequest& request, bool save) {
   QFileDialog dialog(QApplication::activeWindow(), request.DialogTitle);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(!save && (request.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+  dialog.setFileMode(!save && (request.Flags & FileMustExist) ? QFileDialog::ExistingFile
                                                                   : QFileDialog::AnyFile);
   // Hiding the read-only box and the explorer style have nothing to map to.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & OFN_OVERWRITEPROMPT));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & FileOverwritePrompt));
   dialog.setDefaultSuffix(request.DefaultExt);
 
   // A full path as the proposed name opens in its own folder.
@@ -52,8 +52,8 @@ std::optional<QString> QtFileDialog::Show(const FileDialogRequest& request, bool
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     const QString path = chosen.constFirst();
-    if ((request.Flags & OFN_NOREADONLYRETURN) && IsReadOnly(path)) {
-      messages_.MsgBox(ReadOnlyMessage(path), vbOKOnly + vbExclamation, request.DialogTitle);
+    if ((request.Flags & FileNoReadOnlyReturn) && IsReadOnly(path)) {
+      messages_.MsgBox(ReadOnlyMessage(path), MsgOkOnly + MsgExclamation, request.DialogTitle);
       continue;
     }
     lastFolder_ = QFileInfo(path).absolutePath();

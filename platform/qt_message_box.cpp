@@ -13,13 +13,13 @@ constexpr int kButtonSetMask = 0xF;
 
 QMessageBox::Icon IconOf(int style) {
   switch (style & kIconMask) {
-    case vbCritical:
+    case MsgCritical:
       return QMessageBox::Critical;
-    case vbQuestion:
+    case MsgQuestion:
       return QMessageBox::Question;
-    case vbExclamation:
+    case MsgExclamation:
       return QMessageBox::Warning;
-    case vbInformation:
+    case MsgInformation:
       return QMessageBox::Information;
     default:
       return QMessageBox::NoIcon;
@@ -33,9 +33,9 @@ struct ButtonSet {
 
 ButtonSet ButtonsOf(int style) {
   switch (style & kButtonSetMask) {
-    case vbOKCancel:
+    case MsgOkCancel:
       return {QMessageBox::Ok, QMessageBox::Cancel};
-    case vbYesNo:
+    case MsgYesNo:
       return {QMessageBox::Yes, QMessageBox::No};
     default:
       return {QMessageBox::Ok, QMessageBox::Ok};
@@ -45,13 +45,13 @@ ButtonSet ButtonsOf(int style) {
 int ResultOf(QMessageBox::StandardButton button) {
   switch (button) {
     case QMessageBox::Cancel:
-      return vbCancel;
+      return MsgResultCancel;
     case QMessageBox::Yes:
-      return vbYes;
+      return MsgResultYes;
     case QMessageBox::No:
-      return vbNo;
+      return MsgResultNo;
     default:
-      return vbOK;
+      return MsgResultOk;
   }
 }
 

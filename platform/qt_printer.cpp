@@ -42,12 +42,12 @@ PrintOutcome QtPrinter::EndDoc() {
 PrintOutcome QtPrinter::OfferPdf(const QStringList& lines) {
   // The question has already said there is no printer; declining it, or
   // cancelling the save dialog, ends the command quietly.
-  if (messages_.MsgBox(NoPrinterQuestion(), vbYesNo + vbExclamation) != vbYes)
+  if (messages_.MsgBox(NoPrinterQuestion(), MsgYesNo + MsgExclamation) != MsgResultYes)
     return PrintOutcome{false, QString()};
   FileDialogRequest request;
   request.DialogTitle = QStringLiteral("Save as PDF");
   request.DefaultExt = QStringLiteral("pdf");
-  request.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN;
+  request.Flags = FileOverwritePrompt | FileHideReadOnly | FileNoReadOnlyReturn;
   const std::optional<QString> path = files_.GetSaveFileName(request);
   if (!path) return PrintOutcome{false, QString()};
 

@@ -22,12 +22,12 @@ std::string Std(const QString& text) { return text.toStdString(); }
 // The buttons a message box of this style offers, as results.
 std::vector<int> ResultsOf(int style) {
   switch (style & kButtonSetMask) {
-    case vbOKCancel:
-      return {vbOK, vbCancel};
-    case vbYesNo:
-      return {vbYes, vbNo};
+    case MsgOkCancel:
+      return {MsgResultOk, MsgResultCancel};
+    case MsgYesNo:
+      return {MsgResultYes, MsgResultNo};
     default:
-      return {vbOK};
+      return {MsgResultOk};
   }
 }
 

@@ -442,7 +442,7 @@ TEST_F(CustomMessageBoxWindowTest, ShiftCtrlClickOnBackgroundRepeatsThePrompt) {
     SCOPED_TRACE(c.Img);
     const size_t before = scripted.Prompts().size();
     const qsizetype messagesBefore = scripted.MessageTexts().size();
-    scripted.AnswerMsgBox(vbOK);
+    scripted.AnswerMsgBox(MsgResultOk);
     scripted.AnswerModal([&](QDialog& dialog) {
       QLabel* label = FindWidget<QLabel>(dialog, QStringLiteral("lblCaption"));
       ASSERT_NE(label, nullptr);

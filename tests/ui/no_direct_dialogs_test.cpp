@@ -37,7 +37,7 @@ TEST(NoDirectDialogs, RecognisesTheClassesThatBypassThePlatform) {
       {"auto name = QFileDialog::getSaveFileName(this);", {QStringLiteral("QFileDialog")}},
       {"QInputDialog::getText(...); QPrinterInfo::defaultPrinter();",
        {QStringLiteral("QInputDialog"), QStringLiteral("QPrinter")}},
-      {"platform.Messages.MsgBox(prompt, vbYesNo); MyQMessageBoxLike x;", {}},
+      {"platform.Messages.MsgBox(prompt, MsgYesNo); MyQMessageBoxLike x;", {}},
       {"platform.Printer.EndDoc(); frmCustomMessageBox box;", {}},
   };
   for (const Case& c : cases)

@@ -227,7 +227,7 @@ TEST(QtPrinter, DeclinedPdfWritesNothing) {
   ScriptedPlatform scripted;
   PrinterWithoutPrinters printer(scripted, scripted);
   PrintReport(printer, 3);
-  scripted.AnswerMsgBox(vbNo);
+  scripted.AnswerMsgBox(MsgResultNo);
   const PrintOutcome outcome = printer.EndDoc();
   EXPECT_FALSE(outcome.Printed);
   // The question said there is no printer; the user's No needs no second message.
@@ -235,7 +235,7 @@ TEST(QtPrinter, DeclinedPdfWritesNothing) {
   ASSERT_EQ(scripted.Prompts().size(), 1u);
   EXPECT_EQ(scripted.Prompts()[0].Text,
             QStringLiteral("No printer is installed. Save the pages as a PDF file instead?"));
-  EXPECT_EQ(scripted.Prompts()[0].Style, vbYesNo + vbExclamation);
+  EXPECT_EQ(scripted.Prompts()[0].Style, MsgYesNo + MsgExclamation);
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
   // The declined lines belong to that document, not to the next.
@@ -247,7 +247,7 @@ TEST(QtPrinter, CancelledPdfDialogPrintsNothing) {
   ScriptedPlatform scripted;
   PrinterWithoutPrinters printer(scripted, scripted);
   PrintReport(printer, 1);
-  scripted.AnswerMsgBox(vbYes);
+  scripted.AnswerMsgBox(MsgResultYes);
   scripted.AnswerSaveFile(std::nullopt);
   const PrintOutcome outcome = printer.EndDoc();
   EXPECT_FALSE(outcome.Printed);
@@ -261,7 +261,7 @@ TEST(QtPrinter, WritesThePagesToThePdfChosen) {
   ScriptedPlatform scripted;
   PrinterWithoutPrinters printer(scripted, scripted);
   PrintReport(printer, 150);  // more than a page holds
-  scripted.AnswerMsgBox(vbYes);
+  scripted.AnswerMsgBox(MsgResultYes);
   scripted.AnswerSaveFile(pdf);
   const PrintOutcome outcome = printer.EndDoc();
   EXPECT_TRUE(outcome.Printed) << outcome.Reason.toStdString();
@@ -282,7 +282,7 @@ TEST(QtPrinter, ReportsAPdfThatCannotBeWritten) {
   ScriptedPlatform scripted;
   PrinterWithoutPrinters printer(scripted, scripted);
   PrintReport(printer, 1);
-  scripted.AnswerMsgBox(vbYes);
+  scripted.AnswerMsgBox(MsgResultYes);
   scripted.AnswerSaveFile(pdf);
   const PrintOutcome outcome = printer.EndDoc();
   EXPECT_FALSE(outcome.Printed);

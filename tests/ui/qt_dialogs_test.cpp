@@ -47,54 +47,54 @@ TEST(QtMessageBox, ShowsTheStyleAndReturnsTheButtonPressed) {
   const QString app = QStringLiteral("veVuro");
   const QString own = QStringLiteral("Save List");
   const MsgBoxCase cases[] = {
-      {"OK only, no title", vbOKOnly, {}, ok, 0, vbOK, QMessageBox::NoIcon, ok, app},
+      {"OK only, no title", MsgOkOnly, {}, ok, 0, MsgResultOk, QMessageBox::NoIcon, ok, app},
       {"OK only, Escape",
-       vbOKOnly + vbInformation,
+       MsgOkOnly + MsgInformation,
        {},
        none,
        Qt::Key_Escape,
-       vbOK,
+       MsgResultOk,
        QMessageBox::Information,
        ok,
        app},
-      {"OK/Cancel, Cancel", vbOKCancel + vbQuestion, own, cancel, 0, vbCancel,
+      {"OK/Cancel, Cancel", MsgOkCancel + MsgQuestion, own, cancel, 0, MsgResultCancel,
        QMessageBox::Question, ok | cancel, own},
       {"OK/Cancel, OK",
-       vbOKCancel + vbCritical,
+       MsgOkCancel + MsgCritical,
        {},
        ok,
        0,
-       vbOK,
+       MsgResultOk,
        QMessageBox::Critical,
        ok | cancel,
        app},
       {"OK/Cancel, Escape",
-       vbOKCancel + vbExclamation,
+       MsgOkCancel + MsgExclamation,
        {},
        none,
        Qt::Key_Escape,
-       vbCancel,
+       MsgResultCancel,
        QMessageBox::Warning,
        ok | cancel,
        app},
-      {"Yes/No, Yes", vbYesNo + vbCritical, own, yes, 0, vbYes, QMessageBox::Critical, yes | no,
+      {"Yes/No, Yes", MsgYesNo + MsgCritical, own, yes, 0, MsgResultYes, QMessageBox::Critical, yes | no,
        own},
-      {"Yes/No, No", vbYesNo + vbQuestion, {}, no, 0, vbNo, QMessageBox::Question, yes | no, app},
+      {"Yes/No, No", MsgYesNo + MsgQuestion, {}, no, 0, MsgResultNo, QMessageBox::Question, yes | no, app},
       {"Yes/No, Escape",
-       vbYesNo + vbInformation,
+       MsgYesNo + MsgInformation,
        {},
        none,
        Qt::Key_Escape,
-       vbNo,
+       MsgResultNo,
        QMessageBox::Information,
        yes | no,
        app},
       {"Yes/No, Enter takes the first",
-       vbYesNo + vbExclamation,
+       MsgYesNo + MsgExclamation,
        {},
        none,
        Qt::Key_Return,
-       vbYes,
+       MsgResultYes,
        QMessageBox::Warning,
        yes | no,
        app},
@@ -143,7 +143,7 @@ TEST(QtMessageBox, ShowsMarkupAsPlainText) {
     QTest::keyClick(&window, Qt::Key_Return);
     if (window.isVisible()) static_cast<QDialog&>(window).done(-1);
   }});
-  EXPECT_EQ(QtMessageBox().MsgBox(prompt, vbOKOnly + vbExclamation, {}), vbOK);
+  EXPECT_EQ(QtMessageBox().MsgBox(prompt, MsgOkOnly + MsgExclamation, {}), MsgResultOk);
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(shown, prompt);
   EXPECT_GE(height, 2 * lineSpacing);
@@ -352,7 +352,7 @@ TEST(QtFileDialog, RefusesAReadOnlyFileWhereTheFlagsSaySo) {
   QtFileDialog files(scripted);
 
   // Refused with a message, then shown again, where the user cancels.
-  scripted.AnswerMsgBox(vbOK);
+  scripted.AnswerMsgBox(MsgResultOk);
   ShownFileDialog shown;
   ModalScript script({Choose(shown, QStringLiteral("locked.txt")), Choose(shown, {})});
   EXPECT_EQ(files.GetSaveFileName({{}, folder, QStringLiteral("Save List"), {}, 0x88004}),

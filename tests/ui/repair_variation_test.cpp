@@ -267,8 +267,8 @@ TEST_F(RepairDialogueTest, RefusedAndEmptyAnswersBringBackTheSameQuestion) {
     });
     scripted.AnswerInputBox(answer);
   }
-  scripted.AnswerMsgBox(vbOK);
-  scripted.AnswerMsgBox(vbOK);
+  scripted.AnswerMsgBox(MsgResultOk);
+  scripted.AnswerMsgBox(MsgResultOk);
 
   std::vector<std::string> pieces = {"f", "%"};
   int16_t choice = 0;
@@ -285,7 +285,7 @@ TEST_F(RepairDialogueTest, RefusedAndEmptyAnswersBringBackTheSameQuestion) {
   int inputs = 0;
   for (const testing::RecordedPrompt& prompt : scripted.Prompts()) {
     if (prompt.Service == QLatin1String("MsgBox")) {
-      EXPECT_EQ(prompt.Style, vbCritical);
+      EXPECT_EQ(prompt.Style, MsgCritical);
       EXPECT_TRUE(prompt.Title.isEmpty());
     }
     if (prompt.Service == QLatin1String("InputBox")) {
@@ -325,7 +325,7 @@ TEST_F(RepairDialogueTest, AReadFromTheWindowAsksThroughItsDialogs) {
     PressCaption(dialog, QStringLiteral("Type"));
   });
   scripted.AnswerInputBox(QStringLiteral("Bartun"));
-  for (int i = 0; i < 3; ++i) scripted.AnswerMsgBox(vbOK);
+  for (int i = 0; i < 3; ++i) scripted.AnswerMsgBox(MsgResultOk);
 
   EditorState state;
   WindowReadFeedback feedback(platform);
@@ -352,11 +352,11 @@ TEST_F(RepairDialogueTest, AReadFromTheWindowAsksThroughItsDialogs) {
   const std::vector<std::pair<QString, int>> expected = {
       {QStringLiteral("Line 4 is incomplete but has been retained in the file.  It will not be "
                       "available for editing.\r\nShort+line"),
-       vbExclamation},
+       MsgExclamation},
       {QStringLiteral("Entry found with no variations at line 5\r\n"
                       "|Carby+Rutland+x+1837+3+9999+0++"),
-       vbExclamation},
-      {QStringLiteral("The line will be available for editing."), vbInformation},
+       MsgExclamation},
+      {QStringLiteral("The line will be available for editing."), MsgInformation},
   };
   EXPECT_EQ(messages, expected);
 }

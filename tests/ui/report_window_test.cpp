@@ -113,12 +113,12 @@ TEST_F(ReportWindowTest, AFileNameSetNamesTheReport) {
 
 TEST_F(ReportWindowTest, AFailedPrintSaysWhyAndChangesNothing) {
   scripted.FailNextPrint(QStringLiteral("No printer is installed."));
-  scripted.AnswerMsgBox(vbOK);
+  scripted.AnswerMsgBox(MsgResultOk);
   ASSERT_TRUE(ClickButton(window, QStringLiteral("cbPrint")));
   EXPECT_TRUE(scripted.PrintedLines().isEmpty());
   ASSERT_EQ(scripted.Prompts().size(), 1u);
   EXPECT_EQ(scripted.Prompts()[0].Text, QStringLiteral("No printer is installed."));
-  EXPECT_EQ(scripted.Prompts()[0].Style, vbExclamation);
+  EXPECT_EQ(scripted.Prompts()[0].Style, MsgExclamation);
   EXPECT_EQ(window.List1()->count(), 2);
   EXPECT_TRUE(window.isVisible());
 }
@@ -170,7 +170,7 @@ TEST_F(ReportWindowTest, CancelledSaveWritesNothing) {
 TEST_F(ReportWindowTest, AFailedSaveSaysWhere) {
   const QString path = folder.filePath(QStringLiteral("missing/report.txt"));
   scripted.AnswerSaveFile(path);
-  scripted.AnswerMsgBox(vbOK);
+  scripted.AnswerMsgBox(MsgResultOk);
   ASSERT_TRUE(ClickButton(window, QStringLiteral("cbSave")));
   EXPECT_FALSE(QFile::exists(path));
   const QStringList messages = scripted.MessageTexts();
@@ -179,7 +179,7 @@ TEST_F(ReportWindowTest, AFailedSaveSaysWhere) {
       QStringLiteral("The report could not be saved to ") + path + QStringLiteral("\r\n");
   EXPECT_TRUE(messages[0].startsWith(start)) << messages[0].toStdString();
   EXPECT_GT(messages[0].size(), start.size());
-  EXPECT_EQ(scripted.Prompts().back().Style, vbExclamation);
+  EXPECT_EQ(scripted.Prompts().back().Style, MsgExclamation);
 }
 
 TEST_F(ReportWindowTest, EnterAndEscapeClose) {

@@ -45,16 +45,16 @@ TEST(ScriptedPlatform, UnexpectedDialogsFailAndGetANeutralAnswer) {
   };
   const Case cases[] = {
       {"OK box",
-       [](ScriptedPlatform& p) { EXPECT_EQ(p.MsgBox(QStringLiteral("File saved"), 64, {}), vbOK); },
+       [](ScriptedPlatform& p) { EXPECT_EQ(p.MsgBox(QStringLiteral("File saved"), 64, {}), MsgResultOk); },
        "Unexpected MsgBox: \"File saved\""},
       {"OK/Cancel box",
        [](ScriptedPlatform& p) {
-         EXPECT_EQ(p.MsgBox(QStringLiteral("Continue?"), vbOKCancel + vbQuestion, {}), vbCancel);
+         EXPECT_EQ(p.MsgBox(QStringLiteral("Continue?"), MsgOkCancel + MsgQuestion, {}), MsgResultCancel);
        },
        "Unexpected MsgBox: \"Continue?\""},
       {"Yes/No box",
        [](ScriptedPlatform& p) {
-         EXPECT_EQ(p.MsgBox(QStringLiteral("This will loose your changes."), vbYesNo, {}), vbNo);
+         EXPECT_EQ(p.MsgBox(QStringLiteral("This will loose your changes."), MsgYesNo, {}), MsgResultNo);
        },
        "This will loose your changes."},
       {"input box",
@@ -96,7 +96,7 @@ TEST(ScriptedPlatform, UnusedAnswersFailAtTheEnd) {
     const char* failure;
   };
   const Case cases[] = {
-      {"MsgBox", [](ScriptedPlatform& p) { p.AnswerMsgBox(vbYes); }, "MsgBox answer 6 never used"},
+      {"MsgBox", [](ScriptedPlatform& p) { p.AnswerMsgBox(MsgResultYes); }, "MsgBox answer 6 never used"},
       {"InputBox", [](ScriptedPlatform& p) { p.AnswerInputBox(QStringLiteral("Smyth")); },
        "InputBox answer \"Smyth\" never used"},
       {"OpenFile", [](ScriptedPlatform& p) { p.AnswerOpenFile(QStringLiteral("/a.txt")); },
@@ -119,14 +119,14 @@ TEST(ScriptedPlatform, UnusedAnswersFailAtTheEnd) {
   }
   // Checked early, the answers are forgotten, so they fail once only.
   ScriptedPlatform scripted;
-  scripted.AnswerMsgBox(vbOK);
+  scripted.AnswerMsgBox(MsgResultOk);
   EXPECT_NONFATAL_FAILURE(scripted.VerifyAllAnswersUsed(), "never used");
 }
 
 TEST(ScriptedPlatform, AnAnswerTheBoxCannotGiveFails) {
   ScriptedPlatform scripted;
-  scripted.AnswerMsgBox(vbYes);
-  EXPECT_NONFATAL_FAILURE(scripted.MsgBox(QStringLiteral("Saved"), vbOKOnly, {}), "no button");
+  scripted.AnswerMsgBox(MsgResultYes);
+  EXPECT_NONFATAL_FAILURE(scripted.MsgBox(QStringLiteral("Saved"), MsgOkOnly, {}), "no button");
 }
 
 TEST(ScriptedPlatform, AnswersInOrderAndRecordsEveryPrompt) {
@@ -135,13 +135,13 @@ TEST(ScriptedPlatform, AnswersInOrderAndRecordsEveryPrompt) {
   EXPECT_EQ(platform.ProgramFolder, scripted.ProgramFolder());
   EXPECT_TRUE(QFileInfo(platform.ProgramFolder).isDir());
 
-  scripted.AnswerMsgBox(vbYes);
-  scripted.AnswerMsgBox(vbCancel);
+  scripted.AnswerMsgBox(MsgResultYes);
+  scripted.AnswerMsgBox(MsgResultCancel);
   scripted.AnswerInputBox(QStringLiteral("Smithton"));
   scripted.AnswerSaveFile(QStringLiteral("/out/list.txt"));
-  EXPECT_EQ(platform.Messages.MsgBox(QStringLiteral("first"), vbYesNo + vbQuestion), vbYes);
-  EXPECT_EQ(platform.Messages.MsgBox(QStringLiteral("second"), vbOKCancel, QStringLiteral("T")),
-            vbCancel);
+  EXPECT_EQ(platform.Messages.MsgBox(QStringLiteral("first"), MsgYesNo + MsgQuestion), MsgResultYes);
+  EXPECT_EQ(platform.Messages.MsgBox(QStringLiteral("second"), MsgOkCancel, QStringLiteral("T")),
+            MsgResultCancel);
   EXPECT_EQ(platform.Input.InputBox(QStringLiteral("name?"), {}, QStringLiteral("Smyth")),
             QStringLiteral("Smithton"));
   EXPECT_EQ(
@@ -152,7 +152,7 @@ TEST(ScriptedPlatform, AnswersInOrderAndRecordsEveryPrompt) {
   const auto& prompts = scripted.Prompts();
   ASSERT_EQ(prompts.size(), 4u);
   EXPECT_EQ(prompts[0].Service, QStringLiteral("MsgBox"));
-  EXPECT_EQ(prompts[0].Style, vbYesNo + vbQuestion);
+  EXPECT_EQ(prompts[0].Style, MsgYesNo + MsgQuestion);
   EXPECT_EQ(prompts[0].Title, QString());
   EXPECT_EQ(prompts[1].Title, QStringLiteral("T"));
   EXPECT_EQ(prompts[2].Service, QStringLiteral("InputBox"));

@@ -175,13 +175,13 @@ MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxMeasures& measures) {
 int MessageBoxStyleForIcon(int Img) {
   switch (Img) {
     case 32513:
-      return vbCritical;
+      return MsgCritical;
     case 32514:
-      return vbQuestion;
+      return MsgQuestion;
     case 32515:
-      return vbExclamation;
+      return MsgExclamation;
     case 32516:
-      return vbInformation;
+      return MsgInformation;
     default:
       return 0;
   }
@@ -262,9 +262,9 @@ QString frmCustomMessageBox::MyMsgBox(const QString& Prompt, int Img, const QStr
   const int style = MessageBoxStyleForIcon(Img);
   if (style != 0) {
     QStyle::StandardPixmap standard = QStyle::SP_MessageBoxInformation;
-    if (style == vbCritical) standard = QStyle::SP_MessageBoxCritical;
-    if (style == vbQuestion) standard = QStyle::SP_MessageBoxQuestion;
-    if (style == vbExclamation) standard = QStyle::SP_MessageBoxWarning;
+    if (style == MsgCritical) standard = QStyle::SP_MessageBoxCritical;
+    if (style == MsgQuestion) standard = QStyle::SP_MessageBoxQuestion;
+    if (style == MsgExclamation) standard = QStyle::SP_MessageBoxWarning;
     icon_ = this->style()->standardIcon(standard, nullptr, this).pixmap(IconSize, IconSize);
   }
 
@@ -363,7 +363,7 @@ void frmCustomMessageBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton &&
       event->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier) &&
       childAt(position) == nullptr) {
-    platform_.Messages.MsgBox(prompt_, MessageBoxStyleForIcon(Img_) + vbOKOnly, windowTitle());
+    platform_.Messages.MsgBox(prompt_, MessageBoxStyleForIcon(Img_) + MsgOkOnly, windowTitle());
   }
   QDialog::mousePressEvent(event);
 }

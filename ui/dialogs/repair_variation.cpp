@@ -181,7 +181,7 @@ bool RepairVariation(Platform& platform, const DistrictRecord& record,
     }
     if (!bytes || !ValidateVariation(replacement, ModeNoFile).Valid) {
       platform.Messages.MsgBox(QStringLiteral("Sorry but that is not a valid variation"),
-                               vbCritical + vbOKOnly, QString());
+                               MsgCritical + MsgOkOnly, QString());
       continue;
     }
     piece = replacement;
@@ -191,19 +191,19 @@ bool RepairVariation(Platform& platform, const DistrictRecord& record,
 }
 
 void WindowReadFeedback::ShowReadMessage(const ReadMessage& message) {
-  int style = vbOKOnly;
+  int style = MsgOkOnly;
   switch (message.Icon) {
     case MessageIcon::Critical:
-      style += vbCritical;
+      style += MsgCritical;
       break;
     case MessageIcon::Question:
-      style += vbQuestion;
+      style += MsgQuestion;
       break;
     case MessageIcon::Exclamation:
-      style += vbExclamation;
+      style += MsgExclamation;
       break;
     case MessageIcon::Information:
-      style += vbInformation;
+      style += MsgInformation;
       break;
     case MessageIcon::None:
       break;

@@ -105,7 +105,7 @@ void VarCheck::cbPrint_Click() {
   }
   const PrintOutcome outcome = platform_.Printer.EndDoc();
   if (!outcome.Printed && !outcome.Reason.isEmpty()) {
-    platform_.Messages.MsgBox(outcome.Reason, vbExclamation + vbOKOnly, QString());
+    platform_.Messages.MsgBox(outcome.Reason, MsgExclamation + MsgOkOnly, QString());
   }
 }
 
@@ -115,7 +115,7 @@ void VarCheck::cbSave_Click() {
   ComDlg2.FileName = QStringLiteral("Dupe_") + name;
   ComDlg2.InitDir = platform_.ProgramFolder;
   ComDlg2.DefaultExt = QStringLiteral("txt");
-  ComDlg2.Flags = OFN_EXPLORER | OFN_NOREADONLYRETURN | OFN_HIDEREADONLY;
+  ComDlg2.Flags = FileExplorerStyle | FileNoReadOnlyReturn | FileHideReadOnly;
   if (!ComDlg2.ShowSave()) {
     return;
   }
@@ -126,7 +126,7 @@ void VarCheck::cbSave_Click() {
     // A report that silently failed to save would look saved.
     platform_.Messages.MsgBox(QStringLiteral("The report could not be saved to ") + path +
                                   QStringLiteral("\r\n") + QString::fromStdString(written.Reason),
-                              vbExclamation + vbOKOnly, QString());
+                              MsgExclamation + MsgOkOnly, QString());
   }
 }
 
