@@ -56,8 +56,7 @@ struct ReadResults {
 // ModeNoFile, as it is while the window opens a file. Sets RepairChoice 5 on Quit.
 ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
 // The same on bytes already read (lines split as SplitLines does).
-ReadResults ReadDistrictBytes(EditorState& state, const std::string& bytes,
-                              ReadFeedback& feedback);
+ReadResults ReadDistrictBytes(EditorState& state, const std::string& bytes, ReadFeedback& feedback);
 
 // The lines that Save writes: every record in order, retained lines as read,
 // district lines with their live variations; deleted slots left out.

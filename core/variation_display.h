@@ -13,8 +13,8 @@ enum class VariationShade { Default, Invalid, Warning, Duplicate, UnusualCapital
 
 struct VariationFinding {
   VariationShade Shade = VariationShade::Default;
-  uint32_t Colour = 0;   // 0x00BBGGRR; 0 with the default shade
-  bool Rejected = false; // the validator rejects it (a null variation reads "Null District")
+  uint32_t Colour = 0;    // 0x00BBGGRR; 0 with the default shade
+  bool Rejected = false;  // the validator rejects it (a null variation reads "Null District")
   // What the window shows for it alone: the validator's error; else "Unusual
   // Capitals" when the validator gave no warning; else "Duplicates " and the
   // other variation; else the warning. Empty when nothing is wrong.

@@ -1,6 +1,5 @@
 #include "core/variation_rules.h"
 
-
 #include "core/code_page.h"
 #include "core/district_records.h"
 #include "core/file_io.h"

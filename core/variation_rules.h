@@ -43,8 +43,8 @@ ValidationResult ValidateVariation(std::string_view text, int16_t EditMode);
 
 // The lowercase-word list: words that need not be written in title case.
 struct LowercaseWordsResult {
-  bool Found = false;                // false when the file could not be opened
-  std::vector<std::string> Words;    // in lower case; index 0 holds nothing
+  bool Found = false;              // false when the file could not be opened
+  std::vector<std::string> Words;  // in lower case; index 0 holds nothing
 };
 inline constexpr std::string_view NoLowercaseFileMessage =
     "No lowercase file found - no words will be ignored";

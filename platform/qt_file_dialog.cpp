@@ -37,7 +37,7 @@ std::optional<QString> QtFileDialog::Show(const FileDialogRequest& request, bool
   QFileDialog dialog(QApplication::activeWindow(), request.DialogTitle);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(!save && (request.Flags & FileMustExist) ? QFileDialog::ExistingFile
-                                                                  : QFileDialog::AnyFile);
+                                                              : QFileDialog::AnyFile);
   // Hiding the read-only box and the explorer style have nothing to map to.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & FileOverwritePrompt));
   dialog.setDefaultSuffix(request.DefaultExt);

@@ -45,16 +45,20 @@ TEST(ScriptedPlatform, UnexpectedDialogsFailAndGetANeutralAnswer) {
   };
   const Case cases[] = {
       {"OK box",
-       [](ScriptedPlatform& p) { EXPECT_EQ(p.MsgBox(QStringLiteral("File saved"), 64, {}), MsgResultOk); },
+       [](ScriptedPlatform& p) {
+         EXPECT_EQ(p.MsgBox(QStringLiteral("File saved"), 64, {}), MsgResultOk);
+       },
        "Unexpected MsgBox: \"File saved\""},
       {"OK/Cancel box",
        [](ScriptedPlatform& p) {
-         EXPECT_EQ(p.MsgBox(QStringLiteral("Continue?"), MsgOkCancel + MsgQuestion, {}), MsgResultCancel);
+         EXPECT_EQ(p.MsgBox(QStringLiteral("Continue?"), MsgOkCancel + MsgQuestion, {}),
+                   MsgResultCancel);
        },
        "Unexpected MsgBox: \"Continue?\""},
       {"Yes/No box",
        [](ScriptedPlatform& p) {
-         EXPECT_EQ(p.MsgBox(QStringLiteral("This will loose your changes."), MsgYesNo, {}), MsgResultNo);
+         EXPECT_EQ(p.MsgBox(QStringLiteral("This will loose your changes."), MsgYesNo, {}),
+                   MsgResultNo);
        },
        "This will loose your changes."},
       {"input box",
@@ -96,7 +100,8 @@ TEST(ScriptedPlatform, UnusedAnswersFailAtTheEnd) {
     const char* failure;
   };
   const Case cases[] = {
-      {"MsgBox", [](ScriptedPlatform& p) { p.AnswerMsgBox(MsgResultYes); }, "MsgBox answer 6 never used"},
+      {"MsgBox", [](ScriptedPlatform& p) { p.AnswerMsgBox(MsgResultYes); },
+       "MsgBox answer 6 never used"},
       {"InputBox", [](ScriptedPlatform& p) { p.AnswerInputBox(QStringLiteral("Smyth")); },
        "InputBox answer \"Smyth\" never used"},
       {"OpenFile", [](ScriptedPlatform& p) { p.AnswerOpenFile(QStringLiteral("/a.txt")); },
@@ -139,7 +144,8 @@ TEST(ScriptedPlatform, AnswersInOrderAndRecordsEveryPrompt) {
   scripted.AnswerMsgBox(MsgResultCancel);
   scripted.AnswerInputBox(QStringLiteral("Smithton"));
   scripted.AnswerSaveFile(QStringLiteral("/out/list.txt"));
-  EXPECT_EQ(platform.Messages.MsgBox(QStringLiteral("first"), MsgYesNo + MsgQuestion), MsgResultYes);
+  EXPECT_EQ(platform.Messages.MsgBox(QStringLiteral("first"), MsgYesNo + MsgQuestion),
+            MsgResultYes);
   EXPECT_EQ(platform.Messages.MsgBox(QStringLiteral("second"), MsgOkCancel, QStringLiteral("T")),
             MsgResultCancel);
   EXPECT_EQ(platform.Input.InputBox(QStringLiteral("name?"), {}, QStringLiteral("Smyth")),
