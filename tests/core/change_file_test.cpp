@@ -21,6 +21,8 @@ struct ParseCase {
   std::vector<std::string> Texts;   // what each line yields
   std::vector<int16_t> KindsAfter;  // RowKind after each line
 };
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.Name; }
 
 const std::vector<ParseCase>& ParseCases() {
   static const std::vector<ParseCase> cases = {
@@ -94,6 +96,7 @@ struct ReadCase {
   int32_t Invalid;
   int32_t Warnings;
   const char* Summary;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 const std::vector<ReadCase>& ReadCases() {
