@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/scratch_folder.h"
 
 extern char** environ;
 
@@ -45,16 +46,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class CheckerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorvin-check-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    const std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string Fixture(const std::string& name, const std::string& bytes) const {
@@ -99,7 +90,8 @@ class CheckerTest : public ::testing::Test {
     return run;
   }
 
-  std::string dir_;
+  quorvin::ScratchFolder scratch_;
+  std::string dir_ = scratch_.Path().string();
 };
 
 // One case of every kind of finding, in Windows-1252 with CR LF line ends.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvin {
 namespace {
@@ -172,21 +173,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadChangeRowsTest, testing::ValuesIn(ReadCases(
 
 class SaveVariationFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quorvin_change_file_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   static std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::filesystem::path dir_;
+  quorvin::ScratchFolder scratch_;
+  std::filesystem::path dir_ = scratch_.Path();
 };
 
 TEST_F(SaveVariationFileTest, WritesTextsWithCrLfAndReadsBackOneRowEach) {

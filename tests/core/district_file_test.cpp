@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "tests/support/scratch_folder.h"
 
 namespace quorvin {
 namespace {
@@ -500,13 +501,8 @@ TEST(DistrictFileReadTest, ReadingReplacesEverythingThatWasThere) {
 
 class DistrictFileOnDiskTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "district_file_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  quorvin::ScratchFolder scratch_;
+  fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(DistrictFileOnDiskTest, EveryByteSurvivesARoundTrip) {
