@@ -77,7 +77,7 @@ Texts are read and written in Windows-1252; output is UTF-8.
 
 Options:
   --words FILE     the lowercase word list (default: qv_lower.txt beside
-                   the program)
+                   the program, else in the installed data folder)
   --no-cross       skip the duplicate check across the whole file
   --validate TEXT  grade each variation text as the reader does: prints
                    valid, warning: ..., invalid: ... or null

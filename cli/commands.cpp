@@ -3,6 +3,7 @@
 #include "cli/check_report.h"
 #include "cli/collecting_feedback.h"
 #include "core/code_page.h"
+#include "core/install_folders.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -52,7 +53,7 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
 int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, std::ostream& out,
                std::ostream& err) {
   const std::string wordsPath =
-      line.WordsFile.empty() ? sProgramFolder + "/qv_lower.txt" : line.WordsFile;
+      line.WordsFile.empty() ? FindWordList(sProgramFolder) : line.WordsFile;
   // A folder or an unreadable file in the list's place counts as no list.
   const LowercaseWordsResult words = LoadLowercaseWords(wordsPath);
   if (!words.Found) {

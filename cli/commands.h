@@ -13,7 +13,7 @@ inline constexpr int ExitClean = 0;
 inline constexpr int ExitFindings = 1;  // an error line, or an invalid or null text
 inline constexpr int ExitTrouble = 2;   // wrong arguments, or a file that cannot be used
 
-// sProgramFolder is where the default word list is looked for.
+// sProgramFolder is where the default word list is looked for first.
 int RunChecker(const std::vector<std::string>& args, const std::string& sProgramFolder,
                std::ostream& out, std::ostream& err);
 

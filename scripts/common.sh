@@ -11,6 +11,7 @@ QUORVIN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  librsvg2-bin dpkg-dev desktop-file-utils appstream man-db  # icon, package, install checks
 )
 
 quorvin_sudo() {

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Checks the install and the Debian package as a user meets them.
+#   install_test.sh CHECK BUILD_DIR SOURCE_DIR WITH_UI WITH_EDITOR
+# CHECK is one of: files desktop-entry metainfo manual-pages checker package.
+set -euo pipefail
+
+check="$1"
+build="$2"
+source="$3"
+with_ui="$4"
+with_editor="$5"
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/quorvin_install_XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# What an install must hold, relative to its prefix.
+expected_files() {
+  echo bin/quorvin-check
+  [ "$with_editor" = 1 ] && echo bin/quorvin-editor
+  echo share/man/man1/quorvin-check.1
+  echo share/quorvin/examples/changes.html
+  echo share/quorvin/examples/changes.txt
+  echo share/quorvin/examples/districts.txt
+  echo share/quorvin/qv_lower.txt
+  if [ "$with_ui" = 1 ]; then
+    echo share/applications/org.quorvin.Editor.desktop
+    echo share/icons/hicolor/48x48/apps/org.quorvin.Editor.png
+    echo share/icons/hicolor/scalable/apps/org.quorvin.Editor.svg
+    echo share/man/man1/quorvin-editor.1
+    echo share/metainfo/org.quorvin.Editor.metainfo.xml
+  fi
+}
+
+# Installs into a fresh prefix and prints that prefix.
+install_prefix() {
+  local prefix="$scratch/prefix"
+  cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+  echo "$prefix"
+}
+
+files_under() {
+  (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+}
+
+# The width and height stored in a PNG's header.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" |
+    awk '{ printf "%dx%d\n", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+
+case "$check" in
+  files)
+    prefix="$(install_prefix)"
+    diff -u <(expected_files | LC_ALL=C sort) <(files_under "$prefix") ||
+      fail "the install holds other files than expected"
+    [ -x "$prefix/bin/quorvin-check" ] || fail "quorvin-check is not executable"
+    if [ "$with_ui" = 1 ]; then
+      size="$(png_size "$prefix/share/icons/hicolor/48x48/apps/org.quorvin.Editor.png")"
+      [ "$size" = 48x48 ] || fail "the PNG icon is $size, not 48x48"
+      cmp -s "$source/packaging/org.quorvin.Editor.svg" \
+        "$prefix/share/icons/hicolor/scalable/apps/org.quorvin.Editor.svg" ||
+        fail "the SVG icon differs from the drawn one"
+    fi
+    ;;
+
+  desktop-entry)
+    entry="$source/packaging/org.quorvin.Editor.desktop"
+    desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
+    grep -qx 'Exec=quorvin-editor %f' "$entry" || fail "Exec does not pass the file with %f"
+    grep -Eq '^MimeType=(.*;)?text/plain;' "$entry" || fail "text/plain is not among the types"
+    grep -qx 'Icon=org.quorvin.Editor' "$entry" || fail "the icon is not the installed one"
+    ;;
+
+  metainfo)
+    metainfo="$source/packaging/org.quorvin.Editor.metainfo.xml"
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metadata"
+    version="$(sed -n 's/^project(QuorvinEditor VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")"
+    grep -q "<release version=\"$version\"" "$metainfo" ||
+      fail "the metadata has no release entry for version $version"
+    ;;
+
+  manual-pages)
+    for page in "$source"/packaging/*.1; do
+      # groff's own warnings, and man's, on standard error.
+      LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$scratch/page.txt" 2>"$scratch/warnings.txt" ||
+        fail "man cannot format $page"
+      if [ -s "$scratch/warnings.txt" ]; then
+        cat "$scratch/warnings.txt" >&2
+        fail "man --warnings complains about $page"
+      fi
+      name="$(basename "$page" .1)"
+      grep -q "^NAME" "$scratch/page.txt" || fail "$page has no NAME section"
+      grep -Eq "^ +$name +- " "$scratch/page.txt" || fail "$page does not name $name"
+    done
+    # Every option the checker's --help lists is described on its page.
+    "$build/cli/quorvin-check" --help | grep -oE '^ +--[a-z-]+' | tr -d ' ' | sort -u >"$scratch/options.txt"
+    [ -s "$scratch/options.txt" ] || fail "no options found in quorvin-check --help"
+    LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$source/packaging/quorvin-check.1" 2>/dev/null | sed "s/.\x08//g" >"$scratch/check.txt"
+    while read -r option; do
+      grep -q -- "^ *$option\b" "$scratch/check.txt" || fail "quorvin-check.1 does not describe $option"
+    done <"$scratch/options.txt"
+    ;;
+
+  checker)
+    prefix="$(install_prefix)"
+    [ ! -e "$prefix/bin/qv_lower.txt" ] || fail "a word list lies beside the installed checker"
+    example="$prefix/share/quorvin/examples/districts.txt"
+    # The installed checker, with nothing beside it, reports what the build's
+    # checker (its list beside it) reports.
+    set +e
+    "$prefix/bin/quorvin-check" "$example" >"$scratch/installed.txt" 2>"$scratch/installed.err"
+    installed_status=$?
+    "$build/cli/quorvin-check" "$example" >"$scratch/built.txt" 2>/dev/null
+    built_status=$?
+    set -e
+    if [ -s "$scratch/installed.err" ]; then
+      cat "$scratch/installed.err" >&2
+      fail "the installed checker complained"
+    fi
+    diff -u "$scratch/built.txt" "$scratch/installed.txt" || fail "the installed checker reports otherwise"
+    [ "$installed_status" = "$built_status" ] || fail "exit status $installed_status, not $built_status"
+    grep -q ' 17 districts, ' "$scratch/installed.txt" || fail "the installed example was not checked"
+
+    # It is the installed data folder's list that is read: a word added there counts.
+    printf 'Wellow+Somerset+x+1837+3+9999+0+5+|Wellow zzq Hill\r\n' >"$scratch/wellow.txt"
+    "$prefix/bin/quorvin-check" "$scratch/wellow.txt" >"$scratch/before.txt" || true
+    grep -q 'Unusual Capitals' "$scratch/before.txt" || fail "zzq passed before it was listed"
+    printf 'zzq\r\n' >>"$prefix/share/quorvin/qv_lower.txt"
+    "$prefix/bin/quorvin-check" "$scratch/wellow.txt" >"$scratch/after.txt" ||
+      fail "the checker failed on a clean file"
+    ! grep -q 'Unusual Capitals' "$scratch/after.txt" || fail "the installed word list was not read"
+    ;;
+
+  package)
+    prefix="$(install_prefix)"
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
+      { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+    deb="$(ls "$scratch"/package/quorvin_*.deb)"
+    [ -f "$deb" ] || fail "no quorvin_*.deb made"
+    diff -u <(files_under "$prefix") \
+      <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort) ||
+      fail "the package holds other files than the install"
+    [ "$(dpkg-deb -f "$deb" Package)" = quorvin ] || fail "the package is not named quorvin"
+    depends="$(dpkg-deb -f "$deb" Depends)"
+    echo "Depends: $depends"
+    for library in libc6 libstdc++6; do
+      grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
+    done
+    if [ "$with_editor" = 1 ]; then
+      for library in libqt6core6 libqt6gui6 libqt6widgets6; do
+        grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
+      done
+    fi
+    # Unpacked anywhere, its checker finds its own word list.
+    dpkg-deb -x "$deb" "$scratch/unpacked"
+    "$scratch/unpacked/usr/bin/quorvin-check" "$scratch/unpacked/usr/share/quorvin/examples/districts.txt" \
+      >/dev/null 2>"$scratch/unpacked.err" || true
+    if [ -s "$scratch/unpacked.err" ]; then
+      cat "$scratch/unpacked.err" >&2
+      fail "the packaged checker complained"
+    fi
+    ;;
+
+  *)
+    fail "unknown check $check"
+    ;;
+esac
+echo "ok: $check"
