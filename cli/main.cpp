@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,12 @@ std::string ProgramFolder(const char* argv0) {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
+  try {
+    return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    // The reader turns this into a reason for the file; this is for the rest.
+    std::cout.flush();
+    std::cerr << "quorvin-check: not enough memory\n";
+    return quorvin::ExitTrouble;
+  }
 }

@@ -1,6 +1,7 @@
 #include "core/district_file.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -304,7 +305,17 @@ ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback) {
     results.FailureReason = file.Reason;
     return results;
   }
-  return ReadDistrictBytes(state, file.Bytes, feedback);
+  try {
+    return ReadDistrictBytes(state, file.Bytes, feedback);
+  } catch (const std::bad_alloc&) {
+    // Records for a file too large for the memory left: none of them stays.
+    std::vector<DistrictRecord>().swap(state.Districts);
+    state.Districts.resize(21);
+    state.DistrictCount = 0;
+    ReadResults results;
+    results.FailureReason = NoMemoryReason(state.CurrentFileName);
+    return results;
+  }
 }
 
 std::vector<std::string> DistrictFileLines(const EditorState& state) {

@@ -1,12 +1,17 @@
 #include "core/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace quorvin {
 
@@ -45,10 +50,22 @@ bool ResolveLinks(const std::string& sPath, std::string& resolved, std::string& 
   return false;
 }
 
+// The failure a test has put in the writer's way, if any.
+InjectedWriteFailure* activeFailure = nullptr;
+
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    size_t count = bytes.size() - done;
+    if (activeFailure != nullptr &&
+        activeFailure->FailingStep == InjectedWriteFailure::Step::Write) {
+      if (done >= activeFailure->AfterBytes) {
+        errno = activeFailure->Error;
+        return false;
+      }
+      count = std::min(count, activeFailure->AfterBytes - done);
+    }
+    const ssize_t written = write(fd, bytes.data() + done, count);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -62,6 +79,47 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+bool SyncToDisk(int fd) {
+  if (activeFailure != nullptr && activeFailure->FailingStep == InjectedWriteFailure::Step::Sync) {
+    errno = activeFailure->Error;
+    return false;
+  }
+  return fsync(fd) == 0;
+}
+
+// A file-size limit would otherwise end the program with SIGXFSZ in the middle
+// of a save, leaving the temporary file behind. Ignored, the write fails with
+// EFBIG like any other. A handler the program installed is left alone.
+void IgnoreFileSizeSignal() {
+  struct sigaction current;
+  if (sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+  if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+  }
+}
+
+// The new file is the writer's; where the user may, it gets the old file's
+// owner and group back (root saving someone else's file, or a user who
+// belongs to the file's group). Where not, it stays the user's, as a new file.
+void KeepOwner(int fd, const struct stat& old) {
+  if (old.st_uid == geteuid() && old.st_gid == getegid()) return;
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  // Not allowed to give the file away: the group alone may be one of the user's.
+  const int groupKept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  (void)groupKept;
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
 mode_t NewFileMode() {
   // A file that did not exist gets the mode an ordinary create would give it.
   const mode_t mask = umask(0);
@@ -73,27 +131,56 @@ mode_t NewFileMode() {
 
 FileReadResult ReadFileBytes(const std::string& sPath) {
   FileReadResult result;
-  const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking: a named pipe that nobody writes to would hold
+  // open() for ever. What is opened is checked before a byte is read.
+  const int fd = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     result.Reason = Reason("cannot open", sPath, errno);
     return result;
   }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      result.Reason = Reason("cannot read", sPath, errno);
-      result.Bytes.clear();
-      close(fd);
-      return result;
+  const auto fail = [&](std::string sReason) {
+    close(fd);
+    result.Bytes = std::string();
+    result.Reason = std::move(sReason);
+    return std::move(result);
+  };
+  struct stat info;
+  if (fstat(fd, &info) != 0) return fail(Reason("cannot read", sPath, errno));
+  // A device such as /dev/zero never ends, and a pipe may never deliver.
+  if (S_ISDIR(info.st_mode)) return fail(Reason("cannot read", sPath, EISDIR));
+  if (!S_ISREG(info.st_mode)) {
+    return fail("cannot read " + sPath + ": it is " + KindOf(info.st_mode) +
+                ", not a regular file");
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+  try {
+    // The size known now is reserved at once, so the text does not grow by
+    // copies; a file that grows while it is read is read to its new end.
+    if (info.st_size > 0) result.Bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return fail(Reason("cannot read", sPath, errno));
+      }
+      if (got == 0) break;
+      result.Bytes.append(buffer, static_cast<size_t>(got));
     }
-    if (got == 0) break;
-    result.Bytes.append(buffer, static_cast<size_t>(got));
+  } catch (const std::bad_alloc&) {
+    return fail(NoMemoryReason(sPath));
+  } catch (const std::length_error&) {
+    return fail(NoMemoryReason(sPath));
   }
   close(fd);
   result.Ok = true;
   return result;
+}
+
+std::string NoMemoryReason(const std::string& sPath) {
+  return "cannot read " + sPath + ": not enough memory to hold it";
 }
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
@@ -133,9 +220,16 @@ FileWriteResult WriteFileAtomically(const std::string& sPath, const std::string&
 
   mode_t mode = NewFileMode();
   struct stat existing;
-  if (stat(target.c_str(), &existing) == 0) {
+  const bool replacing = stat(target.c_str(), &existing) == 0;
+  if (replacing) {
     if (S_ISDIR(existing.st_mode)) {
       result.Reason = Reason("cannot write", sPath, EISDIR);
+      return result;
+    }
+    // A rename over a device or a pipe would put a plain file in its place.
+    if (!S_ISREG(existing.st_mode)) {
+      result.Reason =
+          "cannot write " + sPath + ": it is " + KindOf(existing.st_mode) + ", not a regular file";
       return result;
     }
     // Replacing by rename would succeed on a file the user may not write;
@@ -147,6 +241,7 @@ FileWriteResult WriteFileAtomically(const std::string& sPath, const std::string&
     mode = existing.st_mode & 07777;
   }
 
+  IgnoreFileSizeSignal();
   const std::string folder = FolderOf(target);
   const size_t slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -164,8 +259,10 @@ FileWriteResult WriteFileAtomically(const std::string& sPath, const std::string&
     return result;
   };
   if (!WriteAll(fd, bytes)) return fail("cannot write", errno);
+  if (replacing) KeepOwner(fd, existing);
+  // After the owner, which clears the set-id bits.
   if (fchmod(fd, mode) != 0) return fail("cannot set the permissions of", errno);
-  if (fsync(fd) != 0) return fail("cannot write", errno);
+  if (!SyncToDisk(fd)) return fail("cannot write", errno);
   if (close(fd) != 0) {
     const int error = errno;
     unlink(temp.c_str());
@@ -189,5 +286,12 @@ FileWriteResult WriteFileAtomically(const std::string& sPath, const std::string&
   result.Ok = true;
   return result;
 }
+
+InjectedWriteFailure::InjectedWriteFailure(Step step, size_t afterBytes, int error)
+    : FailingStep(step), AfterBytes(afterBytes), Error(error), previous_(activeFailure) {
+  activeFailure = this;
+}
+
+InjectedWriteFailure::~InjectedWriteFailure() { activeFailure = previous_; }
 
 }  // namespace quorvin

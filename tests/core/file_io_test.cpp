@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace quorvin {
@@ -182,27 +183,156 @@ TEST_F(FileIoTest, FailuresThatHoldForEveryUserLeaveTheFolderAsItWas) {
   EXPECT_EQ(Slurp(dir_ / "keep.txt"), "keep\r\n");
 }
 
-TEST_F(FileIoTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+TEST_F(FileIoTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
   const fs::path target = dir_ / "district.txt";
   const std::string old = "old contents\r\n";
   Put(target, old);
 
-  // A file size limit makes the write fail after a few bytes, for root too.
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 4;
-  const auto previous = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const FileWriteResult written = WriteFileAtomically(target.string(), std::string(100, 'x'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
-
-  EXPECT_FALSE(written.Ok);
-  EXPECT_NE(written.Reason.find("File too large"), std::string::npos) << written.Reason;
-  EXPECT_NE(written.Reason.find(target.string()), std::string::npos) << written.Reason;
+  // In a child, with the signal as a program starts with it: the limit would
+  // end the child with SIGXFSZ part-way through the write.
+  const ChildOutcome child = RunInChild([&] {
+    if (!LimitFileSize(4)) return 3;
+    const FileWriteResult written = WriteFileAtomically(target.string(), std::string(100, 'x'));
+    EXPECT_FALSE(written.Ok);
+    EXPECT_NE(written.Reason.find("File too large"), std::string::npos) << written.Reason;
+    EXPECT_NE(written.Reason.find(target.string()), std::string::npos) << written.Reason;
+    return ChildResult();
+  });
+  EXPECT_TRUE(child.Exited && child.ExitCode == 0) << child.Describe();
   EXPECT_EQ(Slurp(target), old);
   EXPECT_EQ(Entries(dir_), std::set<std::string>{"district.txt"});
+}
+
+TEST_F(FileIoTest, InjectedDeviceFailuresLeaveTheOldFileWhole) {
+  using Step = InjectedWriteFailure::Step;
+  struct Case {
+    const char* name;
+    Step step;
+    size_t afterBytes;
+    int error;
+    const char* reasonPart;
+  };
+  const std::vector<Case> cases = {
+      {"full disk at once", Step::Write, 0, ENOSPC, "No space left on device"},
+      {"full disk part-way", Step::Write, 70000, ENOSPC, "No space left on device"},
+      {"device error part-way", Step::Write, 5, EIO, "Input/output error"},
+      {"flush to disk fails", Step::Sync, 0, EIO, "Input/output error"},
+  };
+  const fs::path target = dir_ / "district.txt";
+  const std::string old = AllBytes();
+  Put(target, old);
+  // Larger than one write of the part-way cases, so the fault falls inside it.
+  const std::string bytes(200000, 'n');
+  for (const Case& c : cases) {
+    FileWriteResult written;
+    {
+      const InjectedWriteFailure failure(c.step, c.afterBytes, c.error);
+      written = WriteFileAtomically(target.string(), bytes);
+    }
+    EXPECT_FALSE(written.Ok) << c.name;
+    EXPECT_EQ(written.Reason, "cannot write " + target.string() + ": " + c.reasonPart) << c.name;
+    EXPECT_EQ(Slurp(target), old) << c.name;
+    EXPECT_EQ(Entries(dir_), std::set<std::string>{"district.txt"}) << c.name;
+  }
+  // Once the failure is gone the same write succeeds.
+  ASSERT_TRUE(WriteFileAtomically(target.string(), bytes).Ok);
+  EXPECT_EQ(Slurp(target), bytes);
+}
+
+TEST_F(FileIoTest, OnlyARegularFileIsReplaced) {
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const FileWriteResult written = WriteFileAtomically(pipe.string(), "new\r\n");
+  EXPECT_FALSE(written.Ok);
+  EXPECT_EQ(written.Reason,
+            "cannot write " + pipe.string() + ": it is a named pipe, not a regular file");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(Entries(dir_), std::set<std::string>{"pipe"});
+}
+
+TEST_F(FileIoTest, KeepsTheOwnerAndGroupWhereTheUserMaySetThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  const fs::path target = dir_ / "theirs.txt";
+  Put(target, "old\r\n");
+  ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0664), 0);
+
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "new\r\n").Ok);
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(Slurp(target), "new\r\n");
+
+  // A new file is the writer's own.
+  ASSERT_TRUE(WriteFileAtomically((dir_ / "mine.txt").string(), "x").Ok);
+  ASSERT_EQ(stat((dir_ / "mine.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, geteuid());
+}
+
+TEST_F(FileIoTest, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
+  // Nobody writes to this pipe: opening it to read would wait for ever.
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"folder", dir_.string(), "cannot read " + dir_.string() + ": Is a directory"},
+      {"named pipe", pipe.string(),
+       "cannot read " + pipe.string() + ": it is a named pipe, not a regular file"},
+      {"endless device", "/dev/zero",
+       "cannot read /dev/zero: it is a character device, not a regular file"},
+      {"empty device", "/dev/null",
+       "cannot read /dev/null: it is a character device, not a regular file"},
+  };
+  const ChildOutcome child = RunInChild(
+      [&] {
+        for (const Case& c : cases) {
+          const FileReadResult read = ReadFileBytes(c.path);
+          EXPECT_FALSE(read.Ok) << c.name;
+          EXPECT_EQ(read.Reason, c.reason) << c.name;
+          EXPECT_TRUE(read.Bytes.empty()) << c.name;
+        }
+        return ChildResult();
+      },
+      20);
+  EXPECT_TRUE(child.Exited && child.ExitCode == 0) << child.Describe();
+}
+
+TEST_F(FileIoTest, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
+  if (AddressSanitized) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  // Sparse: it takes no room on disk, but 256 MB to hold.
+  const fs::path big = dir_ / "big.txt";
+  Put(big, "");
+  ASSERT_EQ(truncate(big.c_str(), 256 << 20), 0);
+  const ChildOutcome child = RunInChild([&] {
+    if (!LimitAddressSpace(64 << 20)) return 3;
+    const FileReadResult read = ReadFileBytes(big.string());
+    EXPECT_FALSE(read.Ok);
+    EXPECT_EQ(read.Reason, "cannot read " + big.string() + ": not enough memory to hold it");
+    return ChildResult();
+  });
+  EXPECT_TRUE(child.Exited && child.ExitCode == 0) << child.Describe();
+}
+
+TEST_F(FileIoTest, AnUnreadableFileGivesTheReason) {
+  const fs::path locked = dir_ / "locked.txt";
+  Put(locked, "secret\r\n");
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const ChildOutcome child = RunInChild([&] {
+    if (!DropRootRights()) return 3;
+    const FileReadResult read = ReadFileBytes(locked.string());
+    EXPECT_FALSE(read.Ok);
+    EXPECT_EQ(read.Reason, "cannot open " + locked.string() + ": Permission denied");
+    return ChildResult();
+  });
+  if (child.Exited && child.ExitCode == 3) GTEST_SKIP() << "cannot give up root's rights";
+  EXPECT_TRUE(child.Exited && child.ExitCode == 0) << child.Describe();
 }
 
 // Permission bits do not stop root: run as root, the checks go to a child
