@@ -15,6 +15,7 @@
 
 #include "core/code_page.h"
 #include "platform/file_dialog.h"
+#include "platform/program_folders.h"
 #include "platform/qt_platform.h"
 #include "platform/qt_printer.h"
 #include "platform/qt_settings_store.h"
@@ -168,6 +169,33 @@ class SettingsFolder {
  private:
   QTemporaryDir dir_;
 };
+
+// ---- the program's folders, run from a build folder and from an install
+
+TEST(ProgramFolders, BuildFolderStaysInstallProposesHome) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  // A name outside ASCII, as a user's folder may have.
+  const QString root = scratch.filePath(QStringLiteral("Zo\u00EB"));
+  const QString build = root + QStringLiteral("/build/app");
+  const QString bin = root + QStringLiteral("/prefix/bin");
+  const QString data = root + QStringLiteral("/prefix/share/quorvin");
+  ASSERT_TRUE(QDir().mkpath(build) && QDir().mkpath(bin) && QDir().mkpath(data));
+  for (const QString& folder : {build, data}) {
+    QFile list(folder + QStringLiteral("/qv_lower.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("on, upon\r\n");
+  }
+
+  EXPECT_EQ(WordListPath(build), build + QStringLiteral("/qv_lower.txt"));
+  EXPECT_EQ(UserFilesFolder(build), build);
+  EXPECT_EQ(WordListPath(bin), data + QStringLiteral("/qv_lower.txt"));
+  EXPECT_EQ(UserFilesFolder(bin), QDir::homePath());
+  const QString empty = root + QStringLiteral("/empty");
+  ASSERT_TRUE(QDir().mkpath(empty));
+  EXPECT_EQ(WordListPath(empty), empty + QStringLiteral("/qv_lower.txt"))
+      << "no list anywhere: the place beside the program";
+}
 
 TEST(QtSettingsStore, KeepsValuesPerUserBetweenRuns) {
   SettingsFolder folder;

@@ -123,6 +123,17 @@ TEST_F(ReportWindowTest, AFailedPrintSaysWhyAndChangesNothing) {
   EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(ReportWindowTest, OffersTheHomeFolderWhenRunFromAnInstall) {
+  const QString bin = folder.filePath(QStringLiteral("prefix/bin"));
+  ASSERT_TRUE(QDir().mkpath(bin) &&
+              QDir().mkpath(folder.filePath(QStringLiteral("prefix/share/quorvin"))));
+  platform.ProgramFolder = bin;
+  scripted.AnswerSaveFile(std::nullopt);
+  ASSERT_TRUE(ClickButton(window, QStringLiteral("cbSave")));
+  ASSERT_EQ(scripted.Prompts().size(), 1u);
+  EXPECT_EQ(scripted.Prompts()[0].FileRequest.InitialDir, QDir::homePath());
+}
+
 TEST_F(ReportWindowTest, SavesTheReportInTheCodePageWithCrLf) {
   const QString path = folder.filePath(QStringLiteral("report.txt"));
   scripted.AnswerSaveFile(path);

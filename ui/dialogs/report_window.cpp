@@ -13,6 +13,7 @@
 #include "core/complete_check.h"
 #include "core/file_io.h"
 #include "platform/message_box.h"
+#include "platform/program_folders.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
 
@@ -113,7 +114,7 @@ void VarCheck::cbSave_Click() {
   UseCurrentFileNameIfEmpty();
   const QString name = FileName_.mid(FileName_.lastIndexOf(QLatin1Char('/')) + 1);
   ComDlg2.FileName = QStringLiteral("Dupe_") + name;
-  ComDlg2.InitDir = platform_.ProgramFolder;
+  ComDlg2.InitDir = UserFilesFolder(platform_.ProgramFolder);
   ComDlg2.DefaultExt = QStringLiteral("txt");
   ComDlg2.Flags = FileExplorerStyle | FileNoReadOnlyReturn | FileHideReadOnly;
   if (!ComDlg2.ShowSave()) {
