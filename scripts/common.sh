@@ -10,7 +10,7 @@ QUORVIN_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   librsvg2-bin dpkg-dev desktop-file-utils appstream man-db  # icon, package, install checks
 )
 

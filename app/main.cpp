@@ -1,0 +1,41 @@
+// The editor: the application, the real platform services, the main window.
+
+#include <QApplication>
+#include <QStringList>
+#include <cstdio>
+
+#include "platform/qt_platform.h"
+#include "ui/main_window/main_window.h"
+
+namespace {
+
+// Qt aborts with a backtrace when it finds no display; say it in one line.
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fputs(
+        "quorvin-editor: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
+        "not set)\n",
+        stderr);
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quorvin Editor"));
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 2) {
+    std::fputs("usage: quorvin-editor [FILE]\n", stderr);
+    return 2;
+  }
+
+  quorvin::QtPlatform services;
+  quorvin::Form1 window(services.platform());
+  window.show();
+  if (arguments.size() == 2) window.OpenFileAtStart(arguments.at(1));
+  return QApplication::exec();
+}

@@ -1,0 +1,277 @@
+// The main window as it starts: its controls where the design puts them, the
+// first mode, the word list, and the refresh of every mode on the widgets.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "core/colours.h"
+#include "platform/units.h"
+#include "tests/ui/main_window_fixture.h"
+#include "ui/main_window/district_list_model.h"
+#include "ui/main_window/window_layout.h"
+#include "ui/main_window/window_modes.h"
+
+namespace quorvin {
+namespace {
+
+using testing::MainWindowFixture;
+
+QString Name(std::string_view name) { return QString::fromLatin1(name.data(), name.size()); }
+
+QColor BackgroundOf(const QWidget& widget, ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Button:
+      return widget.palette().color(QPalette::Button);
+    case ControlKind::TextBox:
+    case ControlKind::ListBox:
+      return widget.palette().color(QPalette::Base);
+    default:
+      return widget.palette().color(QPalette::Window);
+  }
+}
+
+TEST(MainWindowStartUp, EveryControlHasItsNameKindCaptionPositionAndBackground) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Quorvin Editor"));
+  EXPECT_EQ(w.palette().color(QPalette::Window), ToQColor(0xC0C0C0));
+  EXPECT_EQ(w.width(), TwipsToPixels(DesignClientWidth));
+  EXPECT_EQ(w.height(), TwipsToPixels(DesignClientHeight));
+  for (const ControlSpec& spec : MainWindowControls()) {
+    SCOPED_TRACE(std::string(spec.Name));
+    QWidget* widget = w.findChild<QWidget*>(Name(spec.Name));
+    ASSERT_NE(widget, nullptr);
+    const QString container =
+        spec.Container.empty() ? QStringLiteral("Form1") : Name(spec.Container);
+    EXPECT_EQ(widget->parentWidget()->objectName(), container);
+    EXPECT_EQ(widget->geometry(),
+              QRect(TwipsToPixels(spec.Position.Left), TwipsToPixels(spec.Position.Top),
+                    TwipsToPixels(spec.Position.Width), TwipsToPixels(spec.Position.Height)));
+    if (spec.Background) EXPECT_EQ(BackgroundOf(*widget, spec.Kind), ToQColor(*spec.Background));
+    switch (spec.Kind) {
+      case ControlKind::Button:
+        ASSERT_NE(qobject_cast<QPushButton*>(widget), nullptr);
+        EXPECT_EQ(qobject_cast<QPushButton*>(widget)->text(), Name(spec.Caption));
+        break;
+      case ControlKind::CheckBox:
+        ASSERT_NE(qobject_cast<QCheckBox*>(widget), nullptr);
+        EXPECT_EQ(qobject_cast<QCheckBox*>(widget)->text(), Name(spec.Caption));
+        break;
+      case ControlKind::Label:
+        ASSERT_NE(qobject_cast<QLabel*>(widget), nullptr);
+        EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), Name(spec.Caption));
+        break;
+      case ControlKind::ListView:
+      case ControlKind::CheckListView: {
+        auto* view = qobject_cast<QTreeView*>(widget);
+        ASSERT_NE(view, nullptr);
+        // No list edits its rows in place.
+        EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        break;
+      }
+      case ControlKind::Frame:
+        EXPECT_NE(qobject_cast<QFrame*>(widget), nullptr);
+        break;
+      case ControlKind::ListBox:
+        EXPECT_NE(qobject_cast<QListWidget*>(widget), nullptr);
+        break;
+      case ControlKind::TextBox:
+        EXPECT_NE(qobject_cast<QLineEdit*>(widget), nullptr);
+        break;
+    }
+  }
+  EXPECT_TRUE(w.cbOk->isDefault());
+}
+
+TEST(MainWindowStartUp, OnlyOpenFileIsEnabledAndTheLabelsAreEmpty) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  for (QPushButton* button : w.findChildren<QPushButton*>()) {
+    const bool alwaysOn = button == w.cbUndo;  // no mode enables or disables Undo
+    EXPECT_EQ(button->isEnabled(), button == w.cbOpen || alwaysOn)
+        << button->objectName().toStdString();
+  }
+  EXPECT_FALSE(w.tbEdit->isEnabled());
+  EXPECT_FALSE(w.lbComments->isEnabled());
+  for (QLabel* label : {w.lbStatus, w.lbApplyTo, w.lbWhyError, w.lbSelectCount, w.lbUndo})
+    EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
+  EXPECT_EQ(w.State().EditMode, ModeNoFile);
+  EXPECT_FALSE(w.State().FileChanged);
+  EXPECT_EQ(w.State().Undo.CurrentUndoSlot, 1);
+  EXPECT_EQ(w.State().Undo.UndoSlots[1].Count(), 0);
+  EXPECT_EQ(w.State().Undo.UndoSlots[1].DistrictIndex(), 0);
+  EXPECT_GT(w.State().LowercaseWords.size(), 1u);  // the word list was read
+  EXPECT_TRUE(f.Scripted.Prompts().empty());
+}
+
+TEST(MainWindowStartUp, ColumnsAsDesigned) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  const int widths[] = {2000, 700, 1440, 1440, 1440, 1440, 1440};
+  const char* titles[] = {"Name", "Volume", "County", "Founded", "QtrF", "Abolished", "QtrA"};
+  ASSERT_EQ(w.lvAlpha->model()->columnCount(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(w.lvAlpha->columnWidth(i), TwipsToPixels(widths[i])) << i;
+    EXPECT_EQ(w.lvAlpha->model()->headerData(i, Qt::Horizontal).toString(),
+              QLatin1String(titles[i]));
+  }
+  // The single columns are twice as wide as their lists.
+  EXPECT_EQ(w.lvVariations->columnCount(), 1);
+  EXPECT_EQ(w.lvVariations->columnWidth(0), 2 * w.lvVariations->width());
+  EXPECT_EQ(w.LvChanges->columnWidth(0), 2 * w.LvChanges->width());
+  EXPECT_EQ(w.lvComments->headerItem()->text(0), QStringLiteral("Type"));
+  EXPECT_EQ(w.lvComments->headerItem()->text(1), QStringLiteral("Comment"));
+  EXPECT_EQ(w.lvComments->columnWidth(0), TwipsToPixels(1428));
+  EXPECT_EQ(w.lvComments->columnWidth(1), TwipsToPixels(4501));
+  EXPECT_EQ(w.lvVariations->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+TEST(MainWindowStartUp, AMissingWordListIsReportedAndStartUpGoesOn) {
+  testing::ScriptedPlatform scripted;
+  scripted.AnswerMsgBox(MsgResultOk);
+  Form1 w(scripted.platform());
+  ASSERT_EQ(scripted.MessageTexts(),
+            QStringList{QStringLiteral("No lowercase file found - no words will be ignored")});
+  EXPECT_EQ(scripted.Prompts().front().Style, MsgInformation + MsgOkOnly);
+  EXPECT_EQ(w.State().LowercaseWords.size(), 1u);
+  EXPECT_EQ(w.State().EditMode, ModeNoFile);
+  EXPECT_TRUE(w.cbOpen->isEnabled());
+}
+
+TEST(MainWindowModes, RefreshControlsAppliesEachModeToTheWidgets) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  auto* row = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Proposal")});
+  w.LvChanges->setCurrentItem(row);
+  for (const ModeRow& mode : ModeTable()) {
+    for (bool changed : {false, true}) {
+      w.State().EditMode = mode.Mode;
+      w.State().FileChanged = changed;
+      w.lbStatus->setText(QStringLiteral("reason"));
+      w.lbApplyTo->setText(QStringLiteral("district"));
+      w.RefreshControls();
+      const ControlStates s = *ControlStatesFor(mode.Mode, changed, {true, true});
+      SCOPED_TRACE(mode.Mode);
+      const std::pair<QWidget*, bool> controls[] = {
+          {w.cbAdd, s.cbAdd},
+          {w.cbCancel, s.cbCancel},
+          {w.cbDelete, s.cbDelete},
+          {w.cbSaveVariations, s.cbSaveVariations},
+          {w.cbOk, s.cbOk},
+          {w.cbOpen, s.cbOpen},
+          {w.cbSave, s.cbSave},
+          {w.tbEdit, s.tbEdit},
+          {w.btnProcess, s.btnProcess},
+          {w.cbApplySelected, s.cbApplySelected},
+          {w.cbApplyAll, s.cbApplyAll},
+          {w.cbApplyAllSpell, s.cbApplyAllSpell},
+          {w.cbApplySelSpell, s.cbApplySelSpell},
+          {w.cbClearSel, s.cbClearSel},
+          {w.cbCompleteCheck, s.cbCompleteCheck},
+          {w.cbShriek, s.cbShriek},
+          {w.cbDate, s.cbDate},
+          {w.lbComments, s.lbComments},
+          {w.cbEditSel, s.cbEditSel},
+      };
+      for (const auto& [widget, enabled] : controls)
+        EXPECT_EQ(widget->isEnabled(), enabled) << widget->objectName().toStdString();
+      EXPECT_EQ(w.lbStatus->text().isEmpty(), mode.Mode != ModeNewInvalid);
+      EXPECT_EQ(w.lbApplyTo->text().isEmpty(), mode.Mode == ModeNoFile);
+      EXPECT_TRUE(w.cbUndo->isEnabled());
+    }
+  }
+  // A mode outside the table leaves every state as it was.
+  w.State().EditMode = ModeNoFile;
+  w.RefreshControls();
+  w.State().EditMode = 7;
+  w.RefreshControls();
+  EXPECT_TRUE(w.cbOpen->isEnabled());
+  EXPECT_FALSE(w.cbAdd->isEnabled());
+}
+
+TEST(MainWindowModes, MarkerBoxesAndClearingTheEditorRunNoHandlers) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  int handledWithoutSuppress = 0;
+  auto watch = [&] {
+    if (!w.State().SuppressEvents) ++handledWithoutSuppress;
+  };
+  QObject::connect(w.tbEdit, &QLineEdit::textChanged, watch);
+  for (QCheckBox* box : {w.cbVariation, w.cbSpelling, w.cbValidinyears, w.cbVNF})
+    QObject::connect(box, &QCheckBox::toggled, watch);
+
+  w.tbEdit->setEnabled(true);
+  {
+    const QSignalBlocker blocker(w.tbEdit);
+    w.tbEdit->setText(QStringLiteral("!%Dartford%Crayford"));
+  }
+  w.RefreshMarkerBoxes();
+  EXPECT_TRUE(w.cbSpelling->isChecked());
+  EXPECT_TRUE(w.cbValidinyears->isChecked());
+  EXPECT_TRUE(w.cbVNF->isChecked());
+  EXPECT_FALSE(w.cbVariation->isChecked());
+  w.ClearEditControls();
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  for (QCheckBox* box : {w.cbVariation, w.cbSpelling, w.cbValidinyears, w.cbVNF})
+    EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(handledWithoutSuppress, 0);
+  EXPECT_FALSE(w.State().SuppressEvents);
+}
+
+TEST(MainWindowModes, ClearChangeTicksUnticksEveryRow) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  for (const char* text : {"One", "Two"}) {
+    auto* row = new QTreeWidgetItem(w.LvChanges, {QLatin1String(text)});
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Checked);
+  }
+  w.lbSelectCount->setText(QStringLiteral("Selected=2"));
+  int ticksHandled = 0;
+  QObject::connect(w.LvChanges, &QTreeWidget::itemChanged, [&] { ++ticksHandled; });
+  w.ClearChangeTicks();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(w.LvChanges->topLevelItem(i)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(ticksHandled, 0);
+  EXPECT_TRUE(w.lbSelectCount->text().isEmpty());
+  EXPECT_FALSE(w.cbClearSel->isEnabled());
+  EXPECT_FALSE(w.cbApplySelected->isEnabled());
+  EXPECT_FALSE(w.cbApplySelSpell->isEnabled());
+  EXPECT_TRUE(w.cbApplyAll->isEnabled());
+  EXPECT_TRUE(w.cbApplyAllSpell->isEnabled());
+}
+
+TEST(MainWindowLayout, AFitForAShortScreenAndGrowthFromIt) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  EXPECT_TRUE(w.LayoutFitted());
+  ScreenMetrics m;
+  m.TwipsPerPixelY = TwipsPerPixel();
+  m.CaptionHeightPixels = 24;
+  m.WindowOuterHeight = DesignClientHeight + 360;
+  m.ScreenHeight = m.WindowOuterHeight - 600;
+  m.FullScreenClientHeightPixels = (m.WindowOuterHeight - 600) / 15;
+  const FitResult fit = FitWindowToScreen(DesignLayout(), m);
+  w.ApplyFit(fit);
+  EXPECT_EQ(w.lvAlpha->height(), TwipsToPixels(5610 - fit.Excess));
+  EXPECT_EQ(w.height(), TwipsToPixels(fit.Layout.ClientHeight));
+  const QRect editor = w.Frame1->geometry();
+  w.resize(w.width() + 300, w.height() + 200);
+  QApplication::processEvents();
+  EXPECT_GT(w.lvAlpha->height(), TwipsToPixels(5610 - fit.Excess));
+  EXPECT_EQ(w.Frame1->width(), editor.width());
+  EXPECT_EQ(w.width() - w.Frame1->geometry().right(),
+            TwipsToPixels(DesignClientWidth) - editor.right());
+}
+
+}  // namespace
+}  // namespace quorvin

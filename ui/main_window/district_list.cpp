@@ -1,0 +1,235 @@
+// The district list, the comment categories and the comments of a district.
+
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "core/code_page.h"
+#include "core/colours.h"
+#include "core/variation_rules.h"
+#include "platform/message_box.h"
+#include "platform/units.h"
+#include "ui/main_window/district_list_model.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/window_text.h"
+
+namespace quorvin {
+
+namespace {
+
+constexpr std::string_view kCategoryMark = "#QV_";
+constexpr int kCommentMargin = 400;  // twips kept free at the comment column's right
+
+bool HasRowColour(const DistrictRecord& record) {
+  return record.QuestionMarkCount > 0 || record.DuplicateCount > 0 || record.InvalidCount > 0 ||
+         record.WarningCount > 0;
+}
+
+// The nearest district line above d, or 0 when there is none.
+int32_t DistrictLineAbove(const EditorState& state, int32_t d) {
+  for (int32_t k = d - 1; k >= 1; --k) {
+    if (!state.Districts[static_cast<size_t>(k)].IsRetainedLine) return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+double Form1::TextWidth(const QString& text) const {
+  return QFontMetricsF(font()).horizontalAdvance(text) * TwipsPerPixel();
+}
+
+int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
+  // A text that could not be wider than the column even in its widest
+  // characters need not be measured.
+  const double widest = QFontMetricsF(font()).maxWidth() * TwipsPerPixel();
+  if (text.size() * widest <= current) return current;
+  return std::max(static_cast<int32_t>(std::lround(TextWidth(text))), current);
+}
+
+void Form1::AddDistrictRow(int32_t d) {
+  if (d < 1 || d > state_.DistrictCount) return;
+  const DistrictRecord& record = state_.District(d);
+  if (record.IsRetainedLine) return;
+  districtRows_->AddRow(
+      d, HasRowColour(record) ? std::optional<uint32_t>(ColourInvalid) : std::nullopt);
+
+  if (state_.ColumnWidths.size() < DistrictListModel::ColumnCount + 1)
+    state_.ColumnWidths.resize(DistrictListModel::ColumnCount + 1, 0);
+  state_.ColumnWidths[1] =
+      WidenColumn(districtRows_->CellTextOf(d, DistrictListModel::ColName) + QStringLiteral("W"),
+                  state_.ColumnWidths[1]);
+  for (int column = 1; column < DistrictListModel::ColumnCount; ++column) {
+    int32_t& width = state_.ColumnWidths[static_cast<size_t>(column + 1)];
+    width = WidenColumn(districtRows_->CellTextOf(d, column) + QStringLiteral("WW"), width);
+  }
+}
+
+void Form1::FillDistrictList() {
+  const QSignalBlocker blocker(lvAlpha->selectionModel());
+  districtRows_->SetSorted(false);
+  state_.ColumnWidths.assign(DistrictListModel::ColumnCount + 1, 0);
+  for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
+    state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
+        std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
+  }
+  for (int32_t d = 1; d <= state_.DistrictCount; ++d) AddDistrictRow(d);
+  districtRows_->SetSorted(true);
+
+  // Neighbours in the sorted list with the same name, markers aside.
+  const int rows = districtRows_->rowCount();
+  auto nameOf = [this](int row) {
+    const std::string& name = state_.District(districtRows_->Tag(row)).Name;
+    return std::string(TrimSpaces(CoreForm(name).Core));
+  };
+  std::string next = rows > 0 ? nameOf(0) : std::string();
+  for (int row = 0; row + 1 < rows; ++row) {
+    const std::string a = next;
+    next = nameOf(row + 1);
+    if (UpperCase(a) != UpperCase(next)) continue;
+    const int answer = platform_.Messages.MsgBox(
+        QStringLiteral("District ") + ToQString(a) + QStringLiteral(" is duplicated in that file"),
+        MsgCritical + MsgOkCancel);
+    if (answer == MsgResultCancel) break;
+  }
+
+  for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
+    lvAlpha->setColumnWidth(column,
+                            TwipsToPixels(state_.ColumnWidths[static_cast<size_t>(column + 1)]));
+  }
+}
+
+void Form1::AddCommentCategory(const std::string& line) {
+  if (line.size() < kCategoryMark.size()) return;
+  std::string category(TrimSpaces(std::string_view(line).substr(kCategoryMark.size())));
+  category = category.substr(0, category.find(' '));
+  if (category.empty()) return;
+  const std::string upper = UpperCase(category);
+  for (int i = 1; i < lbComments->count(); ++i) {
+    if (UpperCase(FromQStringLossy(lbComments->item(i)->text())) == upper) return;
+  }
+  const QSignalBlocker blocker(lbComments);
+  lbComments->addItem(ToQString(category));
+}
+
+bool Form1::DistrictHasCategory(int32_t d, const std::string& category) const {
+  if (d < 1 || d > state_.DistrictCount) return false;
+  const std::string wanted = UpperCase(category);
+  for (int32_t k = DistrictLineAbove(state_, d); k < d; ++k) {
+    const DistrictRecord& record = state_.Districts[static_cast<size_t>(k)];
+    if (k < 1 || !record.IsRetainedLine) continue;
+    const std::string upper = UpperCase(record.Name);
+    if (upper.compare(0, kCategoryMark.size(), kCategoryMark) != 0) continue;
+    std::string_view rest = std::string_view(upper).substr(kCategoryMark.size());
+    rest = TrimSpaces(rest.substr(0, rest.find(' ')));
+    if (rest == wanted) return true;
+  }
+  return false;
+}
+
+void Form1::FilterByCategory() {
+  const QList<QListWidgetItem*> selected = lbComments->selectedItems();
+  if (selected.isEmpty()) return;
+
+  {
+    const QSignalBlocker alpha(lvAlpha->selectionModel());
+    const QSignalBlocker variations(lvVariations);
+    const QSignalBlocker changes(LvChanges);
+    districtRows_->Clear();
+    lvVariations->clear();
+    lvComments->clear();
+    LvChanges->clear();
+  }
+  lbApplyTo->clear();
+  lbWhyError->clear();
+
+  const std::string category = UpperCase(TrimSpaces(FromQStringLossy(selected.first()->text())));
+  const bool everyDistrict = category == "ALL";
+
+  const QSignalBlocker blocker(lvAlpha->selectionModel());
+  districtRows_->SetSorted(false);
+  for (int32_t d = 1; d <= state_.DistrictCount; ++d) {
+    if (state_.District(d).IsRetainedLine) continue;
+    if (everyDistrict || DistrictHasCategory(d, category)) AddDistrictRow(d);
+  }
+  districtRows_->SetSorted(true);
+}
+
+void Form1::ShowDistrictComments() {
+  lvComments->clear();
+  const int32_t current = state_.CurrentDistrict;
+  if (current < 1 || current > state_.DistrictCount) return;
+  const double limit = lvComments->columnWidth(1) * TwipsPerPixel() - kCommentMargin;
+  for (int32_t k = DistrictLineAbove(state_, current); k < current; ++k) {
+    if (k < 1) continue;
+    const DistrictRecord& record = state_.Districts[static_cast<size_t>(k)];
+    if (!record.IsRetainedLine) continue;
+    const std::string upper = UpperCase(record.Name);
+    const size_t mark = upper.find(kCategoryMark);
+    if (mark == std::string::npos) continue;
+    const size_t start = mark + kCategoryMark.size();
+    const size_t space = record.Name.find(' ', start);
+    const size_t end = space == std::string::npos ? record.Name.size() : space;
+    const QString category = ToQString(std::string_view(record.Name).substr(start, end - start));
+    const QString comment = end < record.Name.size()
+                                ? ToQString(std::string_view(record.Name).substr(end + 1))
+                                : QString();
+    auto* row = new QTreeWidgetItem(lvComments, {category});
+    if (limit >= TextWidth(comment)) {
+      row->setText(1, comment);
+    } else {
+      WrapComment(row, comment);
+    }
+  }
+}
+
+void Form1::WrapComment(QTreeWidgetItem* row, const QString& comment) {
+  const int limit = static_cast<int>(lvComments->columnWidth(1) * TwipsPerPixel()) - kCommentMargin;
+  QString s = TrimSpaces(comment);
+  QTreeWidgetItem* current = row;
+  while (!s.isEmpty()) {
+    // The last space before which the text still fits.
+    qsizetype i = 0;
+    for (qsizetype k = s.size(); k >= 1; --k) {
+      if (s.at(k - 1) == QLatin1Char(' ') && TextWidth(s.left(k - 1)) < limit) {
+        i = k;
+        break;
+      }
+    }
+    if (i == 0 || i < 4) i = s.size();
+    current->setText(1, TrimSpaces(s.left(i)));
+    if (i == s.size()) return;
+    s = TrimSpaces(s.mid(i - 1));
+    if (s.isEmpty()) return;
+    current = new QTreeWidgetItem(lvComments, {QStringLiteral(" ")});
+    if (TextWidth(s) < limit) {
+      current->setText(1, s);
+      return;
+    }
+  }
+}
+
+bool Form1::SelectDistrictRow(int32_t lDistrict) {
+  const int row = districtRows_->FindRow(lDistrict);
+  if (row < 0) return false;
+  const QModelIndex index = districtRows_->index(row, 0);
+  const QSignalBlocker blocker(lvAlpha->selectionModel());
+  lvAlpha->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  lvAlpha->scrollTo(index);
+  lvAlpha->viewport()->update();
+  return true;
+}
+
+int32_t Form1::SelectedDistrictTag() const {
+  const QModelIndexList rows = lvAlpha->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return 0;
+  return districtRows_->Tag(rows.first().row());
+}
+
+}  // namespace quorvin

@@ -1,0 +1,216 @@
+#include "ui/main_window/district_list_model.h"
+
+#include <QColor>
+#include <algorithm>
+
+#include "core/code_page.h"
+#include "platform/text_codec.h"
+#include "platform/units.h"
+
+namespace quorvin {
+
+namespace {
+
+// Names compared byte by byte after upper-casing in the code page.
+bool NameLess(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(UpperCaseByte(a[i]));
+    const auto y = static_cast<unsigned char>(UpperCaseByte(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+QString Volumes(const DistrictRecord& record) {
+  QString text;
+  for (size_t i = 1; i < record.Volumes.size(); ++i) {
+    if (record.Volumes[i].empty()) continue;
+    if (!text.isEmpty()) text += QLatin1Char('+');
+    text += ToQString(record.Volumes[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+DistrictListModel::DistrictListModel(const EditorState& state, QObject* parent)
+    : QAbstractTableModel(parent), state_(state) {}
+
+int DistrictListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int DistrictListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString DistrictListModel::ColumnTitle(int column) {
+  switch (column) {
+    case ColName:
+      return QStringLiteral("Name");
+    case ColVolume:
+      return QStringLiteral("Volume");
+    case ColCounty:
+      return QStringLiteral("County");
+    case ColFounded:
+      return QStringLiteral("Founded");
+    case ColQtrF:
+      return QStringLiteral("QtrF");
+    case ColAbolished:
+      return QStringLiteral("Abolished");
+    case ColQtrA:
+      return QStringLiteral("QtrA");
+    default:
+      return QString();
+  }
+}
+
+QString DistrictListModel::CellTextOf(int32_t district, int column) const {
+  if (district < 1 || district >= static_cast<int32_t>(state_.Districts.size())) return QString();
+  const DistrictRecord& record = state_.Districts[static_cast<size_t>(district)];
+  switch (column) {
+    case ColName:
+      return ToQString(record.Name);
+    case ColVolume:
+      return Volumes(record);
+    case ColCounty:
+      return ToQString(record.County);
+    case ColFounded:
+      return QString::number(record.Founded);
+    case ColQtrF:
+      return QString::number(record.QtrF);
+    case ColAbolished:
+      return QString::number(record.Abolished);
+    case ColQtrA:
+      return QString::number(record.QtrA);
+    default:
+      return QString();
+  }
+}
+
+QString DistrictListModel::CellText(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return QString();
+  return CellTextOf(rows_[static_cast<size_t>(row)].District, column);
+}
+
+QVariant DistrictListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  const Row& row = rows_[static_cast<size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return CellTextOf(row.District, index.column());
+    case Qt::ForegroundRole:
+      // The colour is the row text's, the name's; the other columns keep the
+      // list's own.
+      if (row.HasColour && index.column() == ColName) return QColor(ToQColor(row.Colour));
+      return {};
+    case Qt::TextAlignmentRole:
+      if (index.column() == ColVolume) return int(Qt::AlignRight | Qt::AlignVCenter);
+      if (index.column() == ColFounded || index.column() == ColAbolished)
+        return int(Qt::AlignHCenter | Qt::AlignVCenter);
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case TagRole:
+      return row.District;
+    default:
+      return {};
+  }
+}
+
+QVariant DistrictListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) return ColumnTitle(section);
+  if (role == Qt::TextAlignmentRole) {
+    if (section == ColVolume) return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (section == ColFounded || section == ColAbolished)
+      return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    return int(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+Qt::ItemFlags DistrictListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;  // never editable in place
+}
+
+void DistrictListModel::Clear() {
+  if (!sorted_) {
+    rows_.clear();  // inside the reset that switching sorting off began
+    return;
+  }
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
+}
+
+void DistrictListModel::SortRows() {
+  std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) {
+    return NameLess(state_.Districts[static_cast<size_t>(a.District)].Name,
+                    state_.Districts[static_cast<size_t>(b.District)].Name);
+  });
+}
+
+void DistrictListModel::SetSorted(bool sorted) {
+  if (sorted == sorted_) return;
+  sorted_ = sorted;
+  if (!sorted_) {
+    // The view hears of the rows added from now on when sorting is switched on
+    // again: one reset instead of a signal per row.
+    beginResetModel();
+    return;
+  }
+  SortRows();
+  endResetModel();
+}
+
+int DistrictListModel::AddRow(int32_t district, std::optional<uint32_t> colour) {
+  Row row{district, colour.has_value(), colour.value_or(0)};
+  int position = static_cast<int>(rows_.size());
+  if (sorted_) {
+    // After every row of an equal or smaller name.
+    const auto at =
+        std::upper_bound(rows_.begin(), rows_.end(), row, [this](const Row& a, const Row& b) {
+          return NameLess(state_.Districts[static_cast<size_t>(a.District)].Name,
+                          state_.Districts[static_cast<size_t>(b.District)].Name);
+        });
+    position = static_cast<int>(at - rows_.begin());
+  }
+  if (!sorted_) {
+    rows_.push_back(row);
+    return position;
+  }
+  beginInsertRows(QModelIndex(), position, position);
+  rows_.insert(rows_.begin() + position, row);
+  endInsertRows();
+  return position;
+}
+
+int32_t DistrictListModel::Tag(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return 0;
+  return rows_[static_cast<size_t>(row)].District;
+}
+
+int DistrictListModel::FindRow(int32_t district) const {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].District == district) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::optional<uint32_t> DistrictListModel::RowColour(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return std::nullopt;
+  const Row& r = rows_[static_cast<size_t>(row)];
+  if (!r.HasColour) return std::nullopt;
+  return r.Colour;
+}
+
+void DistrictListModel::SetRowColour(int row, std::optional<uint32_t> colour) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  Row& r = rows_[static_cast<size_t>(row)];
+  r.HasColour = colour.has_value();
+  r.Colour = colour.value_or(0);
+  emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::ForegroundRole});
+}
+
+}  // namespace quorvin

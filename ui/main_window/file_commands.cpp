@@ -1,0 +1,236 @@
+// Open, Save and the complete check.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "core/colours.h"
+#include "core/complete_check.h"
+#include "core/district_file.h"
+#include "platform/message_box.h"
+#include "platform/units.h"
+#include "ui/dialogs/repair_variation.h"
+#include "ui/dialogs/report_window.h"
+#include "ui/main_window/district_list_model.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/window_text.h"
+
+namespace quorvin {
+
+namespace {
+
+const QString kSettingsApp = QStringLiteral("VEVuro");
+const QString kSettingsSection = QStringLiteral("Paths");
+const QString kInFileKey = QStringLiteral("InFile");
+constexpr int kCommentMargin = 400;  // twips
+
+QString LoseChangesQuestion() {
+  return QStringLiteral("This will loose your changes.\r\nAre you sure you want to do this?");
+}
+
+void SetLabelBackground(QLabel& label, uint32_t colour) {
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::Window, ToQColor(colour));
+  label.setPalette(palette);
+}
+
+// The hourglass on the main window while it works; the dialogs and messages
+// that come up meanwhile keep the normal pointer.
+class BusyPointer {
+ public:
+  explicit BusyPointer(QWidget& window) : window_(window) { window_.setCursor(Qt::WaitCursor); }
+  ~BusyPointer() { window_.unsetCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  QWidget& window_;
+};
+
+}  // namespace
+
+bool Form1::AskToLoseChanges() {
+  if (!state_.FileChanged) return true;
+  return platform_.Messages.MsgBox(LoseChangesQuestion(), MsgYesNo + MsgQuestion) == MsgResultYes;
+}
+
+void Form1::ResetForOpen() {
+  lbApplyTo->clear();
+  lvComments->clear();
+  const int commentWidth =
+      lvComments->width() - lvComments->columnWidth(0) - TwipsToPixels(kCommentMargin);
+  lvComments->setColumnWidth(1, std::max(0, commentWidth));
+  lbWhyError->clear();
+
+  state_.Undo.ClearAll();
+
+  {
+    const QSignalBlocker blocker(lbComments);
+    lbComments->clear();
+    lbComments->addItem(QStringLiteral(" All"));
+  }
+  // Choosing " All" runs the category filter on the records still held,
+  // which empties the other lists.
+  lbComments->setCurrentRow(0);
+
+  state_.EditMode = ModeNoFile;
+  lbUndo->clear();
+  {
+    const QSignalBlocker alpha(lvAlpha->selectionModel());
+    const QSignalBlocker variations(lvVariations);
+    districtRows_->Clear();
+    lvVariations->clear();
+  }
+}
+
+void Form1::RefreshForNoFile() {
+  state_.EditMode = ModeNoFile;
+  RefreshControls();
+}
+
+void Form1::OpenDistrictFile() {
+  if (!AskToLoseChanges()) return;
+  ResetForOpen();
+
+  ComDlg1.FileName.clear();
+  const QString folder = platform_.Settings.GetSetting(kSettingsApp, kSettingsSection, kInFileKey);
+  ComDlg1.InitDir = folder.isEmpty() ? platform_.ProgramFolder : folder;
+  ComDlg1.Flags = FileMustExist | FileExplorerStyle;
+  if (!ComDlg1.ShowOpen()) {
+    // The lists are empty now: only "Open File" may be offered.
+    RefreshForNoFile();
+    return;
+  }
+  ReadChosenFile(ComDlg1.FileName);
+}
+
+void Form1::OpenFileAtStart(const QString& sPath) {
+  const QString path = QFileInfo(sPath).absoluteFilePath();
+  ResetForOpen();
+  ComDlg1.FileName = path;
+  ReadChosenFile(path);
+}
+
+void Form1::ReadChosenFile(const QString& sPath) {
+  state_.CurrentFileName = PathBytes(sPath);
+  lastDistrictPath_ = sPath;
+  const qsizetype separator = sPath.lastIndexOf(QLatin1Char('/'));
+  if (separator > 0) {
+    platform_.Settings.SaveSetting(kSettingsApp, kSettingsSection, kInFileKey,
+                                   sPath.left(separator));
+  }
+
+  state_.FileChanged = false;
+  ReadResults results;
+  {
+    const BusyPointer busy(*this);
+    {
+      const QSignalBlocker blocker(lvAlpha->selectionModel());
+      districtRows_->Clear();
+    }
+    WindowReadFeedback feedback(platform_);
+    results = ReadDistrictFile(state_, feedback);
+  }
+  if (!results.Opened) {
+    state_.DistrictCount = 0;
+    platform_.Messages.MsgBox(QStringLiteral("The file ") + sPath +
+                                  QStringLiteral(" could not be read.\r\n") +
+                                  QString::fromStdString(results.FailureReason),
+                              MsgCritical + MsgOkOnly);
+    RefreshForNoFile();
+    return;
+  }
+
+  for (const std::string& line : results.CategoryLines) AddCommentCategory(line);
+  if (!results.Quit) ShowReadResults(results);
+  {
+    // Still selected: choosing it again runs no filter.
+    const QSignalBlocker blocker(lbComments);
+    lbComments->setCurrentRow(0);
+  }
+  if (results.Quit) {
+    state_.DistrictCount = 0;
+    RefreshForNoFile();
+    return;
+  }
+  if (state_.DistrictCount > 0) {
+    FillDistrictList();
+    state_.EditMode = ModeFileOpen;
+    RefreshControls();
+  } else {
+    RefreshForNoFile();
+  }
+}
+
+void Form1::ShowReadResults(const ReadResults& results) {
+  VarCheck report(platform_, PathText(state_.CurrentFileName), this);
+  report.setWindowTitle(QStringLiteral("Read File Results"));
+  report.List1()->clear();
+  report.cbPrint()->hide();
+  report.cbSave()->hide();
+  for (const ResultLine& line : results.ResultLines) report.AddLine(ToQString(line.Text));
+  if (results.WarningsTotal > 0) {
+    report.AddLine(QStringLiteral("There were ") + QString::number(results.WarningsTotal) +
+                   QStringLiteral(" Variations with warnings.\r\n"));
+  }
+  if (!results.ResultLines.empty() || results.CapitalsTotal > 0) {
+    report.AddLine(QString::number(results.CapitalsTotal) +
+                   QStringLiteral(" variations with capitalisation problems"));
+    ShowReportModal(report);
+  }
+}
+
+void Form1::ShowReportModal(VarCheck& report) {
+  hide();
+  report.ShowModal();
+  show();
+}
+
+void Form1::SaveCommand() {
+  lbWhyError->clear();
+  SetLabelBackground(*lbWhyError, ColourGrey);
+  if (SaveDistrictFile()) state_.FileChanged = false;
+}
+
+bool Form1::SaveDistrictFile() {
+  // The district file last opened or saved, never the change file the shared
+  // dialog may have shown since.
+  ComDlg1.FileName = lastDistrictPath_;
+  ComDlg1.Flags = FileOverwritePrompt | FileHideReadOnly | FileNoReadOnlyReturn;
+  if (!ComDlg1.ShowSave()) return false;
+  const QString path = ComDlg1.FileName;
+  const FileWriteResult written = ::quorvin::SaveDistrictFile(state_, PathBytes(path));
+  if (!written.Ok) {
+    platform_.Messages.MsgBox(QStringLiteral("The district file could not be saved to ") + path +
+                                  QStringLiteral("\r\n") + QString::fromStdString(written.Reason),
+                              MsgCritical + MsgOkOnly);
+    return false;
+  }
+  lastDistrictPath_ = path;
+  platform_.Messages.MsgBox(QStringLiteral("File Saved to ") + path, MsgInformation + MsgOkOnly);
+  return true;
+}
+
+void Form1::CompleteVariationCheck() {
+  std::optional<CompleteCheckResult> check;
+  {
+    const BusyPointer busy(*this);
+    lbWhyError->clear();
+    SetLabelBackground(*lbWhyError, ColourGrey);
+    check = ::quorvin::CompleteVariationCheck(state_);
+  }
+  VarCheck report(platform_, PathText(state_.CurrentFileName), this);
+  report.List1()->clear();
+  report.cbSave()->show();
+  report.cbPrint()->show();
+  report.AddLines(check->Lines);
+  ShowReportModal(report);
+}
+
+}  // namespace quorvin

@@ -1,0 +1,202 @@
+#pragma once
+// The main window, Form1: every command of the editor is a control on it.
+// Its handlers are split over files by concern:
+//   main_window.cpp       start-up, controls and layout, fit and growth, keys, closing
+//   window_modes.cpp      the mode table and the marker-box rule (plain functions)
+//   mode_controls.cpp     RefreshControls, ClearEditControls, RefreshMarkerBoxes, ClearChangeTicks
+//   district_list.cpp     the district list, comment categories and comments
+//   variation_list.cpp    selecting a district, the variation list, selecting variations
+//   file_commands.cpp     Open, Save, the complete check
+// and the editing and change-file files, which declare their handlers in their
+// own sections below.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/district_records.h"
+#include "platform/file_dialog.h"
+#include "platform/platform.h"
+#include "ui/main_window/window_layout.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quorvin {
+
+class DistrictListModel;
+struct ReadResults;
+class VarCheck;
+
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Start-up runs here: undo slots, the word list from the program's folder,
+  // the column widths, ModeNoFile and the refresh of the controls.
+  explicit Form1(Platform platform, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  EditorState& State() { return state_; }
+  const EditorState& State() const { return state_; }
+  Platform& Services() { return platform_; }
+
+  // The tag of a list row: a district index in lvAlpha, a slot number in
+  // lvVariations, the change row's tag in LvChanges.
+  static constexpr int TagRole = Qt::UserRole;
+  static int32_t RowTag(const QTreeWidgetItem* item);
+  static void SetRowTag(QTreeWidgetItem* item, int32_t tag);
+
+  // ---- start-up and layout (main_window.cpp) ----
+  // The layout the controls stand in now, in twips.
+  const WindowLayout& CurrentLayout() const { return layout_; }
+  bool LayoutFitted() const { return LayoutFitted_; }
+  // Applies a fit worked out for other screen metrics (the first resize does
+  // it with the real screen's).
+  void ApplyFit(const FitResult& fit);
+
+  // ---- modes (mode_controls.cpp) ----
+  void RefreshControls();
+  void ClearEditControls();
+  void RefreshMarkerBoxes();
+  void ClearChangeTicks();
+
+  // ---- district list and comments (district_list.cpp) ----
+  void FillDistrictList();
+  void AddDistrictRow(int32_t d);
+  int32_t WidenColumn(const QString& text, int32_t current) const;
+  // The text width in the window's font, in twips.
+  double TextWidth(const QString& text) const;
+  void AddCommentCategory(const std::string& line);
+  bool DistrictHasCategory(int32_t d, const std::string& category) const;
+  void FilterByCategory();
+  void ShowDistrictComments();
+  void WrapComment(QTreeWidgetItem* row, const QString& comment);
+  DistrictListModel& DistrictRows() { return *districtRows_; }
+  // Makes the first row of the district the selected and current row of
+  // lvAlpha and scrolls to it, without running SelectDistrict. False when the
+  // list shows no row for it.
+  bool SelectDistrictRow(int32_t lDistrict);
+  // The tag of the selected row of lvAlpha; 0 when no row is selected.
+  int32_t SelectedDistrictTag() const;
+
+  // ---- district and variation selection (variation_list.cpp) ----
+  void SelectDistrict();
+  void FillVariationList(int32_t lDistrict);
+  void SelectVariations(QTreeWidgetItem* item);
+  void CountTickedChanges();
+  void RefreshChangeButtons();
+
+  // ---- Open, Save, complete check (file_commands.cpp) ----
+  void OpenDistrictFile();
+  // Opens sPath as Open does after its dialog (the command line's FILE).
+  void OpenFileAtStart(const QString& sPath);
+  void SaveCommand();
+  bool SaveDistrictFile();
+  void CompleteVariationCheck();
+  // Hides this window while the report shows, and shows it again however the
+  // report is closed.
+  void ShowReportModal(VarCheck& report);
+
+  // ---- editing: variation editor, delete, toggles, undo ----
+  // (declarations of the editing handlers go here)
+
+  // ---- change file ----
+  // (declarations of the change-file handlers go here)
+
+  // ---- controls, named as their object names ----
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QTreeView* lvAlpha = nullptr;
+  QTreeWidget* lvVariations = nullptr;
+  QTreeWidget* LvChanges = nullptr;
+  QFrame* Frame1 = nullptr;
+  QFrame* Frame2 = nullptr;
+  QFrame* Frame3 = nullptr;
+  QFrame* Frame4 = nullptr;
+  QFrame* Frame5 = nullptr;
+  QFrame* Frame6 = nullptr;
+  QListWidget* lbComments = nullptr;
+  QLabel* lbWhyError = nullptr;
+  QLabel* lbApplyTo = nullptr;
+  QTreeWidget* lvComments = nullptr;
+
+  QCheckBox* cbVariation = nullptr;
+  QCheckBox* cbSpelling = nullptr;
+  QCheckBox* cbValidinyears = nullptr;
+  QCheckBox* cbVNF = nullptr;
+  QLineEdit* tbEdit = nullptr;
+  QPushButton* cbOk = nullptr;      // the window's default button (Enter)
+  QPushButton* cbCancel = nullptr;  // the window's cancel button (Esc)
+  QLabel* lbStatus = nullptr;
+  QLabel* lbSelectCount = nullptr;
+  QLabel* lbUndo = nullptr;
+  QPushButton* cbUndo = nullptr;
+  QPushButton* cbOpen = nullptr;
+  QPushButton* btnProcess = nullptr;
+  QPushButton* cbSave = nullptr;
+  QPushButton* cbCompleteCheck = nullptr;
+  QPushButton* cbDelete = nullptr;
+  QPushButton* cbAdd = nullptr;
+  QPushButton* cbShriek = nullptr;
+  QPushButton* cbSaveVariations = nullptr;
+  QPushButton* cbDate = nullptr;
+  QPushButton* cbApplySelected = nullptr;
+  QPushButton* cbClearSel = nullptr;
+  QPushButton* cbApplyAll = nullptr;
+  QPushButton* cbApplySelSpell = nullptr;
+  QPushButton* cbEditSel = nullptr;
+  QPushButton* cbApplyAllSpell = nullptr;
+
+  // The shared file dialog of Open, Save, Process File and Save Selected
+  // Variations; it keeps its settings between uses.
+  FileDialog ComDlg1;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ConnectControls();
+  void StartUp();
+  void PlaceControls();
+  QWidget* Control(std::string_view name) const;
+  void ShowReadResults(const ReadResults& results);
+  // Open's question before unsaved changes are lost; true to go on.
+  bool AskToLoseChanges();
+  // Open's resets before the file is chosen.
+  void ResetForOpen();
+  // Open after the file is chosen: steps 8 on of the Open command.
+  void ReadChosenFile(const QString& sPath);
+  // The enabled states of ModeNoFile, after an Open that ended without a file.
+  void RefreshForNoFile();
+
+  Platform platform_;
+  EditorState state_;
+  DistrictListModel* districtRows_ = nullptr;
+  WindowLayout layout_;      // where the controls stand now
+  WindowLayout baseLayout_;  // design or fitted: growth starts from it
+  bool LayoutFitted_ = false;
+  // The district file last opened or saved, proposed by the Save dialog.
+  QString lastDistrictPath_;
+  // Whether the selection of lvAlpha or lvVariations changed during the
+  // current mouse press, so its click does not run the handler twice.
+  bool districtChangedInPress_ = false;
+  bool variationsChangedInPress_ = false;
+};
+
+}  // namespace quorvin

@@ -1,0 +1,85 @@
+// The window modes applied to the controls, and the editor's marker boxes.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include "platform/text_codec.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/window_modes.h"
+
+namespace quorvin {
+
+void Form1::RefreshControls() {
+  ChangeListState changes;
+  changes.HasRows = LvChanges->topLevelItemCount() > 0;
+  changes.HasSelectedRow = changes.HasRows && !LvChanges->selectedItems().isEmpty();
+  const std::optional<ControlStates> states =
+      ControlStatesFor(state_.EditMode, state_.FileChanged, changes);
+  if (!states) return;  // a value the table does not know changes nothing
+
+  cbAdd->setEnabled(states->cbAdd);
+  cbCancel->setEnabled(states->cbCancel);
+  cbDelete->setEnabled(states->cbDelete);
+  cbSaveVariations->setEnabled(states->cbSaveVariations);
+  cbOk->setEnabled(states->cbOk);
+  cbOpen->setEnabled(states->cbOpen);
+  cbSave->setEnabled(states->cbSave);
+  tbEdit->setEnabled(states->tbEdit);
+  btnProcess->setEnabled(states->btnProcess);
+  cbApplySelected->setEnabled(states->cbApplySelected);
+  cbApplyAll->setEnabled(states->cbApplyAll);
+  cbApplyAllSpell->setEnabled(states->cbApplyAllSpell);
+  cbApplySelSpell->setEnabled(states->cbApplySelSpell);
+  cbClearSel->setEnabled(states->cbClearSel);
+  cbCompleteCheck->setEnabled(states->cbCompleteCheck);
+  cbShriek->setEnabled(states->cbShriek);
+  cbDate->setEnabled(states->cbDate);
+  lbComments->setEnabled(states->lbComments);
+  cbEditSel->setEnabled(states->cbEditSel);
+  if (states->ClearStatus) lbStatus->clear();
+  if (states->ClearApplyTo) lbApplyTo->clear();
+}
+
+void Form1::ClearEditControls() {
+  state_.SuppressEvents = true;
+  cbVariation->setChecked(false);
+  cbSpelling->setChecked(false);
+  cbValidinyears->setChecked(false);
+  tbEdit->clear();
+  cbVNF->setChecked(false);
+  state_.SuppressEvents = false;
+}
+
+void Form1::RefreshMarkerBoxes() {
+  const MarkerBoxTicks ticks = MarkerBoxesFor(FromQStringLossy(tbEdit->text()));
+  state_.SuppressEvents = true;
+  cbSpelling->setChecked(ticks.cbSpelling);
+  cbVariation->setChecked(ticks.cbVariation);
+  cbValidinyears->setChecked(ticks.cbValidinyears);
+  if (ticks.cbVNF) cbVNF->setChecked(*ticks.cbVNF);
+  state_.SuppressEvents = false;
+}
+
+void Form1::ClearChangeTicks() {
+  {
+    // Unticking here is not the user ticking a row: no tick handler runs.
+    const QSignalBlocker blocker(LvChanges);
+    for (int i = 0; i < LvChanges->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* row = LvChanges->topLevelItem(i);
+      if (row->checkState(0) != Qt::Unchecked) row->setCheckState(0, Qt::Unchecked);
+    }
+  }
+  cbClearSel->setEnabled(false);
+  cbApplySelected->setEnabled(false);
+  cbApplySelSpell->setEnabled(false);
+  cbApplyAll->setEnabled(true);
+  cbApplyAllSpell->setEnabled(true);
+  lbSelectCount->clear();
+}
+
+}  // namespace quorvin
