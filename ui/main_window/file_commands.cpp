@@ -14,6 +14,7 @@
 #include "core/complete_check.h"
 #include "core/district_file.h"
 #include "platform/message_box.h"
+#include "platform/program_folders.h"
 #include "platform/units.h"
 #include "ui/dialogs/repair_variation.h"
 #include "ui/dialogs/report_window.h"
@@ -100,7 +101,7 @@ void Form1::OpenDistrictFile() {
 
   ComDlg1.FileName.clear();
   const QString folder = platform_.Settings.GetSetting(kSettingsApp, kSettingsSection, kInFileKey);
-  ComDlg1.InitDir = folder.isEmpty() ? platform_.ProgramFolder : folder;
+  ComDlg1.InitDir = folder.isEmpty() ? UserFilesFolder(platform_.ProgramFolder) : folder;
   ComDlg1.Flags = FileMustExist | FileExplorerStyle;
   if (!ComDlg1.ShowOpen()) {
     // The lists are empty now: only "Open File" may be offered.

@@ -22,6 +22,7 @@
 #include "core/colours.h"
 #include "core/variation_rules.h"
 #include "platform/message_box.h"
+#include "platform/program_folders.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/main_window/district_list_model.h"
@@ -296,7 +297,7 @@ void Form1::StartUp() {
   state_.Undo.CurrentUndoSlot = 1;
   state_.Undo.UndoSlots[1].Clear();
 
-  const QString wordList = platform_.ProgramFolder + QStringLiteral("/qv_lower.txt");
+  const QString wordList = WordListPath(platform_.ProgramFolder);
   LowercaseWordsResult words = LoadLowercaseWords(QFile::encodeName(wordList).toStdString());
   if (words.Found) {
     state_.LowercaseWords = std::move(words.Words);
