@@ -11,7 +11,7 @@ QUORVIN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
-  librsvg2-bin dpkg-dev desktop-file-utils appstream man-db  # icon, package, install checks
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db  # icon, package, install checks
 )
 
 quorvin_sudo() {

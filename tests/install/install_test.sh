@@ -157,6 +157,10 @@ case "$check" in
         grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
       done
     fi
+    # apt would install it with what it depends on (a simulation: nothing changes).
+    apt-get install --simulate "$deb" >"$scratch/apt.log" 2>&1 ||
+      { cat "$scratch/apt.log" >&2; fail "apt cannot install the package"; }
+    grep -q '^Inst quorvin ' "$scratch/apt.log" || { cat "$scratch/apt.log" >&2; fail "apt would not install quorvin"; }
     # Unpacked anywhere, its checker finds its own word list.
     dpkg-deb -x "$deb" "$scratch/unpacked"
     "$scratch/unpacked/usr/bin/quorvin-check" "$scratch/unpacked/usr/share/quorvin/examples/districts.txt" \
