@@ -1,6 +1,7 @@
 // The editor: the application, the real platform services, the main window.
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 #include <cstdio>
 
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvin Editor"));
+  // Installed, the desktop matches the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvin.Editor"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorvin.Editor")));
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() > 2) {
     std::fputs("usage: quorvin-editor [FILE]\n", stderr);

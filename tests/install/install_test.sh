@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the install and the Debian package as a user meets them.
-#   install_test.sh CHECK BUILD_DIR SOURCE_DIR WITH_UI WITH_EDITOR
+#   install_test.sh CHECK BUILD_DIR SOURCE_DIR WITH_UI
+# WITH_UI is 1 when the editor and its desktop files are built.
 # CHECK is one of: files desktop-entry metainfo manual-pages checker package.
 set -euo pipefail
 
@@ -8,7 +9,6 @@ check="$1"
 build="$2"
 source="$3"
 with_ui="$4"
-with_editor="$5"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/quorvin_install_XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
@@ -21,7 +21,7 @@ fail() {
 # What an install must hold, relative to its prefix.
 expected_files() {
   echo bin/quorvin-check
-  [ "$with_editor" = 1 ] && echo bin/quorvin-editor
+  [ "$with_ui" = 1 ] && echo bin/quorvin-editor
   echo share/man/man1/quorvin-check.1
   echo share/quorvin/examples/changes.html
   echo share/quorvin/examples/changes.txt
@@ -152,7 +152,7 @@ case "$check" in
     for library in libc6 libstdc++6; do
       grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
     done
-    if [ "$with_editor" = 1 ]; then
+    if [ "$with_ui" = 1 ]; then
       for library in libqt6core6 libqt6gui6 libqt6widgets6; do
         grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
       done

@@ -1,0 +1,57 @@
+// The editor run from an install: the word list from the install's data
+// folder, and the user's home folder proposed instead of the install's bin.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "tests/support/scripted_platform.h"
+#include "tests/support/widget_helpers.h"
+#include "ui/main_window/main_window.h"
+
+namespace quorvin {
+namespace {
+
+QString ExampleWordList() { return QStringLiteral(QUORVIN_SOURCE_DIR "/examples/qv_lower.txt"); }
+
+TEST(InstalledEditor, ReadsTheInstalledWordListAndOpensInTheHomeFolder) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QString build = scratch.filePath(QStringLiteral("build/app"));
+  const QString bin = scratch.filePath(QStringLiteral("prefix/bin"));
+  const QString data = scratch.filePath(QStringLiteral("prefix/share/quorvin"));
+  ASSERT_TRUE(QDir().mkpath(build) && QDir().mkpath(bin) && QDir().mkpath(data));
+  ASSERT_TRUE(QFile::copy(ExampleWordList(), build + QStringLiteral("/qv_lower.txt")));
+  ASSERT_TRUE(QFile::copy(ExampleWordList(), data + QStringLiteral("/qv_lower.txt")));
+
+  struct Case {
+    const char* name;
+    QString programFolder;
+    QString openFolder;  // where Open starts when nothing is remembered
+  };
+  for (const Case& c :
+       {Case{"build folder", build, build}, Case{"install", bin, QDir::homePath()}}) {
+    SCOPED_TRACE(c.name);
+    testing::ScriptedPlatform scripted;
+    Platform platform = scripted.platform();
+    platform.ProgramFolder = c.programFolder;
+    Form1 window(platform);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The list was found: no message, and its words are there.
+    EXPECT_TRUE(scripted.Prompts().empty());
+    EXPECT_GT(window.State().LowercaseWords.size(), 10u);
+
+    scripted.AnswerOpenFile(std::nullopt);
+    ASSERT_TRUE(testing::ClickButton(window, QStringLiteral("cbOpen")));
+    ASSERT_EQ(scripted.Prompts().size(), 1u);
+    EXPECT_EQ(scripted.Prompts()[0].Service, QStringLiteral("OpenFile"));
+    EXPECT_EQ(scripted.Prompts()[0].FileRequest.InitialDir, c.openFolder);
+  }
+}
+
+}  // namespace
+}  // namespace quorvin
