@@ -34,3 +34,103 @@ struct MainWindowFixture {
 };
 
 }  // namespace quorvin::testing
+
+#include <QDialog>
+#include <QListWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/scratch_folder.h"
+#include "ui/main_window/district_list_model.h"
+
+namespace quorvin::testing {
+
+// Writes bytes to a file in the folder and returns its path.
+inline QString WriteTestFile(const ScratchFolder& folder, const char* name,
+                             const std::string& bytes) {
+  const std::filesystem::path path = folder.Path() / name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return QString::fromStdString(path.string());
+}
+
+inline std::string ReadTestFile(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The row of lvAlpha showing the district name; -1 when none does.
+inline int DistrictRow(Form1& w, const QString& name) {
+  for (int row = 0; row < w.DistrictRows().rowCount(); ++row)
+    if (w.DistrictRows().CellText(row, DistrictListModel::ColName) == name) return row;
+  return -1;
+}
+
+inline QStringList DistrictNames(Form1& w) {
+  QStringList names;
+  for (int row = 0; row < w.DistrictRows().rowCount(); ++row)
+    names << w.DistrictRows().CellText(row, DistrictListModel::ColName);
+  return names;
+}
+
+// Clicks the row of lvAlpha with the mouse, as a user does.
+inline bool ClickDistrict(Form1& w, const QString& name) {
+  const int row = DistrictRow(w, name);
+  if (row < 0) {
+    ADD_FAILURE() << "no district row " << name.toStdString();
+    return false;
+  }
+  const QModelIndex index = w.DistrictRows().index(row, 0);
+  w.lvAlpha->scrollTo(index);
+  QTest::mouseClick(w.lvAlpha->viewport(), Qt::LeftButton, {},
+                    w.lvAlpha->visualRect(index).center());
+  return true;
+}
+
+inline QTreeWidgetItem* VariationRow(Form1& w, const QString& text) {
+  for (int i = 0; i < w.lvVariations->topLevelItemCount(); ++i)
+    if (w.lvVariations->topLevelItem(i)->text(0) == text) return w.lvVariations->topLevelItem(i);
+  ADD_FAILURE() << "no variation row " << text.toStdString();
+  return nullptr;
+}
+
+inline QStringList VariationTexts(Form1& w) {
+  QStringList texts;
+  for (int i = 0; i < w.lvVariations->topLevelItemCount(); ++i)
+    texts << w.lvVariations->topLevelItem(i)->text(0);
+  return texts;
+}
+
+// Clicks a variation row; Ctrl adds it to the selection.
+inline bool ClickVariation(Form1& w, const QString& text,
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTreeWidgetItem* row = VariationRow(w, text);
+  if (row == nullptr) return false;
+  w.lvVariations->scrollToItem(row);
+  QTest::mouseClick(w.lvVariations->viewport(), Qt::LeftButton, modifiers,
+                    w.lvVariations->visualItemRect(row).center());
+  return true;
+}
+
+inline bool ClickCategory(Form1& w, const QString& text) {
+  const QList<QListWidgetItem*> found = w.lbComments->findItems(text, Qt::MatchExactly);
+  if (found.isEmpty() || !w.lbComments->isEnabled()) {
+    ADD_FAILURE() << "cannot click the category " << text.toStdString();
+    return false;
+  }
+  QTest::mouseClick(w.lbComments->viewport(), Qt::LeftButton, {},
+                    w.lbComments->visualItemRect(found.first()).center());
+  return true;
+}
+
+// The texts of a report window's list.
+inline QStringList ReportLines(QDialog& report) {
+  QStringList lines;
+  auto* list = report.findChild<QListWidget*>(QStringLiteral("List1"));
+  for (int i = 0; list != nullptr && i < list->count(); ++i) lines << list->item(i)->text();
+  return lines;
+}
+
+}  // namespace quorvin::testing
