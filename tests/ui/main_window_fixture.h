@@ -84,8 +84,9 @@ inline bool ClickDistrict(Form1& w, const QString& name) {
   }
   const QModelIndex index = w.DistrictRows().index(row, 0);
   w.lvAlpha->scrollTo(index);
+  const QRect rect = w.lvAlpha->visualRect(index);
   QTest::mouseClick(w.lvAlpha->viewport(), Qt::LeftButton, {},
-                    w.lvAlpha->visualRect(index).center());
+                    QPoint(rect.left() + 8, rect.center().y()));
   return true;
 }
 
@@ -109,8 +110,10 @@ inline bool ClickVariation(Form1& w, const QString& text,
   QTreeWidgetItem* row = VariationRow(w, text);
   if (row == nullptr) return false;
   w.lvVariations->scrollToItem(row);
+  // Near the row's left end: its column is twice as wide as the list.
+  const QRect rect = w.lvVariations->visualItemRect(row);
   QTest::mouseClick(w.lvVariations->viewport(), Qt::LeftButton, modifiers,
-                    w.lvVariations->visualItemRect(row).center());
+                    QPoint(rect.left() + 8, rect.center().y()));
   return true;
 }
 

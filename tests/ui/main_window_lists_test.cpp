@@ -1,0 +1,349 @@
+// The district list, comment categories and comments, choosing a district and
+// choosing variations, on the real window as a user drives it.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "core/colours.h"
+#include "platform/message_box.h"
+#include "platform/units.h"
+#include "tests/support/widget_helpers.h"
+#include "tests/ui/main_window_fixture.h"
+
+namespace quorvin {
+namespace {
+
+using testing::ClickButton;
+using testing::ClickCategory;
+using testing::ClickDistrict;
+using testing::ClickVariation;
+using testing::DistrictNames;
+using testing::DistrictRow;
+using testing::MainWindowFixture;
+using testing::VariationRow;
+using testing::VariationTexts;
+using testing::WriteTestFile;
+
+const std::string kCommentsFile =
+    "#QV_History Abolished in 1850; its townships went to Tadcaster and to other places far "
+    "away in the old county of York, where the registrars of the neighbouring districts took "
+    "over their books and kept them until the next change of boundaries in 1869.\r\n"
+    "Aberford+Yorkshire+x+1837+1+1850+2+22+|Aberforde|!Abreford\r\n"
+    "#QV_Boundary Part went to Manchester.\r\n"
+    "#qv_history Called Chorlton upon Medlock until 1869.\r\n"
+    "Chorlton+Lancashire+x+1837+3+1869+4+20+8c|Chorlton upon Medlock\r\n"
+    "#QV_ Spaced out\r\n"
+    "#QV_\r\n"
+    "Kingston+Surrey+x+1837+3+9999+0+4+2a|Kingstone\r\n"
+    "Bakewell+Derbyshire+x+1837+3+9999+0+19+7b|Bakwell\r\n"
+    "#QV_Trailing after the last district.\r\n";
+
+const std::string kVariationsFile =
+    "Derby+Derbyshire+x+1837+3+9999+0+19+7b| Derbey|Derb*|Darbie|!Darbie|Derby Upon trent|"
+    "Derbie\r\n"
+    "Wetherby+Yorkshire+x+1837+3+9999+0+23+9b|Wetherbye|%Wetherbie|!%Wetherbee|!Wethirby\r\n"
+    "Bakewell+Derbyshire+x+1837+3+9999+0+19+7b|Bakwell|Bakewel\r\n";
+
+QColor Colour(uint32_t bbggrr) { return ToQColor(bbggrr); }
+
+class MainWindowLists : public ::testing::Test {
+ protected:
+  void Open(const std::string& bytes, bool hasResults = false) {
+    f.Scripted.AnswerOpenFile(WriteTestFile(folder, "districts.txt", bytes));
+    if (hasResults) f.Scripted.AnswerModal([](QDialog& report) { report.accept(); });
+    ASSERT_TRUE(ClickButton(f.W(), QStringLiteral("cbOpen")));
+  }
+  QStringList CommentRows(int column) {
+    QStringList rows;
+    for (int i = 0; i < f.W().lvComments->topLevelItemCount(); ++i)
+      rows << f.W().lvComments->topLevelItem(i)->text(column);
+    return rows;
+  }
+
+  ScratchFolder folder;
+  MainWindowFixture f;
+};
+
+TEST_F(MainWindowLists, ADuplicatedNameIsReportedPerPairAndCancelStopsTheWarnings) {
+  const std::string file =
+      "Kingston+Surrey+x+1837+3+9999+0+4+2a|Kingstone\r\n"
+      "Bakewell+Derbyshire+x+1837+3+9999+0+19+7b|Bakwell\r\n"
+      "kingston+Herefordshire+x+1837+3+1877+2+26+6a|Kington\r\n"
+      "KINGSTON+Somerset+x+1837+3+9999+0+4+2a|Kyngston\r\n";
+  f.Scripted.AnswerMsgBox(MsgResultOk);
+  f.Scripted.AnswerMsgBox(MsgResultOk);
+  Open(file);
+  ASSERT_EQ(f.Scripted.MessageTexts(),
+            (QStringList{QStringLiteral("District Kingston is duplicated in that file"),
+                         QStringLiteral("District kingston is duplicated in that file")}));
+  EXPECT_EQ(f.Scripted.Prompts().back().Style, MsgCritical + MsgOkCancel);
+  EXPECT_EQ(DistrictNames(f.W()).size(), 4);
+
+  f.Scripted.AnswerMsgBox(MsgResultCancel);  // the first pair; the second is not shown
+  f.Scripted.AnswerOpenFile(WriteTestFile(folder, "again.txt", file));
+  ASSERT_TRUE(ClickButton(f.W(), QStringLiteral("cbOpen")));
+  EXPECT_EQ(f.Scripted.MessageTexts().size(), 3);
+  EXPECT_EQ(DistrictNames(f.W()).size(), 4);
+  EXPECT_EQ(f.W().State().EditMode, ModeFileOpen);
+}
+
+TEST_F(MainWindowLists, RowsShowTheFieldsAndTheTroubledDistrictsInRed) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  const int derby = DistrictRow(w, QStringLiteral("Derby"));
+  const int bakewell = DistrictRow(w, QStringLiteral("Bakewell"));
+  DistrictListModel& rows = w.DistrictRows();
+  EXPECT_EQ(rows.CellText(derby, DistrictListModel::ColVolume), QStringLiteral("19+7b"));
+  EXPECT_EQ(rows.CellText(derby, DistrictListModel::ColCounty), QStringLiteral("Derbyshire"));
+  EXPECT_EQ(rows.CellText(derby, DistrictListModel::ColFounded), QStringLiteral("1837"));
+  EXPECT_EQ(rows.CellText(derby, DistrictListModel::ColAbolished), QStringLiteral("9999"));
+  EXPECT_EQ(rows.Tag(derby), 1);
+  EXPECT_EQ(rows.RowColour(derby), std::optional<uint32_t>(ColourInvalid));
+  EXPECT_EQ(rows.RowColour(bakewell), std::nullopt);
+  EXPECT_EQ(rows.data(rows.index(derby, 0), Qt::ForegroundRole).value<QColor>(), Colour(236));
+}
+
+TEST_F(MainWindowLists, CategoriesNarrowTheListAndAllBringsEveryDistrictBack) {
+  Open(kCommentsFile);
+  Form1& w = f.W();
+  QStringList categories;
+  for (int i = 0; i < w.lbComments->count(); ++i) categories << w.lbComments->item(i)->text();
+  EXPECT_EQ(categories, (QStringList{QStringLiteral(" All"), QStringLiteral("History"),
+                                     QStringLiteral("Boundary"), QStringLiteral("Spaced"),
+                                     QStringLiteral("Trailing")}));
+  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("a proposal")});
+
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Chorlton")));
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral("Boundary")));
+  EXPECT_EQ(DistrictNames(w), QStringList{QStringLiteral("Chorlton")});
+  EXPECT_EQ(w.LvChanges->topLevelItemCount(), 0);
+  EXPECT_EQ(w.lvVariations->topLevelItemCount(), 0);
+  EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
+  EXPECT_TRUE(w.lbApplyTo->text().isEmpty());
+
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral("History")));
+  EXPECT_EQ(DistrictNames(w),
+            (QStringList{QStringLiteral("Aberford"), QStringLiteral("Chorlton")}));
+  // A category line with a space after the mark, and one after the last
+  // district, match no district.
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral("Spaced")));
+  EXPECT_EQ(DistrictNames(w), QStringList{});
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral("Trailing")));
+  EXPECT_EQ(DistrictNames(w), QStringList{});
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral(" All")));
+  EXPECT_EQ(DistrictNames(w),
+            (QStringList{QStringLiteral("Aberford"), QStringLiteral("Bakewell"),
+                         QStringLiteral("Chorlton"), QStringLiteral("Kingston")}));
+}
+
+TEST_F(MainWindowLists, ADistrictsCommentsShowWithLongOnesWrappedOverRows) {
+  Open(kCommentsFile);
+  Form1& w = f.W();
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Chorlton")));
+  EXPECT_EQ(CommentRows(0), (QStringList{QStringLiteral("Boundary"), QStringLiteral("history")}));
+  EXPECT_EQ(CommentRows(1),
+            (QStringList{QStringLiteral("Part went to Manchester."),
+                         QStringLiteral("Called Chorlton upon Medlock until 1869.")}));
+
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Aberford")));
+  const QStringList types = CommentRows(0);
+  const QStringList pieces = CommentRows(1);
+  ASSERT_GE(types.size(), 2);
+  EXPECT_EQ(types.first(), QStringLiteral("History"));
+  for (int i = 1; i < types.size(); ++i) EXPECT_EQ(types[i], QStringLiteral(" "));
+  EXPECT_EQ(pieces.join(QLatin1Char(' ')),
+            QStringLiteral("Abolished in 1850; its townships went to Tadcaster and to other places "
+                           "far away in the old county of York, where the registrars of the "
+                           "neighbouring districts took over their books and kept them until "
+                           "the next change of boundaries in 1869."));
+  const double limit = w.lvComments->columnWidth(1) * TwipsPerPixel() - 400;
+  for (const QString& piece : pieces) EXPECT_LT(w.TextWidth(piece), limit) << piece.toStdString();
+
+  // A category line with a space after the mark has an empty type.
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Kingston")));
+  EXPECT_EQ(CommentRows(0), (QStringList{QString(), QString()}));
+  EXPECT_EQ(CommentRows(1), (QStringList{QStringLiteral("Spaced out"), QString()}));
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Bakewell")));
+  EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
+}
+
+TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  // A deleted slot shows no row.
+  w.State().District(1).Variations[6].MakeDeleted();  // "Derbie"
+  auto* change = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Derbye")});
+  change->setFlags(change->flags() | Qt::ItemIsUserCheckable);
+  change->setCheckState(0, Qt::Checked);
+  w.tbEdit->setText(QStringLiteral("typed"));
+
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Derby")));
+  EXPECT_EQ(w.State().CurrentDistrict, 1);
+  EXPECT_EQ(w.State().EditMode, ModeDistrict);
+  EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Derby"));
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_EQ(change->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(VariationTexts(w), (QStringList{QStringLiteral(" Derbey"), QStringLiteral("!Darbie"),
+                                            QStringLiteral("Darbie"), QStringLiteral("Derb*"),
+                                            QStringLiteral("Derby Upon trent")}));
+  const struct {
+    const char* Text;
+    int Slot;
+    std::optional<uint32_t> Colour;
+  } rows[] = {{" Derbey", 1, ColourInvalid},
+              {"Derb*", 2, ColourWarning},
+              {"Darbie", 3, ColourDuplicate},
+              {"!Darbie", 4, ColourDuplicate},
+              {"Derby Upon trent", 5, ColourUnusualCapitals}};
+  for (const auto& row : rows) {
+    QTreeWidgetItem* item = VariationRow(w, QLatin1String(row.Text));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Form1::RowTag(item), row.Slot) << row.Text;
+    EXPECT_EQ(item->data(0, Qt::UserRole + 1).toString(),
+              QStringLiteral("A") + QString::number(row.Slot));
+    EXPECT_EQ(item->foreground(0).color(), Colour(*row.Colour)) << row.Text;
+  }
+  EXPECT_EQ(w.lbWhyError->text(),
+            QStringLiteral("1 Invalid (red).\r\n1 Duplicates(Blue).\r\n1 warnings (Brown)."));
+  EXPECT_EQ(w.DistrictRows().RowColour(DistrictRow(w, QStringLiteral("Derby"))),
+            std::optional<uint32_t>(ColourInvalid));
+  EXPECT_TRUE(w.cbAdd->isEnabled());
+  EXPECT_TRUE(w.btnProcess->isEnabled());
+  EXPECT_TRUE(w.tbEdit->isEnabled());
+
+  // A clean district: black, the default colour for every row, no summary.
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Bakewell")));
+  EXPECT_EQ(w.DistrictRows().RowColour(DistrictRow(w, QStringLiteral("Bakewell"))),
+            std::optional<uint32_t>(ColourBlack));
+  EXPECT_TRUE(w.lbWhyError->text().isEmpty());
+  EXPECT_EQ(VariationTexts(w), (QStringList{QStringLiteral("Bakewel"), QStringLiteral("Bakwell")}));
+  EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Bakewell"));
+}
+
+TEST_F(MainWindowLists, OneClickedVariationExplainsItselfInOrderOfPrecedence) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Derby")));
+  const struct {
+    const char* Text;
+    const char* Why;
+    int Slot;
+  } cases[] = {
+      {" Derbey", "Leading space", 1},
+      {"Derb*", "Should have !", 2},
+      {"Darbie", "Duplicates !Darbie", 3},
+      {"!Darbie", "Duplicates Darbie", 4},
+      {"Derby Upon trent", "Unusual Capitals", 5},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ClickVariation(w, QLatin1String(c.Text)));
+    EXPECT_EQ(w.lbWhyError->text(), QLatin1String(c.Why)) << c.Text;
+    EXPECT_EQ(w.tbEdit->text(), QLatin1String(c.Text));
+    EXPECT_EQ(w.State().CurrentVariation, c.Slot);
+    EXPECT_EQ(w.State().EditMode, ModeOneVariation);
+    EXPECT_TRUE(w.cbDelete->isEnabled());
+    EXPECT_TRUE(w.cbShriek->isEnabled());
+  }
+  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Add !"));
+  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Add Date%"));
+  EXPECT_TRUE(w.cbVariation->isChecked());
+}
+
+TEST_F(MainWindowLists, SeveralVariationsSetTheMarkerCaptionsAndTheMixtureWarning) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Wetherby")));
+
+  ASSERT_TRUE(ClickVariation(w, QStringLiteral("!Wethirby")));
+  ASSERT_TRUE(ClickVariation(w, QStringLiteral("Wetherbye"), Qt::ControlModifier));
+  EXPECT_EQ(w.lbWhyError->text(),
+            QStringLiteral(
+                "Warning - You've selected a mixture of Spelling and Non-Spelling Variations"));
+  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Remove !"));
+  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Add Date%"));
+  EXPECT_EQ(w.State().EditMode, ModeManyVariations);
+  EXPECT_FALSE(w.tbEdit->isEnabled());
+  EXPECT_TRUE(w.cbDelete->isEnabled());
+
+  ASSERT_TRUE(ClickVariation(w, QStringLiteral("!%Wetherbee")));
+  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Remove !"));
+  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Remove Date%"));
+  EXPECT_EQ(w.State().EditMode, ModeOneVariation);
+  EXPECT_TRUE(w.cbSpelling->isChecked());
+  EXPECT_TRUE(w.cbValidinyears->isChecked());
+
+  // A date-marked row with a plain one is no mixture.
+  ASSERT_TRUE(ClickVariation(w, QStringLiteral("%Wetherbie")));
+  ASSERT_TRUE(ClickVariation(w, QStringLiteral("Wetherbye"), Qt::ControlModifier));
+  EXPECT_TRUE(w.lbWhyError->text().isEmpty());
+  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Add !"));
+  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Remove Date%"));
+  EXPECT_EQ(w.State().EditMode, ModeManyVariations);
+}
+
+TEST_F(MainWindowLists, WhileTheSelectedVariationIsEditedAClickChangesOnlyTheMessage) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Wetherby")));
+  ASSERT_TRUE(ClickVariation(w, QStringLiteral("Wetherbye")));
+  w.State().EditMode = ModeEditSelected;
+  w.RefreshControls();
+  w.lbWhyError->setText(QStringLiteral("something"));
+  ASSERT_TRUE(ClickVariation(w, QStringLiteral("!%Wetherbee")));
+  EXPECT_TRUE(w.lbWhyError->text().isEmpty());
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Wetherbye"));
+  EXPECT_EQ(w.State().CurrentVariation, 1);
+  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Add !"));
+  EXPECT_EQ(w.State().EditMode, ModeEditSelected);
+}
+
+TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Wetherby")));
+  auto addRow = [&](const char* text, int32_t tag) {
+    auto* row = new QTreeWidgetItem(w.LvChanges, {QLatin1String(text)});
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Unchecked);
+    Form1::SetRowTag(row, tag);
+    return row;
+  };
+  QTreeWidgetItem* heading = addRow("Heading", 1);
+  QTreeWidgetItem* first = addRow("Wetherbie", 0);
+  QTreeWidgetItem* second = addRow("Wetherbey", 0);
+
+  w.RefreshChangeButtons();
+  EXPECT_TRUE(w.lbSelectCount->text().isEmpty());
+  EXPECT_TRUE(w.cbApplyAll->isEnabled());
+  EXPECT_TRUE(w.cbApplyAllSpell->isEnabled());
+  EXPECT_FALSE(w.cbApplySelected->isEnabled());
+  EXPECT_FALSE(w.cbEditSel->isEnabled());
+
+  heading->setCheckState(0, Qt::Checked);
+  first->setCheckState(0, Qt::Checked);
+  w.RefreshChangeButtons();
+  EXPECT_EQ(heading->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(w.State().TickedChangeCount, 1);
+  EXPECT_EQ(w.lbSelectCount->text(), QStringLiteral("Selected=1"));
+  EXPECT_TRUE(w.cbEditSel->isEnabled());
+  EXPECT_TRUE(w.cbApplySelected->isEnabled());
+  EXPECT_TRUE(w.cbApplySelSpell->isEnabled());
+  EXPECT_FALSE(w.cbApplyAll->isEnabled());
+  EXPECT_TRUE(w.cbClearSel->isEnabled());
+
+  w.tbEdit->setText(QStringLiteral("Wetherbie"));
+  second->setCheckState(0, Qt::Checked);
+  w.RefreshChangeButtons();
+  EXPECT_EQ(w.lbSelectCount->text(), QStringLiteral("Selected=2"));
+  EXPECT_FALSE(w.cbEditSel->isEnabled());
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvin
