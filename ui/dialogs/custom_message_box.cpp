@@ -172,6 +172,14 @@ MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxMeasures& measures) {
   return layout;
 }
 
+void FitLabelToWrappedPrompt(MessageBoxLayout& layout, int wrappedHeight) {
+  if (!layout.LongPrompt || wrappedHeight <= layout.LabelHeight) return;
+  layout.LabelHeight = wrappedHeight;
+  const int buttonTop = std::max(layout.ButtonTop, layout.LabelTop + wrappedHeight + 10);
+  layout.ClientHeight += buttonTop - layout.ButtonTop;
+  layout.ButtonTop = buttonTop;
+}
+
 int MessageBoxStyleForIcon(int Img) {
   switch (Img) {
     case 32513:
@@ -249,13 +257,17 @@ QString frmCustomMessageBox::MyMsgBox(const QString& Prompt, int Img, const QStr
   }
   cmdButton_[0]->setDefault(false);
 
-  const MessageBoxLayout layout = ComputeMessageBoxLayout(Measure(Prompt, Img, ButtonCaptions));
-  lblCaption_->setGeometry(layout.LabelLeft, layout.LabelTop, layout.LabelWidth,
-                           layout.LabelHeight);
+  MessageBoxLayout layout = ComputeMessageBoxLayout(Measure(Prompt, Img, ButtonCaptions));
   prompt_ = Prompt;
   // Only the long-prompt layouts wrap; the others are as wide as the text.
   lblCaption_->setWordWrap(layout.LongPrompt);
   lblCaption_->setText(TextLines(Prompt).join(QLatin1Char('\n')));
+  // The estimate of the wrapped lines can fall short: the label is made as
+  // tall as its text needs at its width.
+  if (layout.LongPrompt)
+    FitLabelToWrappedPrompt(layout, lblCaption_->heightForWidth(layout.LabelWidth));
+  lblCaption_->setGeometry(layout.LabelLeft, layout.LabelTop, layout.LabelWidth,
+                           layout.LabelHeight);
   setFixedSize(layout.WindowWidth, layout.ClientHeight);
 
   icon_ = QPixmap();

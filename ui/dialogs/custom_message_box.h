@@ -49,6 +49,12 @@ struct MessageBoxLayout {
 // The window's arithmetic, apart from any widget. Halves round to even.
 MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxMeasures& measures);
 
+// A long prompt's label made as tall as the prompt wrapped at the label's
+// width needs, when the estimate of the layout is lower: the estimate stays
+// the least height, and the buttons and the window move down with the label,
+// so no line of the prompt is cut.
+void FitLabelToWrappedPrompt(MessageBoxLayout& layout, int wrappedHeight);
+
 // The message box style that repeats the prompt for an icon number.
 int MessageBoxStyleForIcon(int Img);
 
