@@ -11,6 +11,7 @@ QUORVIN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
+  clang libclang-rt-14-dev  # fuzzing with libFuzzer and the sanitizers
   librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db  # icon, package, install checks
 )
 

@@ -1,0 +1,66 @@
+// The district file reader on any bytes, with repair answers from the input,
+// and the records checked against the rules every caller relies on.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/district_file.h"
+#include "core/district_records.h"
+#include "core/file_io.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_feedback.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorvin;
+  const FuzzReaderInput input = SplitFuzzInput(data, size);
+  EditorState state;
+  state.EditMode = ModeNoFile;
+  state.LowercaseWords = {"", "of", "upon"};
+  FuzzRepairAnswers answers(input.Answers);
+  const ReadResults results = ReadDistrictBytes(state, input.Bytes, answers);
+
+  const size_t lines = SplitLines(input.Bytes).size();
+  QUORVIN_FUZZ_CHECK(results.Opened, "bytes in memory could not be read");
+  if (results.Quit) {
+    QUORVIN_FUZZ_CHECK(state.RepairChoice == 5, "Quit without its choice");
+    QUORVIN_FUZZ_CHECK(static_cast<size_t>(state.DistrictCount) <= lines,
+                       "more records than lines");
+  } else {
+    QUORVIN_FUZZ_CHECK(static_cast<size_t>(state.DistrictCount) == lines, "one record per line");
+  }
+  QUORVIN_FUZZ_CHECK(answers.Questions > 0 || !state.FileChanged,
+                     "the file changed without a repair");
+  QUORVIN_FUZZ_CHECK(state.Districts.size() > static_cast<size_t>(state.DistrictCount),
+                     "the records array is shorter than the count");
+
+  int32_t live = 0;
+  for (int32_t d = 1; d <= state.DistrictCount; ++d) {
+    const DistrictRecord& record = state.District(d);
+    if (record.IsRetainedLine) continue;
+    QUORVIN_FUZZ_CHECK(record.VariationCount >= 0 &&
+                           record.Variations.size() > static_cast<size_t>(record.VariationCount),
+                       "fewer slots than the variation count");
+    QUORVIN_FUZZ_CHECK(record.InvalidCount >= 0 && record.WarningCount >= 0, "a negative count");
+    for (int32_t j = 1; j <= record.VariationCount; ++j) {
+      const VariationEntry& slot = record.Variations[static_cast<size_t>(j)];
+      if (slot.IsDeleted()) {
+        QUORVIN_FUZZ_CHECK(!slot.IsDuplicate && !slot.UnusualCapitals,
+                           "a deleted slot keeps its flags");
+        continue;
+      }
+      ++live;
+      QUORVIN_FUZZ_CHECK(slot.Text.find_first_of("|\r\n") == std::string::npos,
+                         "a variation holds a separator or a line end");
+      if (slot.IsDuplicate) {
+        QUORVIN_FUZZ_CHECK(slot.DuplicateOf >= 1 && slot.DuplicateOf <= record.VariationCount &&
+                               slot.DuplicateOf != j,
+                           "a duplicate of no other slot");
+      }
+    }
+  }
+  QUORVIN_FUZZ_CHECK(results.CapitalsTotal >= 0 && results.CapitalsTotal <= live,
+                     "more unusual capitals than variations");
+  QUORVIN_FUZZ_CHECK(results.WarningsTotal >= 0, "a negative warnings total");
+  return 0;
+}

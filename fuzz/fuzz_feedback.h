@@ -1,0 +1,95 @@
+#pragma once
+// A reader's user that takes every repair answer from the fuzz input, so
+// that every repair path runs: each choice, typed replacements, and Quit.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/district_file.h"
+#include "core/variation_rules.h"
+
+namespace quorvin {
+
+class FuzzRepairAnswers : public ReadFeedback {
+ public:
+  // answers: one byte per question picks the choice; a Type answer takes
+  // the bytes after it, up to a NUL, as the replacement.
+  explicit FuzzRepairAnswers(std::string_view answers, bool offersRepair = true)
+      : answers_(answers), offersRepair_(offersRepair) {}
+
+  void ShowReadMessage(const ReadMessage& message) override {
+    ++Messages;
+    (void)message;
+  }
+  bool OffersRepair() const override { return offersRepair_; }
+
+  bool RepairVariation(const DistrictRecord& record, std::vector<std::string>& pieces, int32_t j,
+                       int16_t& RepairChoice) override {
+    (void)record;
+    ++Questions;
+    // Without answers left, the user removes every further null variation.
+    int16_t choice = 3;
+    if (next_ < answers_.size()) {
+      choice = static_cast<int16_t>(static_cast<unsigned char>(answers_[next_++]) % 5 + 1);
+    }
+    const size_t n = pieces.size() - 1;
+    const auto piece = [&](size_t k) {
+      return k >= 1 && k <= n && pieces[k] != "\t" ? pieces[k] : std::string();
+    };
+    const size_t at = static_cast<size_t>(j);
+    switch (choice) {
+      case 1:
+        pieces[at] = piece(at - 1) + pieces[at];
+        break;
+      case 2:
+        pieces[at] = pieces[at] + piece(at + 1);
+        break;
+      case 4: {
+        // The dialogue accepts only a trimmed, valid replacement; anything
+        // else is asked again, and this user then removes the variation.
+        const size_t end = std::min(answers_.find('\0', next_), answers_.size());
+        const std::string typed(TrimSpaces(answers_.substr(next_, end - next_)));
+        next_ = end + 1;
+        if (!typed.empty() && ValidateVariation(typed, ModeNoFile).Valid) {
+          pieces[at] = typed;
+        } else {
+          choice = 3;
+          pieces[at] = "\t";
+        }
+        break;
+      }
+      case 5:
+        return false;
+      default:
+        pieces[at] = "\t";
+        break;
+    }
+    RepairChoice = choice;
+    return true;
+  }
+
+  int Messages = 0;
+  int Questions = 0;
+
+ private:
+  std::string_view answers_;
+  size_t next_ = 0;
+  bool offersRepair_;
+};
+
+// Splits a fuzz input into the repair answers and the file: the first byte
+// says how many answer bytes follow it.
+struct FuzzReaderInput {
+  std::string_view Answers;
+  std::string Bytes;
+};
+inline FuzzReaderInput SplitFuzzInput(const uint8_t* data, size_t size) {
+  const std::string_view all(reinterpret_cast<const char*>(data), size);
+  if (all.empty()) return {};
+  const size_t count = std::min<size_t>(static_cast<unsigned char>(all[0]) % 64, all.size() - 1);
+  return {all.substr(1, count), std::string(all.substr(1 + count))};
+}
+
+}  // namespace quorvin
