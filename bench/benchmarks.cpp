@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/district_file_generator.h"
+#include "tests/core_support/district_file_generator.h"
 #include "core/complete_check.h"
 #include "core/district_file.h"
 #include "core/district_records.h"

@@ -1,41 +1,18 @@
 // Runs the built checker on small files and compares what it prints.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-#include "tests/support/scratch_folder.h"
 
-extern char** environ;
+#include "tests/cli/checker_process.h"
+#include "tests/core_support/scratch_folder.h"
+#include "tests/core_support/test_files.h"
+
+using namespace quorvin;
 
 namespace {
-
-struct CheckerRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -49,7 +26,7 @@ class CheckerTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string Fixture(const std::string& name, const std::string& bytes) const {
-    WriteWhole(Path(name), bytes);
+    WriteWholeFile(Path(name), bytes);
     return Path(name);
   }
 
@@ -57,37 +34,8 @@ class CheckerTest : public ::testing::Test {
   // do not hang on the list shipped beside the program.
   std::string Words() const { return Fixture("words.txt", "of, upon\r\n"); }
 
-  // sOutPath receives standard output; empty: a file read back into Out.
   CheckerRun Check(const std::vector<std::string>& args, const std::string& sOutPath = "") const {
-    const std::string outPath = sOutPath.empty() ? Path(".stdout") : sOutPath;
-    const std::string errPath = Path(".stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<std::string> argStrings = {QUORVIN_CHECK_PATH};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    CheckerRun run;
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, QUORVIN_CHECK_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << QUORVIN_CHECK_PATH;
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (sOutPath.empty()) run.Out = ReadWhole(outPath);
-    run.Err = ReadWhole(errPath);
-    return run;
+    return RunCheckerProcess(args, dir_, sOutPath);
   }
 
   quorvin::ScratchFolder scratch_;
@@ -263,7 +211,7 @@ TEST_F(CheckerTest, RewriteWritesWhatSaveWould) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(ReadWhole(out),
+  EXPECT_EQ(ReadWholeFile(out),
             "# comment\r\n"
             "\r\n"
             "Alpha+Kent+x+1837+3+9999+0+5+2a| Alfa |%|B\xe9ta\r\n"
@@ -284,7 +232,7 @@ TEST_F(CheckerTest, RewriteFailuresLeaveTheTargetAlone) {
   const CheckerRun unreadable = Check({"--rewrite", missing, old});
   EXPECT_EQ(unreadable.Status, 2);
   EXPECT_NE(unreadable.Err.find(missing), std::string::npos) << unreadable.Err;
-  EXPECT_EQ(ReadWhole(old), "old\r\n");
+  EXPECT_EQ(ReadWholeFile(old), "old\r\n");
 }
 
 TEST_F(CheckerTest, UsageErrors) {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "core/colours.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/core_support/scratch_folder.h"
 
 namespace quorvin {
 namespace {

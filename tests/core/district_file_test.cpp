@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include "tests/support/scratch_folder.h"
+#include "tests/core_support/scratch_folder.h"
 
 namespace quorvin {
 namespace {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include "tests/core_support/scratch_folder.h"
 #include "tests/support/child_process.h"
-#include "tests/support/scratch_folder.h"
 
 namespace quorvin {
 namespace {

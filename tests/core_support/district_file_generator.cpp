@@ -1,4 +1,4 @@
-#include "bench/district_file_generator.h"
+#include "tests/core_support/district_file_generator.h"
 
 #include <array>
 #include <random>
