@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/core_support/district_file_generator.h"
 #include "core/complete_check.h"
 #include "core/district_file.h"
 #include "core/district_records.h"
 #include "core/duplicates.h"
 #include "core/variation_rules.h"
+#include "tests/core_support/district_file_generator.h"
 
 namespace quorvin {
 namespace {
@@ -130,7 +130,7 @@ void BM_ScanDistrictDuplicates(benchmark::State& state) {
   EditorState& editor = fixture.State;
   for (auto _ : state) {
     int64_t withPairs = 0;
-    for (int32_t d = 1; d <= editor.DistrictCount; ++d) {
+    for (int32_t d = 1; d <= editor.DistrictCount(); ++d) {
       if (editor.District(d).IsRetainedLine) continue;
       withPairs += ScanDistrictDuplicates(editor, d, false) ? 1 : 0;
     }

@@ -46,12 +46,12 @@ void BM_ApplyChangesToDistrict(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     EditorState editor;
-    editor.Districts.assign(2, DistrictRecord{});
-    editor.DistrictCount = 1;
+    DistrictRecord district;
+    district.Name = "Ashby";
+    district.Abolished = 9999;
+    editor.Districts.Append(std::move(district));
     editor.CurrentDistrict = 1;
-    editor.District(1).Name = "Ashby";
-    editor.District(1).Abolished = 9999;
-    for (const std::string& text : existing) editor.District(1).AppendVariation(text);
+    for (const std::string& text : existing) editor.AppendVariation(1, text);
     state.ResumeTiming();
     result = ApplyChangesToDistrict(editor, rows, false, false, messages);
     benchmark::DoNotOptimize(result);

@@ -72,16 +72,16 @@ void AddReaderFindings(ReportWriter& out, const ReadResults& results,
 }
 
 void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheckReport& report) {
-  for (int32_t d = 1; d <= state.DistrictCount; ++d) {
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
     if (district.IsRetainedLine) continue;
     ++report.DistrictLines;
-    for (int32_t slot = 1; slot <= district.VariationCount; ++slot) {
-      if (district.Variations.at(static_cast<size_t>(slot)).IsDeleted()) continue;
+    for (int32_t slot = 1; slot <= district.VariationCount(); ++slot) {
+      if (district.Variations[slot].IsDeleted()) continue;
       ++report.Variations;
       const VariationFinding finding = DescribeVariation(state, d, slot);
       if (finding.Shade == VariationShade::Default) continue;
-      const std::string& text = district.Variations[static_cast<size_t>(slot)].Text;
+      const std::string_view text = district.Variations[slot].Text;
       out.Finding(d, finding.Rejected,
                   "District " + CodePageToUtf8(district.Name) + ", variation " +
                       std::to_string(slot) + " \"" + CodePageToUtf8(text) +
@@ -98,7 +98,7 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
     std::string Core;
   };
   std::vector<Row> rows;
-  for (int32_t d = 1; d <= state.DistrictCount; ++d) {
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
     if (district.IsRetainedLine) continue;
     rows.push_back(

@@ -25,13 +25,11 @@ class DistrictDuplicateFinder {
  public:
   explicit DistrictDuplicateFinder(const EditorState& state) : state_(state) {
     const DistrictRecord& d = state.District(state.CurrentDistrict);
-    const int32_t last =
-        std::min<int32_t>(d.VariationCount, static_cast<int32_t>(d.Variations.size()) - 1);
-    for (int32_t k = 1; k <= last; ++k) Add(k);
+    for (int32_t k = 1; k <= d.VariationCount(); ++k) Add(k);
   }
 
   void Add(int32_t slot) {
-    const VariationEntry& entry = Record().Variations[static_cast<size_t>(slot)];
+    const VariationEntry& entry = Record().Variations[slot];
     if (entry.IsDeleted()) return;
     groups_[CompareKey(entry.Text)].push_back(slot);
   }
@@ -43,8 +41,8 @@ class DistrictDuplicateFinder {
     const auto group = groups_.find(CompareKey(Candidate));
     if (group != groups_.end()) {
       for (const int32_t k : group->second) {
-        if (IsDuplicateVariation(d.Variations[static_cast<size_t>(k)].Text, Candidate, district,
-                                 district, state_.Districts)) {
+        if (IsDuplicateVariation(d.Variations[k].Text, Candidate, district, district,
+                                 state_.Districts)) {
           match.Found = true;
           match.DuplicateIndex = k;
           return match;
@@ -91,7 +89,7 @@ ApplyChangesResult ApplyChangesToDistrict(EditorState& state,
   SelectUndoSlot(state.Undo, district);
   state.DuplicatePairs.clear();
 
-  DistrictRecord& d = state.District(district);
+  const DistrictRecord& d = state.District(district);
   DistrictDuplicateFinder finder(state);
   for (const ChangeListRow& row : rows) {
     if (row.Tag != 0) {
@@ -105,15 +103,15 @@ ApplyChangesResult ApplyChangesToDistrict(EditorState& state,
     const DistrictDuplicateMatch match = finder.Find(t);
     if (match.Found) {
       // A proposal that repeats the district's own name has no slot to name.
-      const std::string& existing =
-          match.DuplicateIndex > 0 ? d.Variations[static_cast<size_t>(match.DuplicateIndex)].Text
-                                   : d.Name;
-      state.DuplicatePairs.push_back(DuplicatePair{t, existing});
+      const std::string_view existing =
+          match.DuplicateIndex > 0 ? d.Variations[match.DuplicateIndex].Text.View() : d.Name.View();
+      state.DuplicatePairs.push_back(DuplicatePair{t, std::string(existing)});
       continue;
     }
     ++result.Added;
     const std::string text = t.front() == SpellingMarker ? t : prefix + t;
-    const int32_t slot = d.AppendVariation(text);
+    const int32_t slot = state.AppendVariation(district, text);
+    if (slot == 0) break;  // no district line to add to
     finder.Add(slot);
     state.Undo.Current().NewItem(UndoAdd, std::string(TrimSpaces(text)), "", district, messages);
   }

@@ -13,7 +13,7 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
   // Entry 0 holds nothing, as the sort works on entries 1..n.
   std::vector<VariationSortItem> items(1);
   items.reserve(501);
-  for (int32_t d = 1; d <= state.DistrictCount; ++d) {
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
     if (district.IsRetainedLine) {
       continue;
@@ -23,16 +23,16 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
     VariationSortItem nameItem;
     nameItem.Text = UpperCase(district.Name);
     nameItem.Key = nameItem.Text;
-    nameItem.DistrictName = district.Name;
+    nameItem.DistrictName = district.Name.ToString();
     nameItem.DistrictIndex = d;
     items.push_back(std::move(nameItem));
-    for (int32_t v = 1; v <= district.VariationCount; ++v) {
+    for (const VariationEntry& slot : district.Variations) {
       // Deleted slots go in as well; the duplicate rule never matches them.
-      const std::string& text = district.Variations.at(static_cast<size_t>(v)).Text;
+      const std::string_view text = slot.Text;
       VariationSortItem item;
-      item.Text = text;
+      item.Text = std::string(text);
       item.Key = UpperCase(CoreForm(text).Core);
-      item.DistrictName = district.Name;
+      item.DistrictName = district.Name.ToString();
       item.DistrictIndex = d;
       items.push_back(std::move(item));
     }

@@ -1,6 +1,8 @@
 #include "core/district_file.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -17,17 +19,35 @@ constexpr std::string_view CrLf = "\r\n";
 constexpr std::string_view RetainedNote =
     " is incomplete but has been retained in the file.  It will not be available for editing.";
 
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
-  std::vector<std::string> parts;
+// The parts of text between separators, as views of it.
+void SplitAt(std::string_view text, char separator, std::vector<std::string_view>& parts) {
+  parts.clear();
   size_t start = 0;
   for (;;) {
     const size_t at = text.find(separator, start);
     if (at == std::string_view::npos) {
-      parts.emplace_back(text.substr(start));
-      return parts;
+      parts.push_back(text.substr(start));
+      return;
     }
-    parts.emplace_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start, at - start));
     start = at + 1;
+  }
+}
+
+// Calls readLine with each line of bytes (ended by CR LF, LF or CR; a last
+// line without an end is a line too) until it returns false.
+template <typename ReadLine>
+void ForEachLine(std::string_view bytes, ReadLine readLine) {
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    if (!readLine(bytes.substr(start, end - start))) return;
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
+        bytes[end + 1] == '\n') {
+      ++end;
+    }
+    start = end + 1;
   }
 }
 
@@ -51,74 +71,92 @@ bool ToInt16(std::string_view field, int16_t& value) {
   return true;
 }
 
-// Fills the district fields from fields 0.. of a line; false when a number
-// field cannot be converted.
-bool FillFields(DistrictRecord& record, const std::vector<std::string>& fields) {
-  if (!ToInt16(fields[3], record.Founded) || !ToInt16(fields[4], record.QtrF) ||
-      !ToInt16(fields[5], record.Abolished) || !ToInt16(fields[6], record.QtrA)) {
-    return false;
-  }
-  record.Name = std::string(TrimSpaces(fields[0]));
-  record.County = std::string(TrimSpaces(fields[1]));
-  record.Field2 = fields[2];
-  for (size_t k = 1; k <= 6; ++k) {
-    record.Volumes[k] = k + 6 < fields.size() ? fields[k + 6] : std::string();
-  }
-  return true;
-}
-
-void MakeRetained(DistrictRecord& record, const std::string& line) {
-  record = DistrictRecord{};
-  record.IsRetainedLine = true;
-  record.Name = line;
-  record.LineText = line;
-}
-
 class LineReader {
  public:
   LineReader(EditorState& state, ReadFeedback& feedback, ReadResults& results)
-      : state_(state), feedback_(feedback), results_(results) {}
+      : state_(state), feedback_(feedback), results_(results) {
+    const std::string& bytes = *state.FileBytes;
+    bufferStart_ = bytes.data();
+    bufferEnd_ = bytes.data() + bytes.size();
+  }
 
   // False when the user chose Quit.
-  bool ReadLine(const std::string& line) {
-    const int32_t N = state_.DistrictCount;
-    DistrictRecord& record = state_.District(N);
-    record = DistrictRecord{};
+  bool ReadLine(std::string_view line) {
+    const int32_t N = state_.DistrictCount() + 1;
+    DistrictRecord record;
 
     if (line.empty()) {
       record.IsRetainedLine = true;
+      state_.Districts.Append(std::move(record));
       return true;
     }
     if (line[0] == '#') {
-      record.IsRetainedLine = true;
-      record.Name = line;
-      record.LineText = line;
-      if (UpperCase(std::string_view(line).substr(0, 4)) == "#QV_") {
-        results_.CategoryLines.push_back(line);
-      }
+      MakeRetained(record, line);
+      if (UpperCase(line.substr(0, 4)) == "#QV_") results_.CategoryLines.emplace_back(line);
+      state_.Districts.Append(std::move(record));
       return true;
     }
 
-    std::vector<std::string> pieces = SplitAt(line, '|');
-    if (pieces[0].empty()) return ReadLineWithoutFields(record, N, line);
+    SplitAt(line, '|', pieces_);
+    if (pieces_[0].empty()) return ReadLineWithoutFields(record, N, line);
 
-    const std::vector<std::string> fields = SplitAt(pieces[0], '+');
-    if (fields.size() < 9 || fields.size() > 13 || !FillFields(record, fields)) {
-      Show(N, "Line " + std::to_string(N) + std::string(RetainedNote) + std::string(CrLf) + line,
+    SplitAt(pieces_[0], '+', fields_);
+    if (fields_.size() < 9 || fields_.size() > 13 || !FillFields(record)) {
+      Show(N,
+           "Line " + std::to_string(N) + std::string(RetainedNote) + std::string(CrLf) +
+               std::string(line),
            MessageIcon::Exclamation, true);
       MakeRetained(record, line);
+      state_.Districts.Append(std::move(record));
       return true;
     }
-    record.LineText = pieces[0];
+    record.LineText = TextOf(pieces_[0]);
     CheckQuarters(record, N);
 
     int32_t blankCount = 0;
-    if (!ReadVariations(record, pieces, blankCount)) return false;
-    FinishDistrict(record, N, blankCount);
+    const bool goOn = ReadVariations(record, blankCount);
+    // A read stopped by Quit keeps the record it stopped in, as far as it got.
+    state_.Districts.Append(std::move(record));
+    if (!goOn) return false;
+    FinishDistrict(N, blankCount);
     return true;
   }
 
  private:
+  // What was read stays in the file's buffer; a text the repair made is copied.
+  StoredText TextOf(std::string_view text) const {
+    if (text.data() >= bufferStart_ && text.data() + text.size() <= bufferEnd_) {
+      return StoredText::Borrowed(text);
+    }
+    return StoredText(text);
+  }
+
+  void MakeRetained(DistrictRecord& record, std::string_view line) const {
+    record = DistrictRecord{};
+    record.IsRetainedLine = true;
+    record.Name = TextOf(line);
+    record.LineText = TextOf(line);
+  }
+
+  // Fills the district fields from fields_; false when a number field cannot
+  // be converted.
+  bool FillFields(DistrictRecord& record) const {
+    if (!ToInt16(fields_[3], record.Founded) || !ToInt16(fields_[4], record.QtrF) ||
+        !ToInt16(fields_[5], record.Abolished) || !ToInt16(fields_[6], record.QtrA)) {
+      return false;
+    }
+    record.Name = TextOf(TrimSpaces(fields_[0]));
+    record.County = TextOf(TrimSpaces(fields_[1]));
+    record.Field2 = TextOf(fields_[2]);
+    if (fields_.size() > 7) {
+      // Fields 8 onwards stand together in the line, "+" between them.
+      const std::string_view last = fields_.back();
+      record.Volumes.Assign(TextOf(std::string_view(
+          fields_[7].data(), static_cast<size_t>(last.data() + last.size() - fields_[7].data()))));
+    }
+    return true;
+  }
+
   void Show(int32_t N, std::string text, MessageIcon icon, bool retains = false) {
     feedback_.ShowReadMessage(ReadMessage{N, std::move(text), icon, retains});
   }
@@ -144,59 +182,62 @@ class LineReader {
   }
 
   // A line that begins with "|": the fields are taken from the whole line.
-  bool ReadLineWithoutFields(DistrictRecord& record, int32_t N, const std::string& line) {
+  bool ReadLineWithoutFields(DistrictRecord& record, int32_t N, std::string_view line) {
     Show(N,
-         "Entry found with no variations at line " + std::to_string(N) + std::string(CrLf) + line,
+         "Entry found with no variations at line " + std::to_string(N) + std::string(CrLf) +
+             std::string(line),
          MessageIcon::Exclamation);
-    const std::vector<std::string> fields = SplitAt(line, '+');
-    if (fields.size() < 9 || fields.size() > 11 || !FillFields(record, fields)) {
+    SplitAt(line, '+', fields_);
+    if (fields_.size() < 9 || fields_.size() > 11 || !FillFields(record)) {
       Show(N, "The line" + std::string(RetainedNote), MessageIcon::Exclamation, true);
       MakeRetained(record, line);
+      state_.Districts.Append(std::move(record));
       return true;
     }
     Show(N, "The line will be available for editing.", MessageIcon::Information);
-    record.LineText = line;
+    record.LineText = TextOf(line);
     record.IsRetainedLine = false;
-    record.VariationCount = 0;
-    record.Variations.assign(2, VariationEntry{});
-    FinishDistrict(record, N, 0);
+    state_.Districts.Append(std::move(record));
+    FinishDistrict(N, 0);
     return true;
   }
 
-  bool ReadVariations(DistrictRecord& record, std::vector<std::string>& pieces,
-                      int32_t& blankCount) {
-    const int32_t n = static_cast<int32_t>(pieces.size()) - 1;
-    record.VariationCount = n;
-    record.Variations.assign(static_cast<size_t>(n < 1 ? 1 : n) + 1, VariationEntry{});
+  bool ReadVariations(DistrictRecord& record, int32_t& blankCount) {
+    const int32_t n = static_cast<int32_t>(pieces_.size()) - 1;
+    record.Variations.Reserve(n);
+    for (int32_t j = 1; j <= n; ++j) record.Variations.Append(VariationEntry{});
     for (int32_t j = 1; j <= n; ++j) {
-      std::string& piece = pieces[static_cast<size_t>(j)];
-      VariationEntry& slot = record.Variations[static_cast<size_t>(j)];
+      const std::string_view piece = pieces_[static_cast<size_t>(j)];
+      VariationEntry& slot = *record.Variations.Find(j);
       if (TrimSpaces(piece).empty()) {
         ++blankCount;
         slot.MakeDeleted();
         continue;
       }
-      slot.Text = piece;
+      slot.Text = TextOf(piece);
       // A lone tab is the deleted mark; no rule sees it.
       if (slot.IsDeleted()) continue;
 
-      if (!CheckQuestionMark(slot.Text).Passed) ++record.QuestionMarkCount;
-      const ValidationResult validation = ValidateVariation(slot.Text, state_.EditMode);
+      if (!CheckQuestionMark(piece).Passed) ++record.QuestionMarkCount;
+      const ValidationResult validation = ValidateVariation(piece, state_.EditMode);
+      slot.IsInvalid = !validation.Valid;
+      slot.HasWarning = validation.WarningFlag;
       bool warning = validation.WarningFlag;
       if (!validation.Valid) {
         ++record.InvalidCount;
         if (validation.NullFlag && feedback_.OffersRepair()) {
-          int16_t choice = 0;
-          if (!feedback_.RepairVariation(record, pieces, j, choice)) {
-            state_.RepairChoice = 5;
+          std::vector<std::string> pieceTexts(pieces_.begin(), pieces_.end());
+          const RepairJoins joins = JoinsForNullVariation(pieceTexts, j, n);
+          const RepairAnswer answer = feedback_.RepairVariation(record, joins, j);
+          state_.RepairChoice = answer.Choice;
+          if (answer.Choice == RepairQuit) {
             results_.Quit = true;
             return false;
           }
-          state_.RepairChoice = choice;
-          if (ApplyRepair(record, pieces, j, choice)) {
+          if (ApplyRepair(record, j, answer, joins)) {
             --record.InvalidCount;
             state_.FileChanged = true;
-            warning = RepairWarning(record, j, choice);
+            warning = RepairWarning(record, j, answer.Choice);
           }
         }
       }
@@ -212,31 +253,37 @@ class LineReader {
     return true;
   }
 
-  // Puts the text the repair left in pieces[j] where the choice says. A choice
-  // that does not fit the position (no previous or next variation) leaves the
-  // variation as read, still counted invalid.
-  static bool ApplyRepair(DistrictRecord& record, std::vector<std::string>& pieces, int32_t j,
-                          int16_t choice) {
-    const int32_t n = static_cast<int32_t>(pieces.size()) - 1;
-    const std::string& piece = pieces[static_cast<size_t>(j)];
-    VariationEntry& slot = record.Variations[static_cast<size_t>(j)];
-    switch (choice) {
-      case 1:
+  // Puts the text of the choice where it belongs. A choice that does not fit
+  // the position (no previous or next variation, or no valid replacement)
+  // leaves the variation as read, still counted invalid.
+  bool ApplyRepair(DistrictRecord& record, int32_t j, const RepairAnswer& answer,
+                   const RepairJoins& joins) {
+    const int32_t n = record.VariationCount();
+    VariationEntry& slot = *record.Variations.Find(j);
+    switch (answer.Choice) {
+      case RepairCombinePrevious: {
         if (j <= 1) return false;
-        record.Variations[static_cast<size_t>(j) - 1].Text = piece;
+        VariationEntry& previous = *record.Variations.Find(j - 1);
+        previous.Text = joins.CombinePrevious;
+        RefreshSlotFacts(previous, state_.LowercaseWords);
         slot.MakeDeleted();
         return true;
-      case 2:
+      }
+      case RepairCombineNext:
         if (j >= n) return false;
         // The next pass validates the combined text as variation j + 1.
-        pieces[static_cast<size_t>(j) + 1] = piece;
-        slot.Text = std::string(DeletedSlotText);
-        return true;
-      case 3:
+        repairedPieces_.push_back(joins.CombineNext);
+        pieces_[static_cast<size_t>(j) + 1] = repairedPieces_.back();
         slot.MakeDeleted();
         return true;
-      case 4:
-        slot.Text = piece;
+      case RepairRemove:
+        slot.MakeDeleted();
+        return true;
+      case RepairType:
+        if (!IsValidReplacement(answer.TypedText)) return false;
+        slot.Text = answer.TypedText;
+        slot.IsInvalid = false;
+        slot.HasWarning = ValidateVariation(slot.Text, state_.EditMode).WarningFlag;
         return true;
       default:
         return false;
@@ -247,26 +294,21 @@ class LineReader {
   // in a live slot: the combined text now in slot j - 1, or the typed
   // replacement. A removed piece, or one passed on to the next variation
   // (validated there), brings no warning here.
-  bool RepairWarning(const DistrictRecord& record, int32_t j, int16_t choice) const {
-    if (choice == 1) {
-      return ValidateVariation(record.Variations[static_cast<size_t>(j) - 1].Text, state_.EditMode)
-          .WarningFlag;
-    }
-    if (choice == 4) {
-      return ValidateVariation(record.Variations[static_cast<size_t>(j)].Text, state_.EditMode)
-          .WarningFlag;
-    }
+  static bool RepairWarning(const DistrictRecord& record, int32_t j, RepairChoices choice) {
+    if (choice == RepairCombinePrevious) return record.Variations[j - 1].HasWarning;
+    if (choice == RepairType) return record.Variations[j].HasWarning;
     return false;
   }
 
-  void FinishDistrict(const DistrictRecord& record, int32_t N, int32_t blankCount) {
+  void FinishDistrict(int32_t N, int32_t blankCount) {
+    const DistrictRecord& record = state_.District(N);
     std::string text;
     if (blankCount > 0) {
       text = "There were " + std::to_string(blankCount) + " blank variations in District " +
              record.Name + ".  They have been removed." + std::string(CrLf);
     }
     if (ScanDistrictDuplicates(state_, N, false)) {
-      text += "District " + state_.District(N).Name + " has duplicate variations.";
+      text += "District " + record.Name + " has duplicate variations.";
     }
     if (!text.empty()) results_.ResultLines.push_back(ResultLine{N, text});
   }
@@ -274,73 +316,98 @@ class LineReader {
   EditorState& state_;
   ReadFeedback& feedback_;
   ReadResults& results_;
+  const char* bufferStart_ = nullptr;
+  const char* bufferEnd_ = nullptr;
+  // Reused from line to line.
+  std::vector<std::string_view> pieces_;
+  std::vector<std::string_view> fields_;
+  // Texts that repairs made, for the pieces that refer to them.
+  std::deque<std::string> repairedPieces_;
 };
 
 }  // namespace
 
-ReadResults ReadDistrictBytes(EditorState& state, const std::string& bytes,
-                              ReadFeedback& feedback) {
+ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback) {
   ReadResults results;
   results.Opened = true;
-  state.Districts.assign(21, DistrictRecord{});
-  state.DistrictCount = 0;
+  // The records go before the bytes they point into.
+  state.Districts.Clear();
+  state.FileBytes = std::make_shared<const std::string>(std::move(bytes));
   state.FileChanged = false;
-  state.RepairChoice = 0;
+  state.RepairChoice = RepairNone;
+
+  const std::string_view all(*state.FileBytes);
+  int32_t lines = 0;
+  int32_t nonBlank = 0;
+  ForEachLine(all, [&](std::string_view line) {
+    ++lines;
+    if (!TrimSpaces(line).empty()) ++nonBlank;
+    return true;
+  });
+  state.Districts.Reserve(lines, nonBlank);
 
   LineReader reader(state, feedback, results);
-  for (const std::string& rawLine : SplitLines(bytes)) {
-    ++state.DistrictCount;
-    if (static_cast<size_t>(state.DistrictCount) >= state.Districts.size()) {
-      state.Districts.resize(static_cast<size_t>(state.DistrictCount) + 11);
-    }
-    if (!reader.ReadLine(std::string(TrimSpaces(rawLine)))) break;
-  }
+  ForEachLine(all, [&](std::string_view line) { return reader.ReadLine(TrimSpaces(line)); });
   return results;
 }
 
 ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback) {
-  const FileReadResult file = ReadFileBytes(state.CurrentFileName);
+  FileReadResult file = ReadFileBytes(state.CurrentFileName);
   if (!file.Ok) {
     ReadResults results;
     results.FailureReason = file.Reason;
     return results;
   }
   try {
-    return ReadDistrictBytes(state, file.Bytes, feedback);
+    return ReadDistrictBytes(state, std::move(file.Bytes), feedback);
   } catch (const std::bad_alloc&) {
     // Records for a file too large for the memory left: none of them stays.
-    std::vector<DistrictRecord>().swap(state.Districts);
-    state.Districts.resize(21);
-    state.DistrictCount = 0;
+    state.Districts.Clear();
+    state.FileBytes.reset();
     ReadResults results;
     results.FailureReason = NoMemoryReason(state.CurrentFileName);
     return results;
   }
 }
 
+namespace {
+
+// The line Save writes for record N.
+void AppendFileLine(const DistrictRecord& record, std::string& out) {
+  out += record.LineText;
+  if (record.IsRetainedLine) return;
+  for (const VariationEntry& slot : record.Variations) {
+    if (slot.IsDeleted()) continue;
+    out += '|';
+    out += slot.Text;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> DistrictFileLines(const EditorState& state) {
   std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(state.DistrictCount));
-  for (int32_t N = 1; N <= state.DistrictCount; ++N) {
-    const DistrictRecord& record = state.District(N);
-    std::string line = record.LineText;
-    if (!record.IsRetainedLine) {
-      const int32_t last = std::min<int32_t>(record.VariationCount,
-                                             static_cast<int32_t>(record.Variations.size()) - 1);
-      for (int32_t j = 1; j <= last; ++j) {
-        const VariationEntry& slot = record.Variations[static_cast<size_t>(j)];
-        if (slot.IsDeleted()) continue;
-        line += '|';
-        line += slot.Text;
-      }
-    }
+  lines.reserve(static_cast<size_t>(state.DistrictCount()));
+  for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
+    std::string line;
+    AppendFileLine(state.District(N), line);
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
+std::string DistrictFileBytes(const EditorState& state) {
+  std::string bytes;
+  bytes.reserve(state.FileBytes ? state.FileBytes->size() + 2 * state.DistrictCount() : 0);
+  for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
+    AppendFileLine(state.District(N), bytes);
+    bytes += CrLf;
+  }
+  return bytes;
+}
+
 FileWriteResult SaveDistrictFile(const EditorState& state, const std::string& sPath) {
-  return WriteFileAtomically(sPath, JoinLinesCrLf(DistrictFileLines(state)));
+  return WriteFileAtomically(sPath, DistrictFileBytes(state));
 }
 
 }  // namespace quorvin

@@ -7,6 +7,7 @@
 
 #include "core/district_records.h"
 #include "core/file_io.h"
+#include "core/repair_joins.h"
 #include "core/user_messages.h"
 
 namespace quorvin {
@@ -18,6 +19,11 @@ struct ReadMessage {
   bool RetainsIncompleteLine = false;  // the "is incomplete but has been retained" messages
 };
 
+struct RepairAnswer {
+  RepairChoices Choice = RepairQuit;
+  std::string TypedText;  // for RepairType: the replacement, trimmed and valid
+};
+
 // What the reader asks and tells the user while it reads.
 class ReadFeedback {
  public:
@@ -27,13 +33,13 @@ class ReadFeedback {
   // Whether null variations are offered for repair. Without it a null
   // variation stays as read and counts as invalid.
   virtual bool OffersRepair() const { return false; }
-  // The repair dialogue for the null variation pieces[j] of record. Returns
-  // false for Quit. Otherwise sets RepairChoice to 1..4 and leaves in pieces[j]
-  // the text that the reader must use.
-  virtual bool RepairVariation(const DistrictRecord& record, std::vector<std::string>& pieces,
-                               int32_t j, int16_t& RepairChoice) {
-    (void)record, (void)pieces, (void)j, (void)RepairChoice;
-    return false;
+  // The repair dialogue for the null variation j of record (its Name and
+  // VariationCount()). joins holds the neighbours and what each join would
+  // leave; the reader applies the choice.
+  virtual RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
+                                       int32_t j) {
+    (void)record, (void)joins, (void)j;
+    return RepairAnswer{};
   }
 };
 
@@ -53,14 +59,18 @@ struct ReadResults {
 };
 
 // Reads state.CurrentFileName into state.Districts. state.EditMode should be
-// ModeNoFile, as it is while the window opens a file. Sets RepairChoice 5 on Quit.
+// ModeNoFile, as it is while the window opens a file. Sets RepairChoice to
+// RepairQuit on Quit.
 ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
-// The same on bytes already read (lines split as SplitLines does).
-ReadResults ReadDistrictBytes(EditorState& state, const std::string& bytes, ReadFeedback& feedback);
+// The same on bytes already read (lines split as SplitLines does). The state
+// keeps the bytes: the texts read point into them.
+ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback);
 
 // The lines that Save writes: every record in order, retained lines as read,
 // district lines with their live variations; deleted slots left out.
 std::vector<std::string> DistrictFileLines(const EditorState& state);
+// The same lines, each followed by CR LF: the bytes Save writes.
+std::string DistrictFileBytes(const EditorState& state);
 // Writes them with CR LF, atomically, to sPath.
 FileWriteResult SaveDistrictFile(const EditorState& state, const std::string& sPath);
 

@@ -1,12 +1,31 @@
 #pragma once
 // The district file held in memory: one record per line of the file, in file
 // order, and the editor state that the commands share.
+//
+// Numbers are identities: records are numbered 1..DistrictCount() as the lines
+// of the file, slots 1..VariationCount() within a district, and neither ever
+// shifts. Every lookup by number follows one rule: a number outside the range
+// finds nothing (a null pointer, or the empty record / slot for the const
+// reads), never an exception.
+//
+// What a slot caches, and when it is recomputed:
+// - IsInvalid, HasWarning and UnusualCapitals describe the slot's own Text.
+//   They are set whenever the Text is set through the record operations
+//   below (the reader, AppendVariation, SetVariationText, DeleteVariation),
+//   so change a Text only through those.
+// - IsDuplicate and DuplicateOf describe the district's last duplicate scan
+//   (ScanDistrictDuplicates), which every command that changes variations
+//   runs afterwards, as the reader does after each line.
+// The checker and the window read all of them as they stand; nothing
+// re-validates a slot to colour it.
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/stored_text.h"
 #include "core/undo_history.h"
 
 namespace quorvin {
@@ -31,50 +50,105 @@ enum EditModes : int16_t {
   ModeManyVariations = 10,
 };
 
+// What the user chose for a null variation found while reading.
+enum RepairChoices : int16_t {
+  RepairNone = 0,  // no repair asked since the file was opened
+  RepairCombinePrevious = 1,
+  RepairCombineNext = 2,
+  RepairRemove = 3,
+  RepairType = 4,
+  RepairQuit = 5,
+};
+
 struct VariationEntry {
-  std::string Text;  // exactly as between two "|" in the file; "\t" = deleted slot
+  StoredText Text;  // exactly as between two "|" in the file; "\t" = deleted slot
   bool IsDuplicate = false;
-  int32_t DuplicateOf = 0;  // slot number of the other variation of the pair
   bool UnusualCapitals = false;
+  bool IsInvalid = false;   // the validator rejects Text (a null one included)
+  bool HasWarning = false;  // the validator accepts Text with a warning
+  int32_t DuplicateOf = 0;  // slot number of the other variation of the pair
 
   bool IsDeleted() const { return Text == DeletedSlotText; }
-  void MakeDeleted() {
-    Text = std::string(DeletedSlotText);
-    IsDuplicate = false;
-    UnusualCapitals = false;
+  // The deleted mark; every cached fact cleared.
+  void MakeDeleted();
+};
+
+// A district's slots, numbered from 1. Slots are only ever appended; a
+// deleted slot stays in the count.
+class VariationSlots {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(slots_.size()); }
+  bool Contains(int32_t j) const { return j >= 1 && j <= Count(); }
+  // Slot j, or nothing when there is no such slot.
+  VariationEntry* Find(int32_t j) {
+    return Contains(j) ? &slots_[static_cast<size_t>(j) - 1] : nullptr;
   }
+  const VariationEntry* Find(int32_t j) const {
+    return Contains(j) ? &slots_[static_cast<size_t>(j) - 1] : nullptr;
+  }
+  // Slot j, or an empty slot when there is no such slot.
+  const VariationEntry& operator[](int32_t j) const;
+
+  // Adds a slot at the end and returns its number.
+  int32_t Append(VariationEntry entry);
+  void Reserve(int32_t count) { slots_.reserve(static_cast<size_t>(count)); }
+  void Clear() { slots_.clear(); }
+
+  // Every slot in number order, deleted ones included: for (auto& e : slots).
+  auto begin() { return slots_.begin(); }
+  auto end() { return slots_.end(); }
+  auto begin() const { return slots_.begin(); }
+  auto end() const { return slots_.end(); }
+
+ private:
+  std::vector<VariationEntry> slots_;  // slot j at j - 1
+};
+
+// Fields 8 to 13 of a district line (elements 1..6; element 0 and absent
+// fields are empty), kept as the one stretch of the line that holds them.
+class VolumeFields {
+ public:
+  static constexpr size_t size() { return 7; }
+  std::string_view operator[](size_t k) const;
+  // The non-empty elements 1..6 joined by "+", as the district list shows them.
+  std::string Shown() const;
+  // fields7to12 is the text of fields 8 to 13 of the line, "+" between them.
+  void Assign(StoredText fields7to12) { fields_ = std::move(fields7to12); }
+
+ private:
+  StoredText fields_;
 };
 
 struct DistrictRecord {
   bool IsRetainedLine = false;  // blank, comment or incomplete line: written back as read
-  std::string Name;
-  std::string LineText;  // what the writer puts before the variations
-  std::string Field2;
+  StoredText Name;
+  StoredText LineText;  // what the writer puts before the variations
+  StoredText Field2;
   int16_t Founded = 0;
   int16_t QtrF = 0;
   int16_t Abolished = 0;  // 9999 = not abolished
   int16_t QtrA = 0;
-  std::array<std::string, 7> Volumes;  // elements 1..6 used
-  std::string County;
+  VolumeFields Volumes;
+  StoredText County;
   int16_t QuestionMarkCount = 0;
   int16_t DuplicateCount = 0;
   int32_t InvalidCount = 0;
   int32_t WarningCount = 0;
-  int32_t VariationCount = 0;
-  // Element 0 holds nothing; slots 1..VariationCount are in use. The vector may
-  // be longer than VariationCount + 1.
-  std::vector<VariationEntry> Variations = std::vector<VariationEntry>(2);
+  VariationSlots Variations;
 
+  // The number of slots, deleted ones included.
+  int32_t VariationCount() const { return Variations.Count(); }
   // Adds a variation at the end (new variations always go at the end) and
-  // returns its slot number.
-  int32_t AppendVariation(const std::string& sText) {
-    ++VariationCount;
-    if (static_cast<int32_t>(Variations.size()) <= VariationCount) {
-      Variations.resize(static_cast<size_t>(VariationCount) + 1);
-    }
-    Variations[static_cast<size_t>(VariationCount)] = VariationEntry{sText};
-    return VariationCount;
-  }
+  // returns its slot number. The slot's facts are set from the text, with
+  // the word list of the capitalisation check.
+  int32_t AppendVariation(std::string_view sText, const std::vector<std::string>& LowercaseWords);
+  // Sets the text of slot j and its facts; false when there is no slot j.
+  bool SetVariationText(int32_t j, std::string_view sText,
+                        const std::vector<std::string>& LowercaseWords);
+  // Makes slot j a deleted slot; false when there is no slot j.
+  bool DeleteVariation(int32_t j);
+  // The numbers of the slots that are not deleted, in order.
+  std::vector<int32_t> LiveSlots() const;
 };
 
 struct DuplicatePair {
@@ -82,17 +156,40 @@ struct DuplicatePair {
   std::string SecondText;
 };
 
+// Every line of the open file, numbered from 1. Blank lines, the most common
+// retained line, share one record, so a file of blank lines costs little.
+class DistrictList {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
+  bool Contains(int32_t N) const { return N >= 1 && N <= Count(); }
+  // Record N; the empty retained record when there is no line N.
+  const DistrictRecord& operator[](int32_t N) const;
+  // District line N for editing; nothing for a retained line or no line N.
+  DistrictRecord* Editable(int32_t N);
+
+  // Appends the record of the next line and returns its number.
+  int32_t Append(DistrictRecord record);
+  // Room for this many lines, of which districtLines are not blank.
+  void Reserve(int32_t lines, int32_t nonBlankLines);
+  void Clear();
+
+ private:
+  std::vector<DistrictRecord> records_;  // the lines that are not blank
+  std::vector<uint32_t> lines_;          // per line: 1 + index in records_, 0 = blank
+};
+
 // Everything the program keeps between commands. The main window owns one;
-// tests make fresh ones. Arrays are used from index 1, as slot numbers are.
+// tests make fresh ones.
 struct EditorState {
-  std::vector<DistrictRecord> Districts = std::vector<DistrictRecord>(21);
-  int32_t DistrictCount = 0;
+  DistrictList Districts;
   int32_t CurrentDistrict = 0;
   std::string CurrentFileName;  // a native path (UTF-8 bytes on Linux), not code-page text
   int16_t EditMode = ModeNoFile;
   bool FileChanged = false;
-  int16_t RepairChoice = 0;  // 1 Combine Previous, 2 Combine Next, 3 Remove, 4 Type, 5 Quit
+  RepairChoices RepairChoice = RepairNone;
   std::vector<std::string> LowercaseWords;  // lower case; index 0 unused, so size() - 1 words
+  // The bytes of the file read last; the texts read from it point into them.
+  std::shared_ptr<const std::string> FileBytes;
 
   UndoHistory Undo;
 
@@ -106,10 +203,22 @@ struct EditorState {
   std::string ChangeFileName;
   std::vector<int32_t> ColumnWidths;
 
-  DistrictRecord& District(int32_t index) { return Districts.at(static_cast<size_t>(index)); }
-  const DistrictRecord& District(int32_t index) const {
-    return Districts.at(static_cast<size_t>(index));
-  }
+  int32_t DistrictCount() const { return Districts.Count(); }
+  // Record N, or the empty retained record when there is none.
+  const DistrictRecord& District(int32_t N) const { return Districts[N]; }
+  // District line N for editing, or nothing (a retained line, or no line N).
+  DistrictRecord* EditDistrict(int32_t N) { return Districts.Editable(N); }
+
+  // The slot operations of DistrictRecord on district line N, with this
+  // state's word list. Each returns false (or 0) when there is no such
+  // district line or slot. Sets the text of slot j of district N.
+  bool SetVariationText(int32_t N, int32_t j, std::string_view sText);
+  // Appends a slot to district N; its number, or 0.
+  int32_t AppendVariation(int32_t N, std::string_view sText);
+  bool DeleteVariation(int32_t N, int32_t j);
 };
+
+// Sets the cached facts of a slot from its Text (validation, capitals).
+void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords);
 
 }  // namespace quorvin

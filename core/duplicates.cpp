@@ -30,13 +30,6 @@ ComparedForm CompareFormOf(std::string_view text) {
   return result;
 }
 
-// A record outside the array takes part with zero years rather than crashing.
-const DistrictRecord& RecordAt(const std::vector<DistrictRecord>& Districts, int32_t index) {
-  static const DistrictRecord none;
-  if (index < 0 || static_cast<size_t>(index) >= Districts.size()) return none;
-  return Districts[static_cast<size_t>(index)];
-}
-
 // Two dated variations only duplicate each other when their districts existed
 // at the same time.
 bool YearsOverlap(const DistrictRecord& a, const DistrictRecord& b) {
@@ -49,7 +42,7 @@ bool YearsOverlap(const DistrictRecord& a, const DistrictRecord& b) {
 }  // namespace
 
 bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
-                          int32_t DistrictB, const std::vector<DistrictRecord>& Districts) {
+                          int32_t DistrictB, const DistrictList& Districts) {
   const ComparedForm a = CompareFormOf(A);
   const ComparedForm b = CompareFormOf(B);
 
@@ -60,8 +53,7 @@ bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t Distri
   if (a.Suffix != b.Suffix && !a.Suffix.empty() && !b.Suffix.empty()) return false;
 
   if (a.Dated != b.Dated) return false;
-  if (a.Dated && b.Dated &&
-      !YearsOverlap(RecordAt(Districts, DistrictA), RecordAt(Districts, DistrictB))) {
+  if (a.Dated && b.Dated && !YearsOverlap(Districts[DistrictA], Districts[DistrictB])) {
     return false;
   }
 
@@ -75,14 +67,11 @@ bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t Distri
 DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::string_view Candidate) {
   DistrictDuplicateMatch match;
   const int32_t current = state.CurrentDistrict;
-  if (current < 1 || static_cast<size_t>(current) >= state.Districts.size()) return match;
-  const DistrictRecord& d = state.Districts[static_cast<size_t>(current)];
+  if (!state.Districts.Contains(current)) return match;
+  const DistrictRecord& d = state.District(current);
 
-  const int32_t last =
-      std::min<int32_t>(d.VariationCount, static_cast<int32_t>(d.Variations.size()) - 1);
-  for (int32_t k = 1; k <= last; ++k) {
-    if (IsDuplicateVariation(d.Variations[static_cast<size_t>(k)].Text, Candidate, current, current,
-                             state.Districts)) {
+  for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+    if (IsDuplicateVariation(d.Variations[k].Text, Candidate, current, current, state.Districts)) {
       match.Found = true;
       match.DuplicateIndex = k;
       return match;
@@ -133,15 +122,17 @@ void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int3
 bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs) {
   if (!AppendPairs) state.DuplicatePairs.clear();
 
-  DistrictRecord& d = state.District(District);
-  const int32_t n = d.VariationCount;
-  std::vector<VariationSortItem> items(static_cast<size_t>(std::max(n, 0)) + 1);
+  DistrictRecord* record = state.EditDistrict(District);
+  if (record == nullptr) return false;
+  DistrictRecord& d = *record;
+  const int32_t n = d.VariationCount();
+  std::vector<VariationSortItem> items(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k) {
-    VariationEntry& slot = d.Variations[static_cast<size_t>(k)];
+    VariationEntry& slot = *d.Variations.Find(k);
     slot.IsDuplicate = false;
     VariationSortItem& item = items[static_cast<size_t>(k)];
     item.SlotIndex = k;
-    item.Text = slot.Text;
+    item.Text = slot.Text.ToString();
     // Not trimmed again: a space left before a suffix stays in the key.
     item.Key = UpperCase(CoreForm(slot.Text).Core);
     item.DistrictIndex = District;
@@ -162,8 +153,8 @@ bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPai
     }
     ++pairs;
     if (d.DuplicateCount < std::numeric_limits<int16_t>::max()) ++d.DuplicateCount;
-    VariationEntry& a = d.Variations[static_cast<size_t>(first.SlotIndex)];
-    VariationEntry& b = d.Variations[static_cast<size_t>(second.SlotIndex)];
+    VariationEntry& a = *d.Variations.Find(first.SlotIndex);
+    VariationEntry& b = *d.Variations.Find(second.SlotIndex);
     a.IsDuplicate = true;
     a.DuplicateOf = second.SlotIndex;
     b.DuplicateOf = first.SlotIndex;

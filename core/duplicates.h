@@ -21,7 +21,7 @@ struct VariationSortItem {
 
 // Districts supplies the years of existence of DistrictA and DistrictB.
 bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
-                          int32_t DistrictB, const std::vector<DistrictRecord>& Districts);
+                          int32_t DistrictB, const DistrictList& Districts);
 
 struct DistrictDuplicateMatch {
   bool Found = false;
@@ -38,7 +38,8 @@ void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int3
 
 // Marks the duplicate pairs of one district (IsDuplicate, DuplicateOf,
 // DuplicateCount) and appends them to state.DuplicatePairs, which is emptied
-// first unless AppendPairs. True when the district has a pair.
+// first unless AppendPairs. True when the district has a pair; false too for
+// a retained line or no such district.
 bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs);
 
 }  // namespace quorvin

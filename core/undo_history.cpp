@@ -15,12 +15,12 @@ constexpr int32_t GrowthRoom = 50;
 
 UndoClass::UndoClass() : items_(static_cast<size_t>(InitialRoom) + 1) {}
 
-std::string UndoClass::WhatAmI(const std::vector<DistrictRecord>& Districts) const {
+std::string UndoClass::WhatAmI(const DistrictList& Districts) const {
   if (count_ < 1) return {};
   const UndoItem& item = items_[static_cast<size_t>(count_)];
   std::string districtName;
-  if (district_ >= 0 && static_cast<size_t>(district_) < Districts.size()) {
-    districtName = Districts[static_cast<size_t>(district_)].Name;
+  if (Districts.Contains(district_)) {
+    districtName = Districts[district_].Name.ToString();
   }
   switch (item.UndoType) {
     case UndoAdd:

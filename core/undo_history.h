@@ -11,7 +11,7 @@
 
 namespace quorvin {
 
-struct DistrictRecord;
+class DistrictList;
 
 enum UndoTypes : int16_t { UndoAdd = 1, UndoChange = 2, UndoDelete = 3 };
 
@@ -28,7 +28,7 @@ class UndoClass {
   int16_t Count() const { return count_; }
   // Describes the newest item; empty when the slot is empty. District names
   // come from the records.
-  std::string WhatAmI(const std::vector<DistrictRecord>& Districts) const;
+  std::string WhatAmI(const DistrictList& Districts) const;
   int16_t District() const { return static_cast<int16_t>(district_); }
   int32_t DistrictIndex() const { return district_; }
   // Removes the newest item; on an empty slot gives 0, "", "", -1.

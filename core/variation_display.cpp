@@ -7,25 +7,24 @@ namespace quorvin {
 
 VariationFinding DescribeVariation(const EditorState& state, int32_t District, int32_t Slot) {
   VariationFinding finding;
-  if (District < 1 || District >= static_cast<int32_t>(state.Districts.size())) return finding;
   const DistrictRecord& record = state.District(District);
-  if (record.IsRetainedLine || Slot < 1 || Slot > record.VariationCount ||
-      Slot >= static_cast<int32_t>(record.Variations.size())) {
-    return finding;
-  }
-  const VariationEntry& entry = record.Variations[static_cast<size_t>(Slot)];
-  if (entry.IsDeleted()) return finding;
+  const VariationEntry* found = record.IsRetainedLine ? nullptr : record.Variations.Find(Slot);
+  if (found == nullptr || found->IsDeleted()) return finding;
+  const VariationEntry& entry = *found;
 
-  // Shown with a district listed, so a variation without a name part is
-  // simply invalid ("Null District"), never offered for repair.
-  const ValidationResult validation = ValidateVariation(entry.Text, ModeDistrict);
-  const bool capitals = HasUnusualCapitals(entry.Text, state.LowercaseWords);
+  // The slot's cached grade decides; the validator runs again only to word
+  // the reason of a slot it rejected or warned about. Shown with a district
+  // listed, a variation without a name part is simply invalid ("Null
+  // District"), never offered for repair.
+  ValidationResult validation;
+  if (entry.IsInvalid || entry.HasWarning) validation = ValidateVariation(entry.Text, ModeDistrict);
+  const bool capitals = entry.UnusualCapitals;
 
-  if (!validation.Valid) {
+  if (entry.IsInvalid) {
     finding.Shade = VariationShade::Invalid;
     finding.Colour = ColourInvalid;
     finding.Rejected = true;
-  } else if (validation.WarningFlag) {
+  } else if (entry.HasWarning) {
     finding.Shade = VariationShade::Warning;
     finding.Colour = ColourWarning;
   } else if (entry.IsDuplicate) {
@@ -41,12 +40,7 @@ VariationFinding DescribeVariation(const EditorState& state, int32_t District, i
   std::string reason = validation.ErrorText;
   if (reason.empty() && validation.WarningText.empty() && capitals) reason = "Unusual Capitals";
   if (reason.empty() && entry.IsDuplicate) {
-    const int32_t other = entry.DuplicateOf;
-    std::string otherText;
-    if (other >= 1 && other < static_cast<int32_t>(record.Variations.size())) {
-      otherText = record.Variations[static_cast<size_t>(other)].Text;
-    }
-    reason = "Duplicates " + otherText;
+    reason = "Duplicates " + record.Variations[entry.DuplicateOf].Text;
   }
   if (reason.empty()) reason = validation.WarningText;
   finding.Reason = std::move(reason);

@@ -22,7 +22,7 @@ struct VariationFinding {
 };
 
 // For slot Slot of district District, with a district shown (not while
-// reading), using the marks of the last duplicate scan and state.LowercaseWords.
+// reading), from the slot's cached facts (see district_records.h).
 VariationFinding DescribeVariation(const EditorState& state, int32_t District, int32_t Slot);
 
 }  // namespace quorvin

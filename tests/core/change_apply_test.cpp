@@ -25,19 +25,17 @@ class RecordingMessages : public UserMessages {
 // District 1 "Other" owns an undo slot already; district 2 is the one applied to.
 EditorState MakeState(const std::string& name, const std::vector<std::string>& variations) {
   EditorState state;
-  state.Districts.assign(3, DistrictRecord{});
   for (int i = 1; i <= 2; ++i) {
-    DistrictRecord& d = state.District(i);
+    DistrictRecord d;
+    d.Name = i == 1 ? "Other" : name;
     d.Founded = 1837;
     d.QtrF = 3;
     d.Abolished = 9999;
     d.QtrA = 0;
+    state.Districts.Append(std::move(d));
   }
-  state.District(1).Name = "Other";
-  state.District(1).AppendVariation("Otter");
-  state.District(2).Name = name;
-  for (const std::string& text : variations) state.District(2).AppendVariation(text);
-  state.DistrictCount = 2;
+  state.AppendVariation(1, "Otter");
+  for (const std::string& text : variations) state.AppendVariation(2, text);
   state.CurrentDistrict = 2;
   state.EditMode = ModeDistrict;
   RecordingMessages ignored;
@@ -48,9 +46,7 @@ EditorState MakeState(const std::string& name, const std::vector<std::string>& v
 
 std::vector<std::string> SlotTexts(const DistrictRecord& d) {
   std::vector<std::string> texts;
-  for (int32_t k = 1; k <= d.VariationCount; ++k) {
-    texts.push_back(d.Variations[static_cast<size_t>(k)].Text);
-  }
+  for (const VariationEntry& slot : d.Variations) texts.push_back(slot.Text.ToString());
   return texts;
 }
 
@@ -213,7 +209,7 @@ TEST_P(ApplyChangesTest, AddsSkipsAndReports) {
   // One Add item per variation added, in the district's own undo slot; the
   // other district's slot is untouched.
   const UndoClass& slot = state.Undo.Current();
-  const int32_t added = d.VariationCount - static_cast<int32_t>(c.Before.size());
+  const int32_t added = d.VariationCount() - static_cast<int32_t>(c.Before.size());
   EXPECT_EQ(result.Added, added);
   ASSERT_EQ(slot.Count(), added);
   EXPECT_NE(state.Undo.CurrentUndoSlot, otherSlot);
@@ -301,7 +297,7 @@ class ExampleChangeFiles : public testing::Test {
   }
 
   int32_t DistrictNamed(const std::string& name) const {
-    for (int32_t i = 1; i <= state_.DistrictCount; ++i) {
+    for (int32_t i = 1; i <= state_.DistrictCount(); ++i) {
       if (!state_.District(i).IsRetainedLine && state_.District(i).Name == name) return i;
     }
     ADD_FAILURE() << "no district " << name;

@@ -20,11 +20,7 @@ struct DistrictFixture {
 EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
   EditorState state;
   for (const DistrictFixture& fixture : fixtures) {
-    ++state.DistrictCount;
-    if (static_cast<int32_t>(state.Districts.size()) <= state.DistrictCount) {
-      state.Districts.resize(static_cast<size_t>(state.DistrictCount) + 10);
-    }
-    DistrictRecord& d = state.District(state.DistrictCount);
+    DistrictRecord d;
     d.IsRetainedLine = fixture.Retained;
     d.Name = fixture.Name;
     d.LineText = fixture.Name;
@@ -33,8 +29,9 @@ EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
     d.Abolished = fixture.Abolished;
     d.QtrA = fixture.Abolished == 9999 ? 5 : 4;
     for (const std::string& v : fixture.Variations) {
-      d.AppendVariation(v);
+      d.AppendVariation(v, state.LowercaseWords);
     }
+    state.Districts.Append(std::move(d));
   }
   return state;
 }

@@ -18,19 +18,19 @@ namespace fs = std::filesystem;
 // abolished, its quarter and two volumes.
 const std::string Fields = "Ashby+Kent+ x +1837+1+9999+4+7a+";
 
-// Answers the repair dialogue from a queue, writing into the piece what the
-// real dialogue leaves there for each choice.
+// Answers the repair dialogue from a queue; the reader applies each choice.
 class ScriptedFeedback : public ReadFeedback {
  public:
   struct Answer {
-    int16_t Choice = 0;  // 1..4, or 5 for Quit
-    std::string Typed;   // the replacement for choice 4
+    RepairChoices Choice = RepairQuit;
+    std::string Typed;  // the replacement for RepairType
   };
   struct Question {
     std::string Name;
     int32_t VariationCount = 0;
     int32_t J = 0;
     std::string Piece;
+    RepairJoins Joins;
   };
 
   explicit ScriptedFeedback(bool offersRepair = false, std::deque<Answer> answers = {})
@@ -39,36 +39,16 @@ class ScriptedFeedback : public ReadFeedback {
 
   void ShowReadMessage(const ReadMessage& message) override { Messages.push_back(message); }
   bool OffersRepair() const override { return offersRepair_; }
-  bool RepairVariation(const DistrictRecord& record, std::vector<std::string>& pieces, int32_t j,
-                       int16_t& RepairChoice) override {
-    Questions.push_back({record.Name, record.VariationCount, j, pieces[j]});
+  RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
+                               int32_t j) override {
+    Questions.push_back({record.Name.ToString(), record.VariationCount(), j, joins.Current, joins});
     if (answers_.empty()) {
-      ADD_FAILURE() << "unexpected repair question for " << pieces[j];
-      return false;
+      ADD_FAILURE() << "unexpected repair question for " << joins.Current;
+      return RepairAnswer{};
     }
     const Answer answer = answers_.front();
     answers_.pop_front();
-    if (answer.Choice == 5) return false;
-    const auto piece = [&](int32_t k) {
-      return k >= 1 && k < static_cast<int32_t>(pieces.size()) && pieces[k] != "\t" ? pieces[k]
-                                                                                    : "";
-    };
-    switch (answer.Choice) {
-      case 1:
-        pieces[j] = piece(j - 1) + pieces[j];
-        break;
-      case 2:
-        pieces[j] = pieces[j] + piece(j + 1);
-        break;
-      case 3:
-        pieces[j] = "\t";
-        break;
-      default:
-        pieces[j] = answer.Typed;
-        break;
-    }
-    RepairChoice = answer.Choice;
-    return true;
+    return RepairAnswer{answer.Choice, answer.Typed};
   }
 
   std::vector<ReadMessage> Messages;
@@ -97,7 +77,13 @@ Read ReadText(const std::string& bytes) {
 
 std::vector<std::string> SlotTexts(const DistrictRecord& record) {
   std::vector<std::string> texts;
-  for (int32_t j = 1; j <= record.VariationCount; ++j) texts.push_back(record.Variations[j].Text);
+  for (const VariationEntry& slot : record.Variations) texts.push_back(slot.Text.ToString());
+  return texts;
+}
+
+std::vector<std::string> VolumeTexts(const VolumeFields& volumes) {
+  std::vector<std::string> texts;
+  for (size_t k = 0; k < volumes.size(); ++k) texts.emplace_back(volumes[k]);
   return texts;
 }
 
@@ -120,7 +106,7 @@ TEST(DistrictFileReadTest, EachLineKindBecomesOneRecord) {
   const Read read = ReadText(text);
   const EditorState& s = read.state;
   ASSERT_TRUE(read.results.Opened);
-  ASSERT_EQ(s.DistrictCount, 7);
+  ASSERT_EQ(s.DistrictCount(), 7);
 
   EXPECT_TRUE(s.District(1).IsRetainedLine);
   EXPECT_EQ(s.District(1).Name, "");
@@ -139,15 +125,16 @@ TEST(DistrictFileReadTest, EachLineKindBecomesOneRecord) {
   EXPECT_EQ(bare.QtrF, 1);
   EXPECT_EQ(bare.Abolished, 9999);
   EXPECT_EQ(bare.QtrA, 4);
-  EXPECT_EQ(bare.Volumes, (std::array<std::string, 7>{"", "7a", "", "", "", "", ""}));
-  EXPECT_EQ(bare.VariationCount, 0);
+  EXPECT_EQ(VolumeTexts(bare.Volumes), (std::vector<std::string>{"", "7a", "", "", "", "", ""}));
+  EXPECT_EQ(bare.VariationCount(), 0);
   EXPECT_EQ(bare.LineText, Fields);
 
   const DistrictRecord& full = s.District(7);
   EXPECT_EQ(full.Name, "Ashby");
   EXPECT_EQ(full.County, "Kent");
   EXPECT_EQ(full.LineText, "Ashby + Kent + x +1837+2+1900+3+7a+7b+8+9+10+11  ");
-  EXPECT_EQ(full.Volumes, (std::array<std::string, 7>{"", "7a", "7b", "8", "9", "10", "11  "}));
+  EXPECT_EQ(VolumeTexts(full.Volumes),
+            (std::vector<std::string>{"", "7a", "7b", "8", "9", "10", "11  "}));
   EXPECT_EQ(SlotTexts(full), (std::vector<std::string>{"Ashby", "Asbey"}));
 
   EXPECT_TRUE(read.results.ResultLines.empty());
@@ -177,7 +164,7 @@ TEST(DistrictFileReadTest, ManyLinesKeepTheirOrder) {
   std::string text;
   for (int k = 1; k <= 25; ++k) text += "#" + std::to_string(k) + "\r\n";
   const Read read = ReadText(text);
-  ASSERT_EQ(read.state.DistrictCount, 25);
+  ASSERT_EQ(read.state.DistrictCount(), 25);
   for (int32_t k = 1; k <= 25; ++k) {
     EXPECT_EQ(read.state.District(k).LineText, "#" + std::to_string(k));
   }
@@ -259,7 +246,7 @@ TEST(DistrictFileReadTest, QuarterChecksOnlyWarn) {
     }
     EXPECT_EQ(texts, c.messages) << c.line;
     EXPECT_FALSE(read.state.District(2).IsRetainedLine) << c.line;
-    EXPECT_EQ(read.state.District(2).VariationCount, 1) << c.line;
+    EXPECT_EQ(read.state.District(2).VariationCount(), 1) << c.line;
   }
 }
 
@@ -296,7 +283,7 @@ TEST(DistrictFileReadTest, LineBeginningWithABar) {
       EXPECT_EQ(record.County, "Kent");
       EXPECT_EQ(record.Founded, 1837);
       EXPECT_EQ(record.Volumes[1], c.volume1);
-      EXPECT_EQ(record.VariationCount, 0);
+      EXPECT_EQ(record.VariationCount(), 0);
     } else {
       EXPECT_EQ(feedback.Messages[1].Text, "The line" + Incomplete);
       EXPECT_EQ(feedback.Messages[1].Icon, MessageIcon::Exclamation);
@@ -314,7 +301,7 @@ TEST(DistrictFileReadTest, BlankVariationsAreDroppedAndReportedPerLine) {
       "#x\r\n" + Fields + "|Ashby||Ash by|   |\r\n" + Fields + "|Asbey\r\n" + Fields + "|\r\n";
   const Read read = ReadText(text);
   const DistrictRecord& first = read.state.District(2);
-  EXPECT_EQ(first.VariationCount, 5);
+  EXPECT_EQ(first.VariationCount(), 5);
   EXPECT_EQ(SlotTexts(first), (std::vector<std::string>{"Ashby", "\t", "Ash by", "\t", "\t"}));
   EXPECT_EQ(first.InvalidCount, 0);
   ASSERT_EQ(read.results.ResultLines.size(), 2u);
@@ -385,7 +372,7 @@ TEST(DistrictFileReadTest, VariationCountsAndTotals) {
 }
 
 TEST(DistrictFileReadTest, OnlyNullVariationsAreOfferedForRepair) {
-  ScriptedFeedback feedback(true, {{3, ""}});
+  ScriptedFeedback feedback(true, {{RepairRemove, ""}});
   const Read read = ReadText(Fields + "| Ashby|Ash by |%\r\n", feedback);
   ASSERT_EQ(feedback.Questions.size(), 1u);
   EXPECT_EQ(feedback.Questions[0].Piece, "%");
@@ -407,12 +394,26 @@ TEST(DistrictFileReadTest, EachRepairChoiceReachesTheSlotsAndTheSavedLine) {
     int32_t warnings;
   };
   const std::vector<Case> cases = {
-      {"combine previous", "|Ashby|%", {{1, ""}}, {2}, {"Ashby%", "\t"}, "|Ashby%", 0, 0},
-      {"combine next", "|!|Ashby", {{2, ""}}, {1}, {"\t", "!Ashby"}, "|!Ashby", 0, 0},
+      {"combine previous",
+       "|Ashby|%",
+       {{RepairCombinePrevious, ""}},
+       {2},
+       {"Ashby%", "\t"},
+       "|Ashby%",
+       0,
+       0},
+      {"combine next",
+       "|!|Ashby",
+       {{RepairCombineNext, ""}},
+       {1},
+       {"\t", "!Ashby"},
+       "|!Ashby",
+       0,
+       0},
       // The combined text is validated as the next variation.
       {"combine next then validate",
        "|%|Ash*by",
-       {{2, ""}},
+       {{RepairCombineNext, ""}},
        {1},
        {"\t", "%Ash*by"},
        "|%Ash*by",
@@ -420,25 +421,32 @@ TEST(DistrictFileReadTest, EachRepairChoiceReachesTheSlotsAndTheSavedLine) {
        1},
       {"combine next into an invalid text",
        "|%| Ashby",
-       {{2, ""}},
+       {{RepairCombineNext, ""}},
        {1},
        {"\t", "% Ashby"},
        "|% Ashby",
        1,
        0},
-      {"remove the only one", "|%", {{3, ""}}, {1}, {"\t"}, "", 0, 0},
+      {"remove the only one", "|%", {{RepairRemove, ""}}, {1}, {"\t"}, "", 0, 0},
       {"type",
        "|Ashby|!|Ashton",
-       {{4, "Ashbury"}},
+       {{RepairType, "Ashbury"}},
        {2},
        {"Ashby", "Ashbury", "Ashton"},
        "|Ashby|Ashbury|Ashton",
        0,
        0},
-      {"type with a warning", "|!", {{4, "Ash*bury"}}, {1}, {"Ash*bury"}, "|Ash*bury", 0, 1},
+      {"type with a warning",
+       "|!",
+       {{RepairType, "Ash*bury"}},
+       {1},
+       {"Ash*bury"},
+       "|Ash*bury",
+       0,
+       1},
       {"two on one line",
        "|%|Ashby|!%",
-       {{3, ""}, {3, ""}},
+       {{RepairRemove, ""}, {RepairRemove, ""}},
        {1, 3},
        {"\t", "Ashby", "\t"},
        "|Ashby",
@@ -461,8 +469,8 @@ TEST(DistrictFileReadTest, EachRepairChoiceReachesTheSlotsAndTheSavedLine) {
     EXPECT_EQ(read.state.RepairChoice, c.answers.back().Choice) << c.name;
     EXPECT_TRUE(read.state.FileChanged) << c.name;
     EXPECT_FALSE(read.results.Quit) << c.name;
-    EXPECT_EQ(read.state.DistrictCount, 2) << c.name;
-    for (int32_t j = 1; j <= record.VariationCount; ++j) {
+    EXPECT_EQ(read.state.DistrictCount(), 2) << c.name;
+    for (int32_t j = 1; j <= record.VariationCount(); ++j) {
       if (record.Variations[j].IsDeleted()) {
         EXPECT_FALSE(record.Variations[j].UnusualCapitals) << c.name;
         EXPECT_FALSE(record.Variations[j].IsDuplicate) << c.name;
@@ -471,13 +479,32 @@ TEST(DistrictFileReadTest, EachRepairChoiceReachesTheSlotsAndTheSavedLine) {
   }
 }
 
+// The reader applies only what fits: a join with no neighbour, or a typed
+// text that is no valid variation, leaves the piece as read and invalid.
+TEST(DistrictFileReadTest, ChoicesThatDoNotFitChangeNothing) {
+  const std::vector<ScriptedFeedback::Answer> answers = {{RepairCombinePrevious, ""},
+                                                         {RepairCombineNext, ""},
+                                                         {RepairType, " Smith"},
+                                                         {RepairType, "!"},
+                                                         {RepairNone, ""}};
+  for (const ScriptedFeedback::Answer& answer : answers) {
+    ScriptedFeedback feedback(true, {answer});
+    const Read read = ReadText(Fields + "|%\r\n", feedback);
+    const DistrictRecord& record = read.state.District(1);
+    EXPECT_EQ(SlotTexts(record), std::vector<std::string>{"%"}) << answer.Choice;
+    EXPECT_EQ(record.InvalidCount, 1) << answer.Choice;
+    EXPECT_TRUE(record.Variations[1].IsInvalid) << answer.Choice;
+    EXPECT_FALSE(read.state.FileChanged) << answer.Choice;
+  }
+}
+
 TEST(DistrictFileReadTest, QuitStopsTheReadAtOnce) {
-  ScriptedFeedback feedback(true, {{3, ""}, {5, ""}});
+  ScriptedFeedback feedback(true, {{RepairRemove, ""}, {RepairQuit, ""}});
   const Read read =
       ReadText(Fields + "|%\r\n" + Fields + "|Ashby|!|Asbey\r\n" + Fields + "|!\r\n", feedback);
   EXPECT_TRUE(read.results.Quit);
   EXPECT_EQ(read.state.RepairChoice, 5);
-  EXPECT_EQ(read.state.DistrictCount, 2);
+  EXPECT_EQ(read.state.DistrictCount(), 2);
   EXPECT_EQ(feedback.Questions.size(), 2u);
   // Nothing after the piece in question was looked at.
   EXPECT_EQ(read.state.District(2).Variations[3].Text, "");
@@ -487,15 +514,15 @@ TEST(DistrictFileReadTest, QuitStopsTheReadAtOnce) {
 TEST(DistrictFileReadTest, ReadingReplacesEverythingThatWasThere) {
   Read read = ReadText(Fields + "|Ashby\r\n#b\r\n#c\r\n");
   read.state.FileChanged = true;
-  read.state.RepairChoice = 3;
+  read.state.RepairChoice = RepairRemove;
   ScriptedFeedback feedback;
   read.results = ReadDistrictBytes(read.state, "#only\r\n", feedback);
-  EXPECT_EQ(read.state.DistrictCount, 1);
+  EXPECT_EQ(read.state.DistrictCount(), 1);
   EXPECT_FALSE(read.state.FileChanged);
   EXPECT_EQ(read.state.RepairChoice, 0);
   EXPECT_EQ(DistrictFileLines(read.state), std::vector<std::string>{"#only"});
   const Read empty = ReadText("");
-  EXPECT_EQ(empty.state.DistrictCount, 0);
+  EXPECT_EQ(empty.state.DistrictCount(), 0);
   EXPECT_TRUE(DistrictFileLines(empty.state).empty());
 }
 
@@ -535,7 +562,7 @@ TEST_F(DistrictFileOnDiskTest, EveryByteSurvivesARoundTrip) {
   ScriptedFeedback feedback;
   const ReadResults first = ReadDistrictFile(state, feedback);
   ASSERT_TRUE(first.Opened) << first.FailureReason;
-  EXPECT_EQ(state.DistrictCount, 6);
+  EXPECT_EQ(state.DistrictCount(), 6);
   EXPECT_EQ(state.District(3).Name, name);
   ASSERT_TRUE(SaveDistrictFile(state, path.string()).Ok);
   EXPECT_EQ(Slurp(path), expected);
@@ -558,7 +585,7 @@ TEST_F(DistrictFileOnDiskTest, FailuresKeepTheStateAndTheFile) {
   EXPECT_FALSE(read.Opened);
   EXPECT_EQ(read.FailureReason,
             "cannot open " + state.CurrentFileName + ": No such file or directory");
-  EXPECT_EQ(state.DistrictCount, 1);
+  EXPECT_EQ(state.DistrictCount(), 1);
   EXPECT_TRUE(state.FileChanged);
 
   const FileWriteResult saved = SaveDistrictFile(state, (dir_ / "no" / "x.txt").string());

@@ -24,16 +24,14 @@ DistrictRecord MakeDistrict(const std::string& name, int16_t founded, int16_t qt
   d.QtrF = qtrF;
   d.Abolished = abolished;
   d.QtrA = qtrA;
-  for (const std::string& text : variations) d.AppendVariation(text);
+  for (const std::string& text : variations) d.AppendVariation(text, {});
   return d;
 }
 
 // Records 1.. in order; record 0 holds nothing.
 EditorState MakeState(const std::vector<DistrictRecord>& districts) {
   EditorState state;
-  state.Districts.assign(1, DistrictRecord{});
-  for (const DistrictRecord& d : districts) state.Districts.push_back(d);
-  state.DistrictCount = static_cast<int32_t>(districts.size());
+  for (const DistrictRecord& d : districts) state.Districts.Append(d);
   state.CurrentDistrict = 1;
   state.EditMode = ModeFileOpen;
   return state;
@@ -50,8 +48,8 @@ struct RuleCase {
   bool expected;
 };
 
-const std::vector<DistrictRecord>& RuleDistricts() {
-  static const std::vector<DistrictRecord> records = [] {
+const DistrictList& RuleDistricts() {
+  static const DistrictList records = [] {
     EditorState state = MakeState({
         MakeDistrict("Ashby", 1837, 1, 1850, 3),    // 1
         MakeDistrict("Barton", 1851, 1, 9999, 8),   // 2: founded after 1 was abolished
@@ -399,10 +397,10 @@ TEST_P(ScanDistrictDuplicatesTest, MarksNeighbouringPairs) {
   const ScanCase& c = GetParam();
   EditorState state = MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"x"}),
                                  MakeDistrict("Ashby", 1837, 1, 9999, 8, c.texts)});
-  DistrictRecord& d = state.District(2);
-  for (int32_t k = 1; k <= d.VariationCount; ++k) {
-    d.Variations[static_cast<size_t>(k)].IsDuplicate = true;  // stale marks
-    d.Variations[static_cast<size_t>(k)].DuplicateOf = 99;
+  DistrictRecord& d = *state.EditDistrict(2);
+  for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+    d.Variations.Find(k)->IsDuplicate = true;  // stale marks
+    d.Variations.Find(k)->DuplicateOf = 99;
   }
   d.DuplicateCount = 7;
   state.DuplicatePairs.push_back({"stale", "pair"});
@@ -411,8 +409,8 @@ TEST_P(ScanDistrictDuplicatesTest, MarksNeighbouringPairs) {
 
   EXPECT_EQ(found, !c.pairs.empty());
   EXPECT_EQ(d.DuplicateCount, static_cast<int16_t>(c.pairs.size()));
-  for (int32_t k = 1; k <= d.VariationCount; ++k) {
-    const VariationEntry& slot = d.Variations[static_cast<size_t>(k)];
+  for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+    const VariationEntry& slot = d.Variations[k];
     const auto mark =
         std::find_if(c.marked.begin(), c.marked.end(), [k](const auto& m) { return m.first == k; });
     if (mark == c.marked.end()) {
@@ -438,18 +436,18 @@ TEST(ScanDistrictDuplicatesTest, FewerThanTwoVariationsClearsEverything) {
   const std::vector<std::vector<std::string>> districts = {{}, {"Ashby"}, {"\t"}};
   for (const std::vector<std::string>& texts : districts) {
     EditorState state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, texts)});
-    DistrictRecord& d = state.District(1);
+    DistrictRecord& d = *state.EditDistrict(1);
     d.DuplicateCount = 3;
-    for (int32_t k = 1; k <= d.VariationCount; ++k) {
-      d.Variations[static_cast<size_t>(k)].IsDuplicate = true;
+    for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+      d.Variations.Find(k)->IsDuplicate = true;
     }
     state.DuplicatePairs.push_back({"stale", "pair"});
 
     EXPECT_FALSE(ScanDistrictDuplicates(state, 1, false)) << texts.size();
     EXPECT_EQ(d.DuplicateCount, 0);
     EXPECT_TRUE(state.DuplicatePairs.empty());
-    for (int32_t k = 1; k <= d.VariationCount; ++k) {
-      EXPECT_FALSE(d.Variations[static_cast<size_t>(k)].IsDuplicate);
+    for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+      EXPECT_FALSE(d.Variations[k].IsDuplicate);
     }
   }
 }

@@ -19,11 +19,13 @@ class RecordingMessages : public UserMessages {
   std::vector<std::pair<std::string, MessageIcon>> shown;
 };
 
-std::vector<DistrictRecord> NamedDistricts() {
-  std::vector<DistrictRecord> districts(4);
-  districts[1].Name = "Ashby";
-  districts[2].Name = "Barton";
-  districts[3].Name = "Carlton";
+DistrictList NamedDistricts() {
+  DistrictList districts;
+  for (const char* name : {"Ashby", "Barton", "Carlton"}) {
+    DistrictRecord record;
+    record.Name = name;
+    districts.Append(std::move(record));
+  }
   return districts;
 }
 
@@ -49,7 +51,7 @@ TEST(UndoClassTest, WhatAmIDescribesNewestItem) {
       {4, "Barten", "Bartin", ""},
       {0, "Barten", "", ""},
   };
-  const std::vector<DistrictRecord> districts = NamedDistricts();
+  const DistrictList districts = NamedDistricts();
   RecordingMessages messages;
   for (const Case& c : cases) {
     UndoClass slot;

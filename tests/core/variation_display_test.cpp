@@ -25,17 +25,18 @@ struct DisplayCase {
 };
 
 // "upon" is a listed small word; element 0 of the list holds nothing.
-EditorState MakeState(const std::vector<SlotFixture>& slots) {
+EditorState MakeState(const std::vector<SlotFixture>& slots,
+                      std::vector<std::string> words = {"", "upon"}) {
   EditorState state;
-  state.LowercaseWords = {"", "upon"};
-  state.DistrictCount = 1;
-  DistrictRecord& district = state.District(1);
+  state.LowercaseWords = std::move(words);
+  DistrictRecord district;
   district.Name = "Smithton";
   for (const SlotFixture& slot : slots) {
-    const int32_t at = district.AppendVariation(slot.Text);
-    district.Variations[static_cast<size_t>(at)].IsDuplicate = slot.DuplicateOf != 0;
-    district.Variations[static_cast<size_t>(at)].DuplicateOf = slot.DuplicateOf;
+    const int32_t at = district.AppendVariation(slot.Text, state.LowercaseWords);
+    district.Variations.Find(at)->IsDuplicate = slot.DuplicateOf != 0;
+    district.Variations.Find(at)->DuplicateOf = slot.DuplicateOf;
   }
+  state.Districts.Append(std::move(district));
   return state;
 }
 
@@ -108,19 +109,28 @@ TEST(DescribeVariationTest, ShadeColourAndReason) {
   }
 }
 
-TEST(DescribeVariationTest, CapitalsFollowTheStatesWordList) {
-  EditorState state = MakeState({{"Stoke upon Trent"}});
-  state.LowercaseWords = {""};
-  const VariationFinding finding = DescribeVariation(state, 1, 1);
-  EXPECT_EQ(finding.Shade, VariationShade::UnusualCapitals);
-  EXPECT_EQ(finding.Reason, "Unusual Capitals");
+// The capitals flag is the slot's, set with the word list of the moment the
+// text was set; describing it runs no check again.
+TEST(DescribeVariationTest, CapitalsAreTheSlotsOwnFlag) {
+  EditorState unlisted = MakeState({{"Stoke upon Trent"}}, {""});
+  EXPECT_EQ(DescribeVariation(unlisted, 1, 1).Shade, VariationShade::UnusualCapitals);
+  EXPECT_EQ(DescribeVariation(unlisted, 1, 1).Reason, "Unusual Capitals");
+  unlisted.LowercaseWords = {"", "upon"};
+  EXPECT_EQ(DescribeVariation(unlisted, 1, 1).Shade, VariationShade::UnusualCapitals);
+  ASSERT_TRUE(unlisted.SetVariationText(1, 1, "Stoke upon Trent"));
+  EXPECT_EQ(DescribeVariation(unlisted, 1, 1).Shade, VariationShade::Default);
+
+  EditorState listed = MakeState({{"Stoke upon Trent"}});
+  EXPECT_EQ(DescribeVariation(listed, 1, 1).Shade, VariationShade::Default);
 }
 
 TEST(DescribeVariationTest, NothingOutsideTheLiveSlots) {
   EditorState state = MakeState({{" Smithton"}});
-  state.DistrictCount = 2;
-  state.District(2).IsRetainedLine = true;
-  state.District(2).Name = "# comment";
+  DistrictRecord comment;
+  comment.IsRetainedLine = true;
+  comment.Name = "# comment";
+  comment.LineText = "# comment";
+  state.Districts.Append(std::move(comment));
   for (const auto& [district, slot] :
        std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 2}, {2, 1}, {0, 1}, {999, 1}}) {
     SCOPED_TRACE(std::to_string(district) + "/" + std::to_string(slot));

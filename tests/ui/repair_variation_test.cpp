@@ -147,7 +147,8 @@ class RepairQuestionTest : public ::testing::TestWithParam<QuestionCase> {};
 TEST_P(RepairQuestionTest, PromptAndButtonsForThePosition) {
   const QuestionCase& c = GetParam();
   const auto n = static_cast<int32_t>(c.Pieces.size()) - 1;
-  const RepairQuestion question = BuildRepairQuestion(c.District, c.Pieces, c.J, n);
+  const RepairQuestion question =
+      BuildRepairQuestion(c.District, JoinsForNullVariation(c.Pieces, c.J, n), c.J, n);
   EXPECT_EQ(question.Prompt, c.Prompt + kTail);
   EXPECT_EQ(question.Buttons, c.Captions);
 }
@@ -171,7 +172,7 @@ void PressCaption(QDialog& dialog, const QString& caption) {
 DistrictRecord Record(const std::string& name, int32_t variationCount) {
   DistrictRecord record;
   record.Name = name;
-  record.VariationCount = variationCount;
+  for (int32_t j = 1; j <= variationCount; ++j) record.Variations.Append(VariationEntry{});
   return record;
 }
 
@@ -181,46 +182,36 @@ struct ChoiceCase {
   int32_t J;
   QString Press;
   QString Typed;  // answered in the input box after "Type"
-  bool Continues;
-  std::vector<std::string> PiecesAfter;
-  int16_t Choice;
+  RepairChoices Choice;
+  std::string TypedText;  // what the answer carries for Type
 };
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.Name; }
 
+// The dialogue only asks: the reader applies the choice (core tests).
 const ChoiceCase kChoiceCases[] = {
     {"CombineNext",
      {"f", "!", "Smith"},
      1,
      QStringLiteral("Combine Next"),
      QString(),
-     true,
-     {"f", "!Smith", "Smith"},
-     2},
-    {"Remove",
-     {"f", "Smith", "%"},
-     2,
-     QStringLiteral("Remove"),
-     QString(),
-     true,
-     {"f", "Smith", "\t"},
-     3},
+     RepairCombineNext,
+     ""},
+    {"Remove", {"f", "Smith", "%"}, 2, QStringLiteral("Remove"), QString(), RepairRemove, ""},
     {"TypeIsTrimmed",
      {"f", "%"},
      1,
      QStringLiteral("Type"),
      QStringLiteral("  Smyth  "),
-     true,
-     {"f", "Smyth"},
-     4},
+     RepairType,
+     "Smyth"},
     {"TypeKeepsCodePageLetters",
      {"f", "%"},
      1,
      QStringLiteral("Type"),
      QStringLiteral("Ch\u00e2teau"),
-     true,
-     {"f", "Ch\xE2teau"},
-     4},
-    {"Quit", {"f", "%"}, 1, QStringLiteral("Quit"), QString(), false, {"f", "%"}, 5},
+     RepairType,
+     "Ch\xE2teau"},
+    {"Quit", {"f", "%"}, 1, QStringLiteral("Quit"), QString(), RepairQuit, ""},
 };
 
 class RepairChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
@@ -233,13 +224,11 @@ TEST_P(RepairChoiceTest, LeavesTheTextAndChoice) {
   const ChoiceCase& c = GetParam();
   scripted.AnswerModal([&](QDialog& dialog) { PressCaption(dialog, c.Press); });
   if (!c.Typed.isNull()) scripted.AnswerInputBox(c.Typed);
-  std::vector<std::string> pieces = c.Pieces;
-  int16_t choice = 0;
-  const bool continues = RepairVariation(
-      platform, Record("Ashby", static_cast<int32_t>(pieces.size()) - 1), pieces, c.J, choice);
-  EXPECT_EQ(continues, c.Continues);
-  EXPECT_EQ(pieces, c.PiecesAfter);
-  EXPECT_EQ(choice, c.Choice);
+  const auto n = static_cast<int32_t>(c.Pieces.size()) - 1;
+  const RepairAnswer answer =
+      RepairVariation(platform, Record("Ashby", n), JoinsForNullVariation(c.Pieces, c.J, n), c.J);
+  EXPECT_EQ(answer.Choice, c.Choice);
+  EXPECT_EQ(answer.TypedText, c.TypedText);
   ASSERT_FALSE(scripted.Prompts().empty());
   EXPECT_EQ(scripted.Prompts()[0].Text, QStringLiteral("Null Variation"));
 }
@@ -270,13 +259,12 @@ TEST_F(RepairDialogueTest, RefusedAndEmptyAnswersBringBackTheSameQuestion) {
   scripted.AnswerMsgBox(MsgResultOk);
   scripted.AnswerMsgBox(MsgResultOk);
 
-  std::vector<std::string> pieces = {"f", "%"};
-  int16_t choice = 0;
-  EXPECT_TRUE(RepairVariation(platform, Record("Ashby", 1), pieces, 1, choice));
-  EXPECT_EQ(pieces[1], "!Smith");
-  EXPECT_EQ(choice, 4);
+  const RepairJoins joins = JoinsForNullVariation({"f", "%"}, 1, 1);
+  const RepairAnswer answer = RepairVariation(platform, Record("Ashby", 1), joins, 1);
+  EXPECT_EQ(answer.Choice, RepairType);
+  EXPECT_EQ(answer.TypedText, "!Smith");
 
-  const std::string expected = BuildRepairQuestion("Ashby", {"f", "%"}, 1, 1).Prompt;
+  const std::string expected = BuildRepairQuestion("Ashby", joins, 1, 1).Prompt;
   ASSERT_EQ(shownPrompts.size(), 5);
   for (const QString& shown : shownPrompts) {
     EXPECT_EQ(shown, ToQString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -301,11 +289,9 @@ TEST_F(RepairDialogueTest, RefusedAndEmptyAnswersBringBackTheSameQuestion) {
 TEST_F(RepairDialogueTest, AWindowLeftWithoutAnswerAsksAgain) {
   scripted.AnswerModal([](QDialog&) {});
   scripted.AnswerModal([](QDialog& dialog) { PressCaption(dialog, QStringLiteral("Remove")); });
-  std::vector<std::string> pieces = {"f", "%"};
-  int16_t choice = 0;
-  EXPECT_TRUE(RepairVariation(platform, Record("Ashby", 1), pieces, 1, choice));
-  EXPECT_EQ(pieces[1], "\t");
-  EXPECT_EQ(choice, 3);
+  const RepairAnswer answer =
+      RepairVariation(platform, Record("Ashby", 1), JoinsForNullVariation({"f", "%"}, 1, 1), 1);
+  EXPECT_EQ(answer.Choice, RepairRemove);
 }
 
 TEST_F(RepairDialogueTest, AReadFromTheWindowAsksThroughItsDialogs) {
@@ -331,7 +317,7 @@ TEST_F(RepairDialogueTest, AReadFromTheWindowAsksThroughItsDialogs) {
   WindowReadFeedback feedback(platform);
   const ReadResults results = ReadDistrictBytes(state, bytes, feedback);
   EXPECT_FALSE(results.Quit);
-  ASSERT_EQ(state.DistrictCount, 5);
+  ASSERT_EQ(state.DistrictCount(), 5);
   EXPECT_TRUE(state.District(1).Variations[1].IsDeleted());
   EXPECT_EQ(state.District(1).Variations[2].Text, "!Ashby Parva");
   EXPECT_EQ(state.District(3).Variations[1].Text, "Barton");

@@ -99,10 +99,12 @@ TEST(Screenshots, RepairDialogue) {
     });
     DistrictRecord record;
     record.Name = shot.District;
-    record.VariationCount = static_cast<int32_t>(shot.Pieces.size()) - 1;
-    std::vector<std::string> pieces = shot.Pieces;
-    int16_t choice = 0;
-    EXPECT_FALSE(RepairVariation(platform, record, pieces, shot.J, choice));
+    const auto n = static_cast<int32_t>(shot.Pieces.size()) - 1;
+    for (int32_t j = 1; j <= n; ++j) record.Variations.Append(VariationEntry{});
+    EXPECT_EQ(
+        RepairVariation(platform, record, JoinsForNullVariation(shot.Pieces, shot.J, n), shot.J)
+            .Choice,
+        RepairQuit);
   }
 }
 

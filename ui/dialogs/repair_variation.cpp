@@ -20,34 +20,17 @@ const std::string RemoveCaption = "Remove";
 const std::string TypeCaption = "Type";
 const std::string QuitCaption = "Quit";
 
-std::string PieceAt(const std::vector<std::string>& pieces, int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(pieces.size())) {
-    return std::string();
-  }
-  return pieces[static_cast<size_t>(index)];
-}
-
-// Joins are judged as while reading; a join that is itself null is no repair.
-bool IsValidJoin(const std::string& text) { return ValidateVariation(text, ModeNoFile).Valid; }
-
 }  // namespace
 
-RepairQuestion BuildRepairQuestion(const std::string& districtName,
-                                   const std::vector<std::string>& pieces, int32_t j,
-                                   int32_t variationCount) {
-  // A piece removed earlier in this line is no neighbour to join.
-  std::string previous = j > 1 ? PieceAt(pieces, j - 1) : std::string();
-  if (previous == DeletedSlotText) {
-    previous.clear();
-  }
-  const std::string current = PieceAt(pieces, j);
-  const std::string next = j < variationCount ? PieceAt(pieces, j + 1) : std::string();
-  const bool joinNextValid = IsValidJoin(current + next);
-  const bool joinPreviousValid = IsValidJoin(previous + current);
+RepairQuestion BuildRepairQuestion(const std::string& districtName, const RepairJoins& joins,
+                                   int32_t j, int32_t variationCount) {
+  const std::string& previous = joins.Previous;
+  const std::string& current = joins.Current;
+  const std::string& next = joins.Next;
+  const bool joinNextValid = joins.CombineNextValid;
+  const bool joinPreviousValid = joins.CombinePreviousValid;
 
   RepairQuestion question;
-  question.CombinePrevious = previous + current;
-  question.CombineNext = current + next;
   std::string& prompt = question.Prompt;
   const auto line = [&prompt](const std::string& text) { prompt += text + "\r\n"; };
 
@@ -127,15 +110,13 @@ RepairQuestion BuildRepairQuestion(const std::string& districtName,
   return question;
 }
 
-bool RepairVariation(Platform& platform, const DistrictRecord& record,
-                     std::vector<std::string>& pieces, int32_t j, int16_t& RepairChoice) {
-  if (j < 1 || j >= static_cast<int32_t>(pieces.size())) {
-    return false;
-  }
+RepairAnswer RepairVariation(Platform& platform, const DistrictRecord& record,
+                             const RepairJoins& joins, int32_t j) {
+  RepairAnswer answer;
   // Each pass asks afresh, so a refused answer brings back the same question.
   for (;;) {
     const RepairQuestion question =
-        BuildRepairQuestion(record.Name, pieces, j, record.VariationCount);
+        BuildRepairQuestion(record.Name.ToString(), joins, j, record.VariationCount());
     QStringList captions;
     for (const std::string& caption : question.Buttons) {
       captions << ToQString(caption);
@@ -143,35 +124,31 @@ bool RepairVariation(Platform& platform, const DistrictRecord& record,
     const std::string pressed =
         FromQStringLossy(MyMsgBox(platform, ToQString(question.Prompt), QuestionIcon,
                                   QStringLiteral("Null Variation"), captions));
-    std::string& piece = pieces[static_cast<size_t>(j)];
     if (pressed == CombinePreviousCaption) {
-      piece = question.CombinePrevious;
-      RepairChoice = 1;
-      return true;
+      answer.Choice = RepairCombinePrevious;
+      return answer;
     }
     if (pressed == CombineNextCaption) {
-      piece = question.CombineNext;
-      RepairChoice = 2;
-      return true;
+      answer.Choice = RepairCombineNext;
+      return answer;
     }
     if (pressed == RemoveCaption) {
-      piece = std::string(DeletedSlotText);
-      RepairChoice = 3;
-      return true;
+      answer.Choice = RepairRemove;
+      return answer;
     }
     if (pressed == QuitCaption) {
-      RepairChoice = 5;
-      return false;
+      answer.Choice = RepairQuit;
+      return answer;
     }
     if (pressed != TypeCaption) {
       continue;
     }
-    const QString answer = platform.Input.InputBox(
-        QStringLiteral("Please enter a replacement for the variation ") + ToQString(piece),
+    const QString typed = platform.Input.InputBox(
+        QStringLiteral("Please enter a replacement for the variation ") + ToQString(joins.Current),
         QString(), QString());
     // A character the file's code page cannot hold is refused like any other
     // invalid replacement, never silently changed.
-    const std::optional<std::string> bytes = FromQString(answer);
+    const std::optional<std::string> bytes = FromQString(typed);
     std::string replacement;
     if (bytes) {
       replacement = std::string(TrimSpaces(*bytes));
@@ -179,14 +156,14 @@ bool RepairVariation(Platform& platform, const DistrictRecord& record,
         continue;
       }
     }
-    if (!bytes || !ValidateVariation(replacement, ModeNoFile).Valid) {
+    if (!bytes || !IsValidReplacement(replacement)) {
       platform.Messages.MsgBox(QStringLiteral("Sorry but that is not a valid variation"),
                                MsgCritical + MsgOkOnly, QString());
       continue;
     }
-    piece = replacement;
-    RepairChoice = 4;
-    return true;
+    answer.Choice = RepairType;
+    answer.TypedText = std::move(replacement);
+    return answer;
   }
 }
 
@@ -211,10 +188,9 @@ void WindowReadFeedback::ShowReadMessage(const ReadMessage& message) {
   platform_.Messages.MsgBox(ToQString(message.Text), style, QString());
 }
 
-bool WindowReadFeedback::RepairVariation(const DistrictRecord& record,
-                                         std::vector<std::string>& pieces, int32_t j,
-                                         int16_t& RepairChoice) {
-  return ::quorvin::RepairVariation(platform_, record, pieces, j, RepairChoice);
+RepairAnswer WindowReadFeedback::RepairVariation(const DistrictRecord& record,
+                                                 const RepairJoins& joins, int32_t j) {
+  return ::quorvin::RepairVariation(platform_, record, joins, j);
 }
 
 }  // namespace quorvin

@@ -14,22 +14,18 @@ namespace quorvin {
 struct RepairQuestion {
   std::string Prompt;                // code-page bytes, every line ended by CR LF
   std::vector<std::string> Buttons;  // captions, left to right
-  // What the joins would leave in piece j.
-  std::string CombinePrevious;
-  std::string CombineNext;
 };
 
-// The question for the null variation pieces[j] (pieces[0] holds the fields),
-// with the repairs that make sense at that position.
-RepairQuestion BuildRepairQuestion(const std::string& districtName,
-                                   const std::vector<std::string>& pieces, int32_t j,
-                                   int32_t variationCount);
+// The question for the null variation j of a line with variationCount
+// variations, with the repairs that make sense at that position.
+RepairQuestion BuildRepairQuestion(const std::string& districtName, const RepairJoins& joins,
+                                   int32_t j, int32_t variationCount);
 
-// Asks until the user chooses. False for Quit (RepairChoice 5); otherwise
-// RepairChoice is 1 Combine Previous, 2 Combine Next, 3 Remove or 4 Type, and
-// pieces[j] holds the text the reader must use.
-bool RepairVariation(Platform& platform, const DistrictRecord& record,
-                     std::vector<std::string>& pieces, int32_t j, int16_t& RepairChoice);
+// Asks until the user chooses: Quit, Combine Previous, Combine Next, Remove,
+// or Type with the replacement typed (trimmed and valid). The reader applies
+// the choice.
+RepairAnswer RepairVariation(Platform& platform, const DistrictRecord& record,
+                             const RepairJoins& joins, int32_t j);
 
 // Read messages in message boxes, null variations offered for repair.
 class WindowReadFeedback : public ReadFeedback {
@@ -38,8 +34,8 @@ class WindowReadFeedback : public ReadFeedback {
 
   void ShowReadMessage(const ReadMessage& message) override;
   bool OffersRepair() const override { return true; }
-  bool RepairVariation(const DistrictRecord& record, std::vector<std::string>& pieces, int32_t j,
-                       int16_t& RepairChoice) override;
+  RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
+                               int32_t j) override;
 
  private:
   Platform& platform_;

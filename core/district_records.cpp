@@ -1,0 +1,166 @@
+#include "core/district_records.h"
+
+#include "core/variation_rules.h"
+
+namespace quorvin {
+
+namespace {
+
+const VariationEntry& EmptySlot() {
+  static const VariationEntry empty;
+  return empty;
+}
+
+const DistrictRecord& EmptyRetainedRecord() {
+  static const DistrictRecord empty = [] {
+    DistrictRecord record;
+    record.IsRetainedLine = true;
+    return record;
+  }();
+  return empty;
+}
+
+bool IsBlankRecord(const DistrictRecord& record) {
+  return record.IsRetainedLine && record.LineText.empty() && record.Name.empty() &&
+         record.VariationCount() == 0;
+}
+
+}  // namespace
+
+void VariationEntry::MakeDeleted() {
+  Text = DeletedSlotText;
+  IsDuplicate = false;
+  UnusualCapitals = false;
+  IsInvalid = false;
+  HasWarning = false;
+}
+
+const VariationEntry& VariationSlots::operator[](int32_t j) const {
+  const VariationEntry* entry = Find(j);
+  return entry != nullptr ? *entry : EmptySlot();
+}
+
+int32_t VariationSlots::Append(VariationEntry entry) {
+  slots_.push_back(std::move(entry));
+  return Count();
+}
+
+std::string_view VolumeFields::operator[](size_t k) const {
+  if (k < 1 || k > 6) return {};
+  std::string_view rest = fields_.View();
+  if (rest.empty()) return {};
+  for (size_t field = 1;; ++field) {
+    const size_t plus = rest.find('+');
+    if (field == k) return rest.substr(0, plus);
+    if (plus == std::string_view::npos) return {};
+    rest.remove_prefix(plus + 1);
+  }
+}
+
+std::string VolumeFields::Shown() const {
+  std::string shown;
+  for (size_t k = 1; k <= 6; ++k) {
+    const std::string_view volume = (*this)[k];
+    if (volume.empty()) continue;
+    if (!shown.empty()) shown += '+';
+    shown += volume;
+  }
+  return shown;
+}
+
+int32_t DistrictRecord::AppendVariation(std::string_view sText,
+                                        const std::vector<std::string>& LowercaseWords) {
+  VariationEntry entry;
+  entry.Text = sText;
+  RefreshSlotFacts(entry, LowercaseWords);
+  return Variations.Append(std::move(entry));
+}
+
+bool DistrictRecord::SetVariationText(int32_t j, std::string_view sText,
+                                      const std::vector<std::string>& LowercaseWords) {
+  VariationEntry* entry = Variations.Find(j);
+  if (entry == nullptr) return false;
+  entry->Text = sText;
+  RefreshSlotFacts(*entry, LowercaseWords);
+  return true;
+}
+
+bool DistrictRecord::DeleteVariation(int32_t j) {
+  VariationEntry* entry = Variations.Find(j);
+  if (entry == nullptr) return false;
+  entry->MakeDeleted();
+  return true;
+}
+
+std::vector<int32_t> DistrictRecord::LiveSlots() const {
+  std::vector<int32_t> live;
+  for (int32_t j = 1; j <= VariationCount(); ++j) {
+    if (!Variations[j].IsDeleted()) live.push_back(j);
+  }
+  return live;
+}
+
+const DistrictRecord& DistrictList::operator[](int32_t N) const {
+  if (!Contains(N)) return EmptyRetainedRecord();
+  const uint32_t index = lines_[static_cast<size_t>(N) - 1];
+  return index == 0 ? EmptyRetainedRecord() : records_[index - 1];
+}
+
+DistrictRecord* DistrictList::Editable(int32_t N) {
+  if (!Contains(N)) return nullptr;
+  const uint32_t index = lines_[static_cast<size_t>(N) - 1];
+  if (index == 0) return nullptr;
+  DistrictRecord& record = records_[index - 1];
+  return record.IsRetainedLine ? nullptr : &record;
+}
+
+int32_t DistrictList::Append(DistrictRecord record) {
+  if (IsBlankRecord(record)) {
+    lines_.push_back(0);
+  } else {
+    records_.push_back(std::move(record));
+    lines_.push_back(static_cast<uint32_t>(records_.size()));
+  }
+  return Count();
+}
+
+void DistrictList::Reserve(int32_t lines, int32_t nonBlankLines) {
+  lines_.reserve(static_cast<size_t>(lines));
+  records_.reserve(static_cast<size_t>(nonBlankLines));
+}
+
+void DistrictList::Clear() {
+  // Swapped out, so that the memory of a large file is given back.
+  std::vector<DistrictRecord>().swap(records_);
+  std::vector<uint32_t>().swap(lines_);
+}
+
+bool EditorState::SetVariationText(int32_t N, int32_t j, std::string_view sText) {
+  DistrictRecord* record = EditDistrict(N);
+  return record != nullptr && record->SetVariationText(j, sText, LowercaseWords);
+}
+
+int32_t EditorState::AppendVariation(int32_t N, std::string_view sText) {
+  DistrictRecord* record = EditDistrict(N);
+  return record != nullptr ? record->AppendVariation(sText, LowercaseWords) : 0;
+}
+
+bool EditorState::DeleteVariation(int32_t N, int32_t j) {
+  DistrictRecord* record = EditDistrict(N);
+  return record != nullptr && record->DeleteVariation(j);
+}
+
+void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords) {
+  if (entry.IsDeleted()) {
+    entry.MakeDeleted();
+    return;
+  }
+  // The grade is the same in every mode; only the wording of a null
+  // variation differs.
+  const ValidationResult validation = ValidateVariation(entry.Text, ModeDistrict);
+  entry.IsInvalid = !validation.Valid;
+  entry.HasWarning = validation.WarningFlag;
+  entry.UnusualCapitals = HasUnusualCapitals(entry.Text, LowercaseWords);
+}
+
+}  // namespace quorvin

@@ -1,0 +1,40 @@
+#include "core/repair_joins.h"
+
+#include "core/district_records.h"
+#include "core/variation_rules.h"
+
+namespace quorvin {
+
+namespace {
+
+std::string PieceAt(const std::vector<std::string>& pieces, int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(pieces.size())) return std::string();
+  return pieces[static_cast<size_t>(index)];
+}
+
+// Joins are judged as while reading; a join that is itself null is no repair.
+bool IsValidJoin(const std::string& text) { return ValidateVariation(text, ModeNoFile).Valid; }
+
+}  // namespace
+
+RepairJoins JoinsForNullVariation(const std::vector<std::string>& pieces, int32_t j,
+                                  int32_t variationCount) {
+  RepairJoins joins;
+  // A piece removed earlier in this line is no neighbour to join.
+  joins.Previous = j > 1 ? PieceAt(pieces, j - 1) : std::string();
+  if (joins.Previous == DeletedSlotText) joins.Previous.clear();
+  joins.Current = PieceAt(pieces, j);
+  joins.Next = j < variationCount ? PieceAt(pieces, j + 1) : std::string();
+  joins.CombinePrevious = joins.Previous + joins.Current;
+  joins.CombineNext = joins.Current + joins.Next;
+  joins.CombinePreviousValid = IsValidJoin(joins.CombinePrevious);
+  joins.CombineNextValid = IsValidJoin(joins.CombineNext);
+  return joins;
+}
+
+bool IsValidReplacement(std::string_view sTrimmed) {
+  return !sTrimmed.empty() && TrimSpaces(sTrimmed) == sTrimmed &&
+         ValidateVariation(sTrimmed, ModeNoFile).Valid;
+}
+
+}  // namespace quorvin

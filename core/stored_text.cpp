@@ -1,0 +1,86 @@
+#include "core/stored_text.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace quorvin {
+
+namespace {
+
+constexpr uint64_t OwnedBit = 1;
+constexpr size_t MaxBorrowedSize = 0x7FFF;
+constexpr int AddressShift = 16;
+
+}  // namespace
+
+StoredText StoredText::Borrowed(std::string_view bytes) {
+  StoredText text;
+  const auto address = reinterpret_cast<uintptr_t>(bytes.data());
+  if (bytes.empty()) return text;
+  // Addresses above 48 bits and very long texts do not fit the word: those
+  // few are copied instead.
+  if (bytes.size() <= MaxBorrowedSize && (static_cast<uint64_t>(address) >> 48) == 0) {
+    text.bits_ = (static_cast<uint64_t>(address) << AddressShift) |
+                 (static_cast<uint64_t>(bytes.size()) << 1);
+  } else {
+    text.Assign(bytes);
+  }
+  return text;
+}
+
+StoredText& StoredText::operator=(const StoredText& other) {
+  if (this != &other) Assign(other.View());
+  return *this;
+}
+
+StoredText& StoredText::operator=(StoredText&& other) noexcept {
+  if (this != &other) {
+    Release();
+    bits_ = other.bits_;
+    other.bits_ = 0;
+  }
+  return *this;
+}
+
+StoredText& StoredText::operator=(std::string_view text) {
+  Assign(text);
+  return *this;
+}
+
+std::string_view StoredText::View() const noexcept {
+  if (bits_ == 0) return {};
+  if ((bits_ & OwnedBit) != 0) {
+    const char* block = reinterpret_cast<const char*>(static_cast<uintptr_t>(bits_ & ~OwnedBit));
+    size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    return {block + sizeof size, size};
+  }
+  return {reinterpret_cast<const char*>(static_cast<uintptr_t>(bits_ >> AddressShift)),
+          static_cast<size_t>((bits_ >> 1) & MaxBorrowedSize)};
+}
+
+void StoredText::Assign(std::string_view text) {
+  // The new block is made before the old one goes, so a text may be assigned
+  // a part of itself.
+  uint64_t bits = 0;
+  if (!text.empty()) {
+    const size_t size = text.size();
+    char* block = new char[sizeof size + size];
+    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block + sizeof size, text.data(), size);
+    bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) | OwnedBit;
+  }
+  Release();
+  bits_ = bits;
+}
+
+void StoredText::Release() noexcept {
+  if ((bits_ & OwnedBit) != 0) {
+    delete[] reinterpret_cast<char*>(static_cast<uintptr_t>(bits_ & ~OwnedBit));
+  }
+  bits_ = 0;
+}
+
+std::ostream& operator<<(std::ostream& out, const StoredText& text) { return out << text.View(); }
+
+}  // namespace quorvin

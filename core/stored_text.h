@@ -1,0 +1,91 @@
+#pragma once
+// The text of a record field or a variation slot. What the reader took from a
+// file stays in the file's buffer, which the editor state keeps alive, and the
+// text only points at it; a text set by the program owns its bytes. Either way
+// it reads as a std::string_view.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quorvin {
+
+class StoredText {
+ public:
+  StoredText() noexcept = default;
+  // Owns a copy of the bytes.
+  explicit StoredText(std::string_view text) { Assign(text); }
+  // Points at bytes that outlive every copy made of it by moving; a copy made
+  // by copying owns its bytes, so copies never outlive the buffer.
+  static StoredText Borrowed(std::string_view bytes);
+
+  StoredText(const StoredText& other) { Assign(other.View()); }
+  StoredText(StoredText&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
+  StoredText& operator=(const StoredText& other);
+  StoredText& operator=(StoredText&& other) noexcept;
+  ~StoredText() { Release(); }
+
+  StoredText& operator=(std::string_view text);
+  StoredText& operator=(const std::string& text) { return *this = std::string_view(text); }
+  StoredText& operator=(const char* text) { return *this = std::string_view(text); }
+
+  std::string_view View() const noexcept;
+  operator std::string_view() const noexcept { return View(); }
+  std::string ToString() const { return std::string(View()); }
+
+  const char* data() const noexcept { return View().data(); }
+  size_t size() const noexcept { return View().size(); }
+  bool empty() const noexcept { return bits_ == 0 || View().empty(); }
+  char operator[](size_t i) const noexcept { return View()[i]; }
+
+  friend bool operator==(const StoredText& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const StoredText& a, const StoredText& b) { return a.View() == b.View(); }
+
+  friend std::string operator+(const std::string& a, const StoredText& b) {
+    std::string joined = a;
+    joined += b.View();
+    return joined;
+  }
+  friend std::string operator+(std::string&& a, const StoredText& b) {
+    a += b.View();
+    return std::move(a);
+  }
+  friend std::string operator+(const char* a, const StoredText& b) {
+    std::string joined(a);
+    joined += b.View();
+    return joined;
+  }
+  friend std::string operator+(char a, const StoredText& b) {
+    std::string joined(1, a);
+    joined += b.View();
+    return joined;
+  }
+  friend std::string operator+(const StoredText& a, const std::string& b) {
+    return std::string(a.View()) + b;
+  }
+  friend std::string operator+(const StoredText& a, const char* b) {
+    return std::string(a.View()) + b;
+  }
+  friend std::string operator+(const StoredText& a, char b) { return std::string(a.View()) + b; }
+  friend std::string operator+(const StoredText& a, const StoredText& b) {
+    std::string joined(a.View());
+    joined += b.View();
+    return joined;
+  }
+
+ private:
+  void Assign(std::string_view text);
+  void Release() noexcept;
+
+  // One word, so that a quarter of a million records and millions of slots
+  // stay small. Bit 0 set: the rest is a pointer to an owned block holding
+  // the length and then the bytes. Bit 0 clear: bits 16..63 hold the address
+  // of borrowed bytes and bits 1..15 their length. 0 is the empty text.
+  uint64_t bits_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredText& text);
+
+}  // namespace quorvin

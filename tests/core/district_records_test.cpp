@@ -1,0 +1,177 @@
+#include "core/district_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/repair_joins.h"
+
+namespace quorvin {
+namespace {
+
+TEST(StoredTextTest, ReadsComparesAndJoinsLikeAString) {
+  const std::string bytes = "Ashby|Asbey";
+  StoredText borrowed = StoredText::Borrowed(std::string_view(bytes).substr(6));
+  EXPECT_EQ(borrowed, "Asbey");
+  EXPECT_EQ(borrowed.data(), bytes.data() + 6);  // no copy of what was read
+  const StoredText copy = borrowed;              // a copy owns its bytes
+  EXPECT_NE(copy.data(), borrowed.data());
+  EXPECT_EQ(copy, borrowed);
+  EXPECT_EQ("District " + copy + ".", "District Asbey.");
+  std::string line = "x";
+  line += copy;
+  EXPECT_EQ(line, "xAsbey");
+
+  StoredText owned;
+  EXPECT_TRUE(owned.empty());
+  owned = std::string("Ash\tby");
+  EXPECT_EQ(owned.size(), 6u);
+  owned = owned.View().substr(0, 3);  // a part of itself
+  EXPECT_EQ(owned, "Ash");
+  owned = "";
+  EXPECT_TRUE(owned.empty());
+
+  // Texts too long to point at are copied, and read back the same.
+  const std::string longText(70000, 'a');
+  EXPECT_EQ(StoredText::Borrowed(longText), longText);
+  std::string zeros("a\0b", 3);
+  EXPECT_EQ(StoredText(zeros).View(), zeros);
+}
+
+TEST(VolumeFieldsTest, ElementsOneToSixFromTheFieldsAsTheyStood) {
+  struct Case {
+    const char* fields;
+    std::vector<std::string> elements;  // 0..6
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"", {"", "", "", "", "", "", ""}, ""},
+      {"7a+", {"", "7a", "", "", "", "", ""}, "7a"},
+      {"+8", {"", "", "8", "", "", "", ""}, "8"},
+      {"7a+7b+8+9+10+11  ", {"", "7a", "7b", "8", "9", "10", "11  "}, "7a+7b+8+9+10+11  "},
+  };
+  for (const Case& c : cases) {
+    VolumeFields volumes;
+    volumes.Assign(StoredText(std::string_view(c.fields)));
+    std::vector<std::string> elements;
+    for (size_t k = 0; k < volumes.size(); ++k) elements.emplace_back(volumes[k]);
+    EXPECT_EQ(elements, c.elements) << c.fields;
+    EXPECT_EQ(volumes[7], "") << c.fields;
+    EXPECT_EQ(volumes.Shown(), c.shown) << c.fields;
+  }
+}
+
+DistrictRecord Retained(const std::string& line) {
+  DistrictRecord record;
+  record.IsRetainedLine = true;
+  record.Name = line;
+  record.LineText = line;
+  return record;
+}
+
+TEST(DistrictListTest, EveryNumberFindsARecordOrNothing) {
+  EditorState state;
+  DistrictRecord ashby;
+  ashby.Name = "Ashby";
+  state.Districts.Append(Retained(""));
+  state.Districts.Append(std::move(ashby));
+  state.Districts.Append(Retained("# note"));
+  ASSERT_EQ(state.DistrictCount(), 3);
+
+  EXPECT_TRUE(state.District(1).IsRetainedLine);
+  EXPECT_EQ(state.District(2).Name, "Ashby");
+  EXPECT_EQ(state.District(3).LineText, "# note");
+  for (const int32_t N : {0, -1, 4, 1 << 30}) {
+    EXPECT_TRUE(state.District(N).IsRetainedLine) << N;
+    EXPECT_TRUE(state.District(N).Name.empty()) << N;
+    EXPECT_EQ(state.EditDistrict(N), nullptr) << N;
+  }
+  // Retained lines are never edited.
+  EXPECT_EQ(state.EditDistrict(1), nullptr);
+  EXPECT_EQ(state.EditDistrict(3), nullptr);
+  ASSERT_NE(state.EditDistrict(2), nullptr);
+
+  state.Districts.Clear();
+  EXPECT_EQ(state.DistrictCount(), 0);
+  EXPECT_EQ(state.EditDistrict(2), nullptr);
+}
+
+TEST(DistrictRecordTest, SlotOperationsKeepTheCountAndTheFacts) {
+  EditorState state;
+  state.LowercaseWords = {"", "upon"};
+  DistrictRecord record;
+  record.Name = "Ashby";
+  state.Districts.Append(std::move(record));
+
+  EXPECT_EQ(state.AppendVariation(1, "Ashby"), 1);
+  EXPECT_EQ(state.AppendVariation(1, " Asbey"), 2);
+  EXPECT_EQ(state.AppendVariation(1, "Ash*by"), 3);
+  EXPECT_EQ(state.AppendVariation(1, "ASHBY upon trent"), 4);
+  EXPECT_EQ(state.AppendVariation(2, "Nowhere"), 0);
+  const DistrictRecord& d = state.District(1);
+  ASSERT_EQ(d.VariationCount(), 4);
+  const auto facts = [&d](int32_t j) {
+    const VariationEntry& e = d.Variations[j];
+    return std::vector<bool>{e.IsInvalid, e.HasWarning, e.UnusualCapitals};
+  };
+  EXPECT_EQ(facts(1), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(facts(2), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(facts(3), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(facts(4), (std::vector<bool>{false, false, true}));
+
+  EXPECT_TRUE(state.SetVariationText(1, 2, "Asbey"));
+  EXPECT_EQ(facts(2), (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(state.SetVariationText(1, 4, "%"));
+  EXPECT_EQ(facts(4), (std::vector<bool>{true, false, false}));
+  EXPECT_FALSE(state.SetVariationText(1, 5, "Ashby"));
+  EXPECT_FALSE(state.SetVariationText(1, 0, "Ashby"));
+
+  EXPECT_TRUE(state.DeleteVariation(1, 3));
+  EXPECT_FALSE(state.DeleteVariation(1, 9));
+  EXPECT_EQ(d.VariationCount(), 4);  // a deleted slot keeps its number
+  EXPECT_TRUE(d.Variations[3].IsDeleted());
+  EXPECT_EQ(facts(3), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(d.LiveSlots(), (std::vector<int32_t>{1, 2, 4}));
+
+  // No such slot reads as an empty one.
+  EXPECT_EQ(d.Variations[0].Text, "");
+  EXPECT_EQ(d.Variations[5].Text, "");
+  EXPECT_EQ(d.Variations.Find(5), nullptr);
+}
+
+TEST(RepairJoinsTest, NeighboursAndJoinsForThePosition) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    int32_t j;
+    RepairJoins expected;
+  };
+  const Case cases[] = {
+      {"first", {"f", "!", "Smith"}, 1, {"", "!", "Smith", "!", "!Smith", false, true}},
+      {"last", {"f", "Smith", "%"}, 2, {"Smith", "%", "", "Smith%", "%", false, false}},
+      {"removed before",
+       {"f", "\t", "%", "Jones"},
+       2,
+       {"", "%", "Jones", "%", "%Jones", false, true}},
+      {"only", {"f", "%"}, 1, {"", "%", "", "%", "%", false, false}},
+  };
+  for (const Case& c : cases) {
+    const RepairJoins joins =
+        JoinsForNullVariation(c.pieces, c.j, static_cast<int32_t>(c.pieces.size()) - 1);
+    EXPECT_EQ(joins.Previous, c.expected.Previous) << c.name;
+    EXPECT_EQ(joins.Current, c.expected.Current) << c.name;
+    EXPECT_EQ(joins.Next, c.expected.Next) << c.name;
+    EXPECT_EQ(joins.CombinePrevious, c.expected.CombinePrevious) << c.name;
+    EXPECT_EQ(joins.CombineNext, c.expected.CombineNext) << c.name;
+    EXPECT_EQ(joins.CombinePreviousValid, c.expected.CombinePreviousValid) << c.name;
+    EXPECT_EQ(joins.CombineNextValid, c.expected.CombineNextValid) << c.name;
+  }
+  EXPECT_TRUE(IsValidReplacement("Smyth"));
+  EXPECT_FALSE(IsValidReplacement(""));
+  EXPECT_FALSE(IsValidReplacement(" Smyth"));
+  EXPECT_FALSE(IsValidReplacement("!"));
+}
+
+}  // namespace
+}  // namespace quorvin
