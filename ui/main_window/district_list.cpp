@@ -53,7 +53,7 @@ int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
 }
 
 void Form1::AddDistrictRow(int32_t d) {
-  if (d < 1 || d > state_.DistrictCount) return;
+  if (d < 1 || d > state_.DistrictCount()) return;
   const DistrictRecord& record = state_.District(d);
   if (record.IsRetainedLine) return;
   districtRows_->AddRow(
@@ -78,13 +78,13 @@ void Form1::FillDistrictList() {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
         std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
   }
-  for (int32_t d = 1; d <= state_.DistrictCount; ++d) AddDistrictRow(d);
+  for (int32_t d = 1; d <= state_.DistrictCount(); ++d) AddDistrictRow(d);
   districtRows_->SetSorted(true);
 
   // Neighbours in the sorted list with the same name, markers aside.
   const int rows = districtRows_->rowCount();
   auto nameOf = [this](int row) {
-    const std::string& name = state_.District(districtRows_->Tag(row)).Name;
+    const std::string_view name = state_.District(districtRows_->Tag(row)).Name;
     return std::string(TrimSpaces(CoreForm(name).Core));
   };
   std::string next = rows > 0 ? nameOf(0) : std::string();
@@ -118,10 +118,10 @@ void Form1::AddCommentCategory(const std::string& line) {
 }
 
 bool Form1::DistrictHasCategory(int32_t d, const std::string& category) const {
-  if (d < 1 || d > state_.DistrictCount) return false;
+  if (d < 1 || d > state_.DistrictCount()) return false;
   const std::string wanted = UpperCase(category);
   for (int32_t k = DistrictLineAbove(state_, d); k < d; ++k) {
-    const DistrictRecord& record = state_.Districts[static_cast<size_t>(k)];
+    const DistrictRecord& record = state_.District(k);
     if (k < 1 || !record.IsRetainedLine) continue;
     const std::string upper = UpperCase(record.Name);
     if (upper.compare(0, kCategoryMark.size(), kCategoryMark) != 0) continue;
@@ -153,7 +153,7 @@ void Form1::FilterByCategory() {
 
   const QSignalBlocker blocker(lvAlpha->selectionModel());
   districtRows_->SetSorted(false);
-  for (int32_t d = 1; d <= state_.DistrictCount; ++d) {
+  for (int32_t d = 1; d <= state_.DistrictCount(); ++d) {
     if (state_.District(d).IsRetainedLine) continue;
     if (everyDistrict || DistrictHasCategory(d, category)) AddDistrictRow(d);
   }
@@ -163,17 +163,17 @@ void Form1::FilterByCategory() {
 void Form1::ShowDistrictComments() {
   lvComments->clear();
   const int32_t current = state_.CurrentDistrict;
-  if (current < 1 || current > state_.DistrictCount) return;
+  if (current < 1 || current > state_.DistrictCount()) return;
   const double limit = lvComments->columnWidth(1) * TwipsPerPixel() - kCommentMargin;
   for (int32_t k = DistrictLineAbove(state_, current); k < current; ++k) {
     if (k < 1) continue;
-    const DistrictRecord& record = state_.Districts[static_cast<size_t>(k)];
+    const DistrictRecord& record = state_.District(k);
     if (!record.IsRetainedLine) continue;
     const std::string upper = UpperCase(record.Name);
     const size_t mark = upper.find(kCategoryMark);
     if (mark == std::string::npos) continue;
     const size_t start = mark + kCategoryMark.size();
-    const size_t space = record.Name.find(' ', start);
+    const size_t space = record.Name.View().find(' ', start);
     const size_t end = space == std::string::npos ? record.Name.size() : space;
     const QString category = ToQString(std::string_view(record.Name).substr(start, end - start));
     const QString comment = end < record.Name.size()

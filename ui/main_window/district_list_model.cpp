@@ -12,7 +12,7 @@ namespace quorvin {
 namespace {
 
 // Names compared byte by byte after upper-casing in the code page.
-bool NameLess(const std::string& a, const std::string& b) {
+bool NameLess(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     const auto x = static_cast<unsigned char>(UpperCaseByte(a[i]));
@@ -67,8 +67,8 @@ QString DistrictListModel::ColumnTitle(int column) {
 }
 
 QString DistrictListModel::CellTextOf(int32_t district, int column) const {
-  if (district < 1 || district >= static_cast<int32_t>(state_.Districts.size())) return QString();
-  const DistrictRecord& record = state_.Districts[static_cast<size_t>(district)];
+  if (!state_.Districts.Contains(district)) return QString();
+  const DistrictRecord& record = state_.District(district);
   switch (column) {
     case ColName:
       return ToQString(record.Name);
@@ -146,8 +146,7 @@ void DistrictListModel::Clear() {
 
 void DistrictListModel::SortRows() {
   std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) {
-    return NameLess(state_.Districts[static_cast<size_t>(a.District)].Name,
-                    state_.Districts[static_cast<size_t>(b.District)].Name);
+    return NameLess(state_.District(a.District).Name, state_.District(b.District).Name);
   });
 }
 
@@ -171,8 +170,7 @@ int DistrictListModel::AddRow(int32_t district, std::optional<uint32_t> colour) 
     // After every row of an equal or smaller name.
     const auto at =
         std::upper_bound(rows_.begin(), rows_.end(), row, [this](const Row& a, const Row& b) {
-          return NameLess(state_.Districts[static_cast<size_t>(a.District)].Name,
-                          state_.Districts[static_cast<size_t>(b.District)].Name);
+          return NameLess(state_.District(a.District).Name, state_.District(b.District).Name);
         });
     position = static_cast<int>(at - rows_.begin());
   }

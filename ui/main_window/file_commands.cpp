@@ -139,7 +139,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
     results = ReadDistrictFile(state_, feedback);
   }
   if (!results.Opened) {
-    state_.DistrictCount = 0;
+    state_.Districts.Clear();
     platform_.Messages.MsgBox(QStringLiteral("The file ") + sPath +
                                   QStringLiteral(" could not be read.\r\n") +
                                   QString::fromStdString(results.FailureReason),
@@ -156,11 +156,11 @@ void Form1::ReadChosenFile(const QString& sPath) {
     lbComments->setCurrentRow(0);
   }
   if (results.Quit) {
-    state_.DistrictCount = 0;
+    state_.Districts.Clear();
     RefreshForNoFile();
     return;
   }
-  if (state_.DistrictCount > 0) {
+  if (state_.DistrictCount() > 0) {
     FillDistrictList();
     state_.EditMode = ModeFileOpen;
     RefreshControls();

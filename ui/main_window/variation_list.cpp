@@ -51,8 +51,9 @@ void Form1::SelectDistrict() {
 }
 
 void Form1::FillVariationList(int32_t lDistrict) {
-  if (lDistrict < 1 || lDistrict > state_.DistrictCount) return;
-  DistrictRecord& R = state_.District(lDistrict);
+  DistrictRecord* district = state_.EditDistrict(lDistrict);
+  if (district == nullptr) return;
+  DistrictRecord& R = *district;
   {
     const QSignalBlocker blocker(lvVariations);
     lvVariations->clear();
@@ -62,9 +63,9 @@ void Form1::FillVariationList(int32_t lDistrict) {
   int32_t warningCount = 0;
 
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(R.VariationCount);
-  for (int32_t i = 1; i <= R.VariationCount; ++i) {
-    const VariationEntry& slot = R.Variations[static_cast<size_t>(i)];
+  rows.reserve(R.VariationCount());
+  for (int32_t i = 1; i <= R.VariationCount(); ++i) {
+    const VariationEntry& slot = R.Variations[i];
     if (slot.IsDeleted()) continue;
     auto* row = new QTreeWidgetItem({ToQString(slot.Text)});
     row->setData(0, kKeyRole, QStringLiteral("A") + QString::number(i));
@@ -85,7 +86,7 @@ void Form1::FillVariationList(int32_t lDistrict) {
   districtRows_->SetRowColour(districtRows_->FindRow(lDistrict),
                               troubled ? ColourInvalid : ColourBlack);
 
-  if (R.VariationCount > 0) {
+  if (R.VariationCount() > 0) {
     state_.EditMode = ModeDistrict;
     RefreshControls();
   }
@@ -132,7 +133,7 @@ void Form1::SelectVariations(QTreeWidgetItem* item) {
 
   const int32_t slot = RowTag(item);
   QString reason;
-  if (state_.CurrentDistrict >= 1 && state_.CurrentDistrict <= state_.DistrictCount) {
+  if (state_.CurrentDistrict >= 1 && state_.CurrentDistrict <= state_.DistrictCount()) {
     reason = ToQString(DescribeVariation(state_, state_.CurrentDistrict, slot).Reason);
   }
   lbWhyError->setText(reason);
