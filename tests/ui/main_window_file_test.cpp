@@ -190,7 +190,7 @@ TEST_F(MainWindowFile, QuitInTheRepairDialogueLeavesNoDistrictsAndOnlyOpenFile) 
   Form1& w = f.W();
   EXPECT_TRUE(pointerNormal);
   EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
-  EXPECT_EQ(w.State().DistrictCount, 0);
+  EXPECT_EQ(w.State().DistrictCount(), 0);
   EXPECT_EQ(w.DistrictRows().rowCount(), 0);
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
   EXPECT_EQ(OnlyOpenEnabled(w), std::vector<QString>{});
@@ -232,7 +232,7 @@ TEST_F(MainWindowFile, SaveWritesTheRecordsUnderTheChosenNameAndProposesTheOpene
   const QString path = WriteTestFile(folder, "plain.txt", kPlainFile);
   Open(path);
   Form1& w = f.W();
-  w.State().District(3).Variations[2].MakeDeleted();  // "Bakwell" deleted
+  w.State().DeleteVariation(3, 2);  // "Bakwell" deleted
   w.State().FileChanged = true;
   w.RefreshControls();
   w.lbWhyError->setText(QStringLiteral("old"));

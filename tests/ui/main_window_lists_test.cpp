@@ -177,7 +177,7 @@ TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
   Open(kVariationsFile, true);
   Form1& w = f.W();
   // A deleted slot shows no row.
-  w.State().District(1).Variations[6].MakeDeleted();  // "Derbie"
+  w.State().DeleteVariation(1, 6);  // "Derbie"
   auto* change = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Derbye")});
   change->setFlags(change->flags() | Qt::ItemIsUserCheckable);
   change->setCheckState(0, Qt::Checked);

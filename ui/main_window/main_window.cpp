@@ -100,7 +100,10 @@ Form1::Form1(Platform platform, QWidget* parent)
   StartUp();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+  // The district list reads the records, which go before the widgets do.
+  if (districtRows_ != nullptr) districtRows_->Clear();
+}
 
 QWidget* Form1::Control(std::string_view name) const { return findChild<QWidget*>(Text(name)); }
 
