@@ -23,37 +23,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t lines = SplitLines(input.Bytes).size();
   QUORVIN_FUZZ_CHECK(results.Opened, "bytes in memory could not be read");
   if (results.Quit) {
-    QUORVIN_FUZZ_CHECK(state.RepairChoice == 5, "Quit without its choice");
-    QUORVIN_FUZZ_CHECK(static_cast<size_t>(state.DistrictCount) <= lines,
+    QUORVIN_FUZZ_CHECK(state.RepairChoice == RepairQuit, "Quit without its choice");
+    QUORVIN_FUZZ_CHECK(static_cast<size_t>(state.DistrictCount()) <= lines,
                        "more records than lines");
   } else {
-    QUORVIN_FUZZ_CHECK(static_cast<size_t>(state.DistrictCount) == lines, "one record per line");
+    QUORVIN_FUZZ_CHECK(static_cast<size_t>(state.DistrictCount()) == lines, "one record per line");
   }
   QUORVIN_FUZZ_CHECK(answers.Questions > 0 || !state.FileChanged,
                      "the file changed without a repair");
-  QUORVIN_FUZZ_CHECK(state.Districts.size() > static_cast<size_t>(state.DistrictCount),
-                     "the records array is shorter than the count");
 
   int32_t live = 0;
-  for (int32_t d = 1; d <= state.DistrictCount; ++d) {
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& record = state.District(d);
     if (record.IsRetainedLine) continue;
-    QUORVIN_FUZZ_CHECK(record.VariationCount >= 0 &&
-                           record.Variations.size() > static_cast<size_t>(record.VariationCount),
-                       "fewer slots than the variation count");
     QUORVIN_FUZZ_CHECK(record.InvalidCount >= 0 && record.WarningCount >= 0, "a negative count");
-    for (int32_t j = 1; j <= record.VariationCount; ++j) {
-      const VariationEntry& slot = record.Variations[static_cast<size_t>(j)];
+    for (int32_t j = 1; j <= record.VariationCount(); ++j) {
+      const VariationEntry& slot = record.Variations[j];
       if (slot.IsDeleted()) {
         QUORVIN_FUZZ_CHECK(!slot.IsDuplicate && !slot.UnusualCapitals,
                            "a deleted slot keeps its flags");
         continue;
       }
       ++live;
-      QUORVIN_FUZZ_CHECK(slot.Text.find_first_of("|\r\n") == std::string::npos,
+      QUORVIN_FUZZ_CHECK(slot.Text.View().find_first_of("|\r\n") == std::string_view::npos,
                          "a variation holds a separator or a line end");
       if (slot.IsDuplicate) {
-        QUORVIN_FUZZ_CHECK(slot.DuplicateOf >= 1 && slot.DuplicateOf <= record.VariationCount &&
+        QUORVIN_FUZZ_CHECK(slot.DuplicateOf >= 1 && slot.DuplicateOf <= record.VariationCount() &&
                                slot.DuplicateOf != j,
                            "a duplicate of no other slot");
       }

@@ -25,49 +25,25 @@ class FuzzRepairAnswers : public ReadFeedback {
   }
   bool OffersRepair() const override { return offersRepair_; }
 
-  bool RepairVariation(const DistrictRecord& record, std::vector<std::string>& pieces, int32_t j,
-                       int16_t& RepairChoice) override {
-    (void)record;
+  RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
+                               int32_t j) override {
+    (void)record, (void)joins, (void)j;
     ++Questions;
     // Without answers left, the user removes every further null variation.
-    int16_t choice = 3;
+    RepairAnswer answer{RepairRemove, {}};
     if (next_ < answers_.size()) {
-      choice = static_cast<int16_t>(static_cast<unsigned char>(answers_[next_++]) % 5 + 1);
+      answer.Choice =
+          static_cast<RepairChoices>(static_cast<unsigned char>(answers_[next_++]) % 5 + 1);
     }
-    const size_t n = pieces.size() - 1;
-    const auto piece = [&](size_t k) {
-      return k >= 1 && k <= n && pieces[k] != "\t" ? pieces[k] : std::string();
-    };
-    const size_t at = static_cast<size_t>(j);
-    switch (choice) {
-      case 1:
-        pieces[at] = piece(at - 1) + pieces[at];
-        break;
-      case 2:
-        pieces[at] = pieces[at] + piece(at + 1);
-        break;
-      case 4: {
-        // The dialogue accepts only a trimmed, valid replacement; anything
-        // else is asked again, and this user then removes the variation.
-        const size_t end = std::min(answers_.find('\0', next_), answers_.size());
-        const std::string typed(TrimSpaces(answers_.substr(next_, end - next_)));
-        next_ = end + 1;
-        if (!typed.empty() && ValidateVariation(typed, ModeNoFile).Valid) {
-          pieces[at] = typed;
-        } else {
-          choice = 3;
-          pieces[at] = "\t";
-        }
-        break;
-      }
-      case 5:
-        return false;
-      default:
-        pieces[at] = "\t";
-        break;
+    if (answer.Choice == RepairType) {
+      // The dialogue accepts only a trimmed, valid replacement; anything
+      // else is asked again, and this user then removes the variation.
+      const size_t end = std::min(answers_.find('\0', next_), answers_.size());
+      answer.TypedText = std::string(TrimSpaces(answers_.substr(next_, end - next_)));
+      next_ = end + 1;
+      if (!IsValidReplacement(answer.TypedText)) answer = RepairAnswer{RepairRemove, {}};
     }
-    RepairChoice = choice;
-    return true;
+    return answer;
   }
 
   int Messages = 0;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrintBytes("second save", savedAgain);
   }
   QUORVIN_FUZZ_CHECK(saved == savedAgain, "the second save differs from the first");
-  QUORVIN_FUZZ_CHECK(second.DistrictCount == first.DistrictCount,
+  QUORVIN_FUZZ_CHECK(second.DistrictCount() == first.DistrictCount(),
                      "the saved file has another number of lines");
   return 0;
 }

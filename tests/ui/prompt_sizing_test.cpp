@@ -78,9 +78,9 @@ TEST(PromptSizing, TheRepairDialogueWithALongNameShowsItsLastLine) {
   record.Name = "Ashby de la Zouch and the Townships of the Soar Vale";
   std::vector<std::string> pieces = {
       "fields", "!", "Ashby de la Zouch and the Townships of the Soar Valley ne", "Ashby"};
-  record.VariationCount = 3;
-  int16_t choice = 0;
-  EXPECT_FALSE(RepairVariation(platform, record, pieces, 1, choice));
+  for (int i = 0; i < 3; ++i) record.Variations.Append(VariationEntry{});
+  EXPECT_EQ(RepairVariation(platform, record, JoinsForNullVariation(pieces, 1, 3), 1).Choice,
+            RepairQuit);
   EXPECT_TRUE(seen);
 }
 
