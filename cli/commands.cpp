@@ -43,7 +43,7 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
     case CheckerCommand::Validate:
       return Delivered(ValidateTexts(line.Texts, out), out, err);
     case CheckerCommand::Rewrite:
-      return RewriteFile(line.Files[0], line.Files[1], err);
+      return RewriteFile(line.RewriteIn, line.RewriteOut, err);
     case CheckerCommand::Check:
       break;
   }

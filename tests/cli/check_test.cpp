@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,6 +257,41 @@ TEST_F(CheckerTest, UsageErrors) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind("quorvin-check: ", 0), 0u) << run.Err;
     EXPECT_NE(run.Err.find("Usage: quorvin-check"), std::string::npos);
+    EXPECT_EQ(run.Err.back(), '\n');
+  }
+}
+
+TEST_F(CheckerTest, OptionsMayStandInAnyOrder) {
+  const std::string file = Fixture("one.txt", "One+Kent+x+1837+3+9999+0+5+2a|Smyth|SMYTH\r\n");
+  const std::string words = Words();
+  const CheckerRun reference = Check({"--words", words, "--no-cross", file});
+  ASSERT_EQ(reference.Status, 0) << reference.Err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{file, "--no-cross", "--words", words},
+        std::vector<std::string>{"--no-cross", file, "--words", words}}) {
+    const CheckerRun run = Check(args);
+    EXPECT_EQ(run.Out, reference.Out) << args[0];
+    EXPECT_EQ(run.Status, 0) << args[0];
+  }
+
+  const std::string out = Path("out.txt");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--words", words, "--rewrite", file, out},
+        std::vector<std::string>{"--rewrite", file, out, "--no-cross"}}) {
+    std::remove(out.c_str());
+    const CheckerRun run = Check(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadWholeFile(out), "One+Kent+x+1837+3+9999+0+5+2a|Smyth|SMYTH\r\n");
+  }
+
+  // Everything after --validate is a text, even one that looks like an option.
+  EXPECT_EQ(Check({"--no-cross", "--validate", "Smithton", "--words"}).Out, "valid\nvalid\n");
+  EXPECT_EQ(Check({file, "--help"}).Status, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--rewrite", file, out, "--validate", "x"},
+        std::vector<std::string>{"--rewrite", file, out, file},
+        std::vector<std::string>{"--no-cross", "--rewrite", file}}) {
+    EXPECT_EQ(Check(args).Status, 2) << args.back();
   }
 }
 
@@ -279,6 +315,7 @@ TEST_F(CheckerTest, HelpPrintsUsage) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out.rfind("Usage: quorvin-check [--words FILE] [--no-cross] FILE...", 0), 0u);
   EXPECT_NE(run.Out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(run.Out.back(), '\n');
   EXPECT_EQ(run.Err, "");
 }
 
