@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/code_page.h"
@@ -103,6 +104,15 @@ TEST_P(FilterPastedTextTest, TextCaretAndBeeps) {
   const PasteCase& c = GetParam();
   const PasteResult r = FilterPastedText(Bytes(c.text), c.selStart, c.selLength, c.pasted);
   EXPECT_EQ(r.Text, Bytes(c.result));
+  // The accepted characters replace the selection as one piece.
+  if (r.Changed) {
+    std::string expected = Bytes(c.text);
+    const auto start = std::min<size_t>(static_cast<size_t>(c.selStart), expected.size());
+    expected.replace(start, static_cast<size_t>(c.selLength), r.Inserted);
+    EXPECT_EQ(expected, r.Text);
+  } else {
+    EXPECT_TRUE(r.Inserted.empty());
+  }
   EXPECT_EQ(r.Caret, c.caret);
   EXPECT_EQ(r.Beeps, c.beeps);
   EXPECT_EQ(r.Changed, c.changed);

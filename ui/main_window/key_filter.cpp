@@ -92,6 +92,7 @@ PasteResult FilterPastedText(std::string_view sText, int32_t iSelStart, int32_t 
       selectionReplaced = true;
     }
     result.Text.insert(static_cast<size_t>(result.Caret), 1, byte);
+    result.Inserted += byte;
     ++result.Caret;
     result.Changed = true;
   }

@@ -27,8 +27,9 @@ KeyVerdict FilterEditKey(std::string_view sText, int32_t iCaret, char32_t cKey);
 bool IsControlCharacter(char32_t c);
 
 struct PasteResult {
-  std::string Text;   // the box's text after the paste
-  int32_t Caret = 0;  // the caret after the last character inserted
+  std::string Text;      // the box's text after the paste
+  std::string Inserted;  // what replaces the selection: the characters accepted
+  int32_t Caret = 0;     // the caret after the last character inserted
   int Beeps = 0;
   bool Changed = false;  // false when every character was refused
 };
