@@ -20,6 +20,7 @@
 #include "core/district_records.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
+#include "ui/main_window/marker_rules.h"
 #include "ui/main_window/window_layout.h"
 
 class QCheckBox;
@@ -110,7 +111,41 @@ class Form1 : public QWidget {
 
   // ---- editing: variation editor, delete, toggles, undo ----
   // (declarations of the editing handlers go here)
+  // The variation editor (variation_editor.cpp).
+  void cbAdd_Click();
+  void tbEdit_Change();
+  void CheckTypedVariation();
+  void cbOk_Click();
+  void cbCancel_Click();
+  void cbEditSel_Click();
+  // Starts an Add of sText, whatever the mode: "Edit" from a ticked change
+  // row and a click on a change row both load a proposal this way.
+  void StartAddOf(const QString& sText);
+  void cbSpelling_Click();
+  void cbVariation_Click();
+  // Inserts text into the edit box as if each character had been typed there
+  // in turn; refused ones beep and are left out.
+  void PasteIntoEditBox(const QString& sPasted);
+  // Delete, the marker toggles and Undo (delete_toggle_undo.cpp).
+  void cbDelete_Click();
+  void cbShriek_Click();
+  void cbDate_Click();
+  void UndoLastEdit();
+  // Sounds the beep of a refused key or a warning; counted for tests.
+  void Beep();
+  int BeepCount() const { return beepCount_; }
 
+ private:
+  void ConnectEditingControls();
+  // Whether lDistrict is a district line of the open file.
+  bool IsEditableDistrict(int32_t lDistrict) const;
+  bool FilterEditBoxEvent(QEvent* event);
+  bool FilterVariationListEvent(QEvent* event);
+  void PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other);
+  void ToggleMarkers(QPushButton& button, MarkerToggle toggle);
+  int beepCount_ = 0;
+
+ public:
   // ---- change file ----
   // (declarations of the change-file handlers go here)
 

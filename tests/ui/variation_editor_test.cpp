@@ -1,0 +1,411 @@
+// The variation editor on the real window: typing (and what the key filter
+// refuses), the add check, Ok for an add and for an edit, Cancel, the keys,
+// "Edit" from a change row and the paired marker boxes.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include "core/colours.h"
+#include "platform/units.h"
+#include "tests/ui/editing_fixture.h"
+
+namespace quorvin {
+namespace {
+
+using testing::EditingWindow;
+using testing::Q;
+
+// Alford (district 1) holds Alfords and Old Alford.
+constexpr int32_t kAlford = 1;
+
+struct TypedCase {
+  const char* name;
+  const char* typed;  // UTF-8
+  int16_t mode;
+  const char* status;
+};
+
+TEST(VariationEditor, TheAddCheckDecidesOkAndTheStatusLine) {
+  const TypedCase cases[] = {
+      {"valid", "Alfourd", ModeNewValid, ""},
+      {"valid with a warning", "Alf*rd", ModeNewValid, ""},
+      {"valid dependency", "Alfourd%Vol", ModeNewValid, ""},
+      {"invalid: trailing space", "Alfourd ", ModeNewInvalid, ""},
+      {"invalid dependency", "Alfo%rd%Vol", ModeNewInvalid, ""},
+      {"lone spelling marker", "!", ModeNewInvalid, ""},
+      {"lone date marker", "%", ModeNewInvalid, ""},
+      {"ends in a percent", "Alfourd%", ModeNewInvalid, ""},
+      {"duplicates a variation", "alfords", ModeNewInvalid, "Duplicates Alfords"},
+      {"duplicates a variation under a marker", "!Old Alford", ModeNewInvalid,
+       "Duplicates Old Alford"},
+      {"duplicates the district's name", "ALFORD", ModeNewInvalid, "Duplicates Alford"},
+  };
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  for (const TypedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Press("cbAdd");
+    EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
+    EXPECT_FALSE(w.cbOk->isEnabled());
+    EXPECT_TRUE(w.tbEdit->hasFocus());
+    f.Type(Q(c.typed));
+    EXPECT_EQ(w.tbEdit->text(), Q(c.typed));
+    EXPECT_EQ(f.S().EditMode, c.mode);
+    EXPECT_EQ(w.cbOk->isEnabled(), c.mode == ModeNewValid);
+    EXPECT_TRUE(w.cbCancel->isEnabled());
+    EXPECT_EQ(w.lbStatus->text(), Q(c.status));
+    f.Press("cbCancel");
+    EXPECT_EQ(f.S().EditMode, ModeDistrict);
+    EXPECT_TRUE(w.lbStatus->text().isEmpty());
+  }
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
+  EXPECT_FALSE(f.S().FileChanged);
+  EXPECT_EQ(w.BeepCount(), 0);
+}
+
+TEST(VariationEditor, TheStatusLineFollowsEachKeystroke) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  // Typing while the district is shown starts an Add by itself.
+  f.Type(QStringLiteral("Alford"));
+  EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
+  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alford"));
+  f.Type(QStringLiteral("s"));
+  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alfords"));
+  f.Type(QStringLiteral("e"));
+  EXPECT_EQ(f.S().EditMode, ModeNewValid);
+  EXPECT_TRUE(w.lbStatus->text().isEmpty());
+  EXPECT_TRUE(w.cbOk->isEnabled());
+  // The boxes show what kind of variation the text is.
+  EXPECT_TRUE(w.cbVariation->isChecked());
+  EXPECT_FALSE(w.cbSpelling->isChecked());
+  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
+  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
+  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alford"));
+  // Emptied, the box keeps the last status and stays in the add.
+  QTest::keyClick(w.tbEdit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
+  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alford"));
+}
+
+struct RefusedKeyCase {
+  const char* name;
+  const char* before;  // typed first (UTF-8), all accepted
+  int caret;           // then the caret is moved here with Home and Right
+  const char* key;     // the refused character (UTF-8)
+  int beeps;
+};
+
+TEST(VariationEditor, EachRefusedKeyBeepsAndLeavesTheText) {
+  const RefusedKeyCase cases[] = {
+      {"space first", "", 0, " ", 1},
+      {"space before the text", "Alf", 0, " ", 1},
+      {"space after a leading !", "!", 1, " ", 1},
+      {"space after a leading %", "%", 1, " ", 1},
+      {"! not first", "Alf", 2, "!", 1},
+      {"second ! at the start", "!Alf", 0, "!", 1},
+      {"second ! not first beeps twice", "!Alf", 3, "!", 2},
+      {"% after a space", "Alf ", 4, "%", 1},
+      {"% in front of a !", "!Alf", 0, "%", 1},
+      {"? without a marked part", "Alf", 3, "?", 1},
+      {"? before the last %", "Alf%Vol", 2, "?", 1},
+      {"| anywhere", "Alf", 1, "|", 1},
+      {"| at the end", "Alf%Vol", 7, "|", 1},
+      {"a letter without a code-page byte", "Alf", 3, "\xC4\x80", 1},
+      {"an emoji", "Alf", 3, "\xF0\x9F\x98\x80", 1},
+  };
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  for (const RefusedKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Press("cbAdd");
+    f.Type(Q(c.before));
+    ASSERT_EQ(w.tbEdit->text(), Q(c.before));
+    QTest::keyClick(w.tbEdit, Qt::Key_Home);
+    for (int k = 0; k < c.caret; ++k) QTest::keyClick(w.tbEdit, Qt::Key_Right);
+    const int beepsBefore = w.BeepCount();
+    const int16_t modeBefore = f.S().EditMode;
+    f.TypeCharacter(Q(c.key));
+    EXPECT_EQ(w.tbEdit->text(), Q(c.before));
+    EXPECT_EQ(w.tbEdit->cursorPosition(), c.caret);
+    EXPECT_EQ(w.BeepCount() - beepsBefore, c.beeps);
+    EXPECT_EQ(f.S().EditMode, modeBefore);
+    f.Press("cbCancel");
+  }
+  // And keys that pass where the others are refused.
+  f.Press("cbAdd");
+  f.Type(QStringLiteral("!%Alf ord%Vol?"));
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("!%Alf ord%Vol?"));
+  f.TypeCharacter(QString(QChar(0x00EB)));  // a letter the code page holds
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("!%Alf ord%Vol?") + QChar(0x00EB));
+}
+
+TEST(VariationEditor, PastedTextIsFilteredCharacterByCharacter) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  f.Press("cbAdd");
+  f.Paste(QStringLiteral(" Al|for\td") + QChar(0x0100) + QStringLiteral("ey\r\n"));
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+  EXPECT_EQ(w.BeepCount(), 6);  // space first, |, tab, the letter, CR, LF
+  EXPECT_EQ(f.S().EditMode, ModeNewValid);
+  // A lone tab would make a deleted slot; it never gets in.
+  QTest::keyClick(w.tbEdit, Qt::Key_A, Qt::ControlModifier);
+  f.Paste(QStringLiteral("\t"));
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+  EXPECT_EQ(w.BeepCount(), 7);
+  // The box takes a paste back as one piece.
+  QTest::keyClick(w.tbEdit, Qt::Key_End);
+  f.Paste(QStringLiteral("s"));
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordeys"));
+  QTest::keyClick(w.tbEdit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+
+  // Editing a selected variation gets no checks at Ok, so the filter is all
+  // that keeps a "|" out of it.
+  f.Press("cbCancel");
+  f.ClickVariation(QStringLiteral("Old Alford"));
+  QTest::keyClick(w.tbEdit, Qt::Key_End);
+  f.Paste(QStringLiteral("|Alfordey"));
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Old AlfordAlfordey"));
+  EXPECT_EQ(f.S().EditMode, ModeEditSelected);
+}
+
+TEST(VariationEditor, OkOnAnAddAppendsRecordsAndClearsTheEditor) {
+  EditingWindow f;
+  Form1& w = f.W();
+  // A deleted slot before the end stays deleted: new variations go at the end.
+  f.District(kAlford).Variations[1].MakeDeleted();
+  f.ClickDistrict(kAlford);
+  f.Press("cbAdd");
+  f.Type(QStringLiteral("!Alfourd"));
+  EXPECT_TRUE(w.cbSpelling->isChecked());
+  f.Press("cbOk");
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"\t", "Old Alford", "!Alfourd"}));
+  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add !Alfourd to Alford"));
+  EXPECT_EQ(f.S().EditMode, ModeDistrict);
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  for (QCheckBox* box : {w.cbSpelling, w.cbVariation, w.cbValidinyears, w.cbVNF})
+    EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+  EXPECT_TRUE(f.S().FileChanged);
+  EXPECT_TRUE(w.cbSave->isEnabled());
+  EXPECT_TRUE(w.cbAdd->isEnabled());
+  EXPECT_FALSE(w.cbOk->isEnabled());
+  EXPECT_TRUE(w.lvAlpha->hasFocus());
+  EXPECT_EQ(f.VariationRows(),
+            (QStringList{QStringLiteral("!Alfourd"), QStringLiteral("Old Alford")}));
+  EXPECT_EQ(w.BeepCount(), 0);
+  EXPECT_EQ(w.lbWhyError->palette().color(QPalette::Window), ToQColor(ColourGrey));
+}
+
+TEST(VariationEditor, OkWithAWarningBeepsAndShowsItOnCyan) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  f.Type(QStringLiteral("Alf*"));
+  ASSERT_TRUE(w.cbOk->isEnabled());
+  QTest::keyClick(w.tbEdit, Qt::Key_Return);  // Enter presses Ok
+  EXPECT_EQ(f.Slots(kAlford).back(), "Alf*");
+  EXPECT_EQ(w.BeepCount(), 1);
+  // The warning stands on cyan; the refill then puts the district's summary
+  // over its text, the new variation being one of its warnings.
+  EXPECT_EQ(w.lbWhyError->text(), QStringLiteral("1 warnings (Brown)."));
+  EXPECT_EQ(w.lbWhyError->palette().color(QPalette::Window), ToQColor(ColourCyan));
+  EXPECT_EQ(f.S().EditMode, ModeDistrict);
+}
+
+TEST(VariationEditor, OkOnAnEditChangesTheSlotTrimmed) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  f.ClickVariation(QStringLiteral("Alfords"));
+  EXPECT_EQ(f.S().EditMode, ModeOneVariation);
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfords"));
+  EXPECT_EQ(f.S().CurrentVariation, 1);
+  w.tbEdit->setFocus();
+  QTest::keyClick(w.tbEdit, Qt::Key_End);
+  f.Type(QStringLiteral("e  "));
+  EXPECT_EQ(f.S().EditMode, ModeEditSelected);
+  EXPECT_TRUE(w.cbOk->isEnabled());
+  EXPECT_FALSE(w.cbDelete->isEnabled());
+  // Clicks in the list change nothing while the variation is edited.
+  f.ClickVariation(QStringLiteral("Old Alford"));
+  EXPECT_EQ(f.S().EditMode, ModeEditSelected);
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordse  "));
+  EXPECT_EQ(f.S().CurrentVariation, 1);
+  f.Press("cbOk");
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfordse", "Old Alford"}));
+  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Alfords to Alfordse"));
+  EXPECT_EQ(f.S().EditMode, ModeDistrict);
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_TRUE(f.S().FileChanged);
+}
+
+TEST(VariationEditor, AnEditIsStoredEvenEmptyOrDuplicated) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  f.ClickVariation(QStringLiteral("Old Alford"));
+  w.tbEdit->setFocus();
+  QTest::keyClick(w.tbEdit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
+  EXPECT_EQ(f.S().EditMode, ModeEditSelected);
+  ASSERT_TRUE(w.cbOk->isEnabled());
+  f.Press("cbOk");
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", ""}));
+  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Old Alford to "));
+  EXPECT_EQ(f.VariationRows(), (QStringList{QString(), QStringLiteral("Alfords")}));
+
+  // A duplicate is stored too; the rescan marks the pair.
+  f.ClickVariation(QString());
+  w.tbEdit->setFocus();
+  f.Type(QStringLiteral("alfords"));
+  f.Press("cbOk");
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "alfords"}));
+  EXPECT_TRUE(f.District(kAlford).Variations[1].IsDuplicate);
+  EXPECT_TRUE(f.District(kAlford).Variations[2].IsDuplicate);
+  EXPECT_EQ(f.District(kAlford).DuplicateCount, 1);
+  EXPECT_EQ(f.VariationRow(QStringLiteral("alfords"))->foreground(0).color(),
+            ToQColor(ColourDuplicate));
+}
+
+TEST(VariationEditor, CancelAndEscapeLeaveTheRecords) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  f.Type(QStringLiteral("Alfourd"));
+  f.Press("cbCancel");
+  EXPECT_EQ(f.S().EditMode, ModeDistrict);
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_FALSE(w.cbVariation->isChecked());
+
+  f.ClickVariation(QStringLiteral("Alfords"));
+  w.tbEdit->setFocus();
+  f.Type(QStringLiteral("x"));
+  EXPECT_EQ(f.S().EditMode, ModeEditSelected);
+  QTest::keyClick(w.tbEdit, Qt::Key_Escape);  // Escape presses Cancel
+  EXPECT_EQ(f.S().EditMode, ModeDistrict);
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
+  EXPECT_FALSE(f.S().FileChanged);
+  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+  EXPECT_EQ(f.S().Undo.Current().Count(), 0);
+}
+
+TEST(VariationEditor, CtrlZUndoesTheTypingWhileTypingAndTheLastEditOtherwise) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  f.Type(QStringLiteral("Alfourd"));
+  f.Press("cbOk");
+  ASSERT_EQ(f.Slots(kAlford).size(), 3u);
+
+  f.Press("cbAdd");
+  f.Type(QStringLiteral("Alfo"));
+  QTest::keyClick(w.tbEdit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());  // the box's own undo
+  EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
+  EXPECT_EQ(f.Slots(kAlford).size(), 3u);
+  EXPECT_EQ(f.Slots(kAlford).back(), "Alfourd");
+  f.Press("cbCancel");
+
+  // Nothing typed: Ctrl+Z in the box is Undo.
+  w.tbEdit->setFocus();
+  QTest::keyClick(w.tbEdit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.Slots(kAlford).back(), "\t");
+  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+
+  // And anywhere else in the window.
+  f.Type(QStringLiteral("Alfourd"));
+  f.Press("cbOk");
+  ASSERT_TRUE(w.lvAlpha->hasFocus());
+  QTest::keyClick(w.lvAlpha, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford", "\t", "\t"}));
+}
+
+TEST(VariationEditor, EditFromATickedChangeRowStartsAnAddInEveryMode) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  auto* proposal = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Alfourde")});
+  Form1::SetRowTag(proposal, 0);
+  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Old Alforde")});
+  proposal->setCheckState(0, Qt::Checked);
+
+  // After change rows were applied the mode is ModeChangesApplied, in which
+  // an edit would overwrite slot CurrentVariation, here of another district.
+  f.ClickDistrict(2);
+  f.ClickVariation(QStringLiteral("Bartons"));
+  f.ClickDistrict(kAlford);
+  proposal->setCheckState(0, Qt::Checked);
+  f.S().EditMode = ModeChangesApplied;
+  w.RefreshControls();
+  w.RefreshChangeButtons();
+  f.Press("cbEditSel");
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfourde"));
+  EXPECT_EQ(f.S().EditMode, ModeNewValid);
+  EXPECT_TRUE(w.cbOk->isEnabled());
+  f.Press("cbOk");
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford", "Alfourde"}));
+  EXPECT_EQ(f.Slots(2), (std::vector<std::string>{"Bartons", "Old Barton"}));
+  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Alfourde to Alford"));
+
+  // In ModeDistrict the same, and the proposal can be altered before Ok.
+  proposal->setCheckState(0, Qt::Checked);
+  w.RefreshChangeButtons();
+  f.Press("cbEditSel");
+  EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
+  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alfourde"));
+}
+
+TEST(VariationEditor, ThePairedMarkerBoxes) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  // ModeDistrict with no change row ticked: either box beeps and stays unticked.
+  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
+  EXPECT_FALSE(w.cbSpelling->isChecked());
+  QTest::mouseClick(w.cbVariation, Qt::LeftButton);
+  EXPECT_FALSE(w.cbVariation->isChecked());
+  EXPECT_EQ(w.BeepCount(), 2);
+
+  // With a ticked row the pair excludes each other.
+  w.lbSelectCount->setText(QStringLiteral("Selected=1"));
+  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
+  QTest::mouseClick(w.cbVariation, Qt::LeftButton);
+  EXPECT_TRUE(w.cbVariation->isChecked());
+  EXPECT_FALSE(w.cbSpelling->isChecked());
+  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
+  EXPECT_TRUE(w.cbSpelling->isChecked());
+  EXPECT_FALSE(w.cbVariation->isChecked());
+  EXPECT_EQ(w.BeepCount(), 2);
+
+  // Outside ModeDistrict "Variation" cannot be changed; "Spelling Mistake"
+  // changes only itself.
+  f.ClickVariation(QStringLiteral("Alfords"));
+  ASSERT_EQ(f.S().EditMode, ModeOneVariation);
+  ASSERT_TRUE(w.cbVariation->isChecked());
+  QTest::mouseClick(w.cbVariation, Qt::LeftButton);
+  EXPECT_TRUE(w.cbVariation->isChecked());
+  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
+  EXPECT_TRUE(w.cbSpelling->isChecked());
+  EXPECT_TRUE(w.cbVariation->isChecked());
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfords"));
+  EXPECT_EQ(f.S().EditMode, ModeOneVariation);
+  EXPECT_EQ(w.BeepCount(), 2);
+}
+
+}  // namespace
+}  // namespace quorvin

@@ -1,0 +1,316 @@
+// The variation editor: Add, the key filter of the edit box, its change
+// behaviour and the add check, Ok, Cancel, "Edit" from a change row, and the
+// paired marker boxes.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <string>
+
+#include "core/colours.h"
+#include "core/duplicates.h"
+#include "core/variation_rules.h"
+#include "platform/text_codec.h"
+#include "ui/main_window/editing_support.h"
+#include "ui/main_window/key_filter.h"
+#include "ui/main_window/main_window.h"
+
+namespace quorvin {
+
+namespace {
+
+// The edit box holds only characters of the code page: every typed or pasted
+// one passed the filter, and the program puts in record texts.
+std::string BoxBytes(const QLineEdit& box) { return FromQStringLossy(box.text()); }
+
+// Characters before the insertion point: a selection is replaced from its start.
+int32_t InsertionPoint(const QLineEdit& box) {
+  return box.hasSelectedText() ? static_cast<int32_t>(box.selectionStart())
+                               : static_cast<int32_t>(box.cursorPosition());
+}
+
+}  // namespace
+
+// ---- beeps ----
+
+void Form1::Beep() {
+  ++beepCount_;
+  QApplication::beep();
+}
+
+// ---- Add ----
+
+void Form1::cbAdd_Click() {
+  state_.SuppressEvents = true;
+  lbWhyError->clear();
+  tbEdit->clear();
+  state_.EditMode = ModeNewInvalid;
+  RefreshControls();
+  tbEdit->setFocus();
+  state_.SuppressEvents = false;
+}
+
+// ---- the key filter ----
+
+bool Form1::FilterEditBoxEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Undo)) {
+        // While a text is typed, Ctrl+Z takes back the typing; otherwise it is Undo.
+        const int16_t mode = state_.EditMode;
+        if (mode == ModeNewInvalid || mode == ModeNewValid || mode == ModeEditSelected)
+          return false;
+        if (cbUndo->isEnabled()) cbUndo->click();
+        return true;
+      }
+      if (key->matches(QKeySequence::Paste)) {
+        PasteIntoEditBox(QApplication::clipboard()->text(QClipboard::Clipboard));
+        return true;
+      }
+      const QString text = key->text();
+      if (text.isEmpty()) return false;
+      const std::u32string typed = text.toStdU32String();
+      if (typed.size() == 1) {
+        const KeyVerdict verdict =
+            FilterEditKey(BoxBytes(*tbEdit), InsertionPoint(*tbEdit), typed[0]);
+        for (int k = 0; k < verdict.Beeps; ++k) Beep();
+        return !verdict.Accepted;
+      }
+      // A key that types several characters at once is taken as pasted text.
+      PasteIntoEditBox(text);
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      // The box's own menu, with its Paste going through the filter.
+      auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+      QMenu* menu = tbEdit->createStandardContextMenu();
+      for (QAction* action : menu->actions()) {
+        if (QObject::disconnect(action, &QAction::triggered, tbEdit, &QLineEdit::paste)) {
+          connect(action, &QAction::triggered, this, [this] {
+            PasteIntoEditBox(QApplication::clipboard()->text(QClipboard::Clipboard));
+          });
+        }
+      }
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(menuEvent->globalPos());
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      QClipboard* clipboard = QApplication::clipboard();
+      if (mouse->button() != Qt::MiddleButton || !clipboard->supportsSelection()) return false;
+      tbEdit->setCursorPosition(tbEdit->cursorPositionAt(mouse->position().toPoint()));
+      PasteIntoEditBox(clipboard->text(QClipboard::Selection));
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData()->hasText()) return false;
+      tbEdit->setCursorPosition(tbEdit->cursorPositionAt(drop->position().toPoint()));
+      PasteIntoEditBox(drop->mimeData()->text());
+      drop->acceptProposedAction();
+      return true;
+    }
+    case QEvent::InputMethod: {
+      auto* input = static_cast<QInputMethodEvent*>(event);
+      if (input->commitString().isEmpty()) return false;
+      PasteIntoEditBox(input->commitString());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void Form1::PasteIntoEditBox(const QString& sPasted) {
+  if (!tbEdit->isEnabled() || tbEdit->isReadOnly()) return;
+  const PasteResult result = FilterPastedText(BoxBytes(*tbEdit), InsertionPoint(*tbEdit),
+                                              static_cast<int32_t>(tbEdit->selectedText().size()),
+                                              sPasted.toStdU32String());
+  for (int k = 0; k < result.Beeps; ++k) Beep();
+  // One insertion, so the box's own undo takes the paste back as a whole.
+  if (result.Changed) tbEdit->insert(ToQString(result.Inserted));
+}
+
+// ---- the change behaviour ----
+
+void Form1::tbEdit_Change() {
+  if (state_.SuppressEvents) return;
+  lbWhyError->clear();
+  switch (state_.EditMode) {
+    case ModeNewInvalid:
+    case ModeNewValid:
+      CheckTypedVariation();
+      break;
+    case ModeDistrict:
+      // Typing while a district is shown starts an Add.
+      state_.EditMode = ModeNewInvalid;
+      RefreshControls();
+      tbEdit_Change();
+      break;
+    default:
+      // Typing while one variation is shown starts editing it.
+      state_.EditMode = ModeEditSelected;
+      break;
+  }
+  RefreshControls();
+  RefreshMarkerBoxes();
+}
+
+void Form1::CheckTypedVariation() {
+  const std::string t = BoxBytes(*tbEdit);
+  if (t.empty()) {
+    state_.EditMode = ModeNewInvalid;
+    return;
+  }
+  const DistrictDuplicateMatch match = IsDuplicateInDistrict(state_, t);
+  if (match.Found) {
+    state_.EditMode = ModeNewInvalid;
+    // A match with the district's own name has no slot to name: the status
+    // line names the district, never a variation of some other one.
+    const DistrictRecord& r = state_.District(state_.CurrentDistrict);
+    const std::string& other = match.DuplicateIndex > 0
+                                   ? r.Variations.at(static_cast<size_t>(match.DuplicateIndex)).Text
+                                   : r.Name;
+    lbStatus->setText(QStringLiteral("Duplicates ") + ToQString(other));
+  } else {
+    state_.EditMode = ModeNewValid;
+    lbStatus->clear();
+  }
+  const std::string_view trimmed = TrimSpaces(t);
+  if (trimmed == "!" || trimmed == "%") state_.EditMode = ModeNewInvalid;
+  if (trimmed.ends_with('%')) state_.EditMode = ModeNewInvalid;
+  if (!ValidateVariation(t, state_.EditMode).Valid) state_.EditMode = ModeNewInvalid;
+}
+
+// ---- Ok and Cancel ----
+
+bool Form1::IsEditableDistrict(int32_t lDistrict) const {
+  return lDistrict >= 1 && lDistrict <= state_.DistrictCount &&
+         static_cast<size_t>(lDistrict) < state_.Districts.size() &&
+         !state_.District(lDistrict).IsRetainedLine;
+}
+
+void Form1::cbOk_Click() {
+  const int16_t mode = state_.EditMode;
+  if (mode != ModeNewValid && mode != ModeEditSelected) return;
+  const int32_t d = state_.CurrentDistrict;
+  if (!IsEditableDistrict(d)) {
+    Beep();
+    return;
+  }
+  DistrictRecord& r = state_.District(d);
+  const std::string typed = BoxBytes(*tbEdit);
+  const std::string t(TrimSpaces(typed));
+  BoxMessages messages(platform_.Messages);
+  if (mode == ModeNewValid) {
+    // A new variation always goes at the end, even when the district has deleted slots.
+    SelectUndoSlot(state_.Undo, d);
+    state_.Undo.Current().NewItem(UndoAdd, t, std::string(), d, messages);
+    r.AppendVariation(t);
+  } else {
+    // Only a variation of this district that is still there may be overwritten.
+    const int32_t j = state_.CurrentVariation;
+    if (j < 1 || j > r.VariationCount || static_cast<size_t>(j) >= r.Variations.size() ||
+        r.Variations[static_cast<size_t>(j)].IsDeleted()) {
+      Beep();
+      return;
+    }
+    VariationEntry& slot = r.Variations[static_cast<size_t>(j)];
+    SelectUndoSlot(state_.Undo, d);
+    state_.Undo.Current().NewItem(UndoChange, t, slot.Text, d, messages);
+    slot.Text = t;  // stored as typed, without the checks of an Add
+  }
+
+  state_.EditMode = ModeDistrict;
+  const ValidationResult check = ValidateVariation(typed, state_.EditMode);
+  lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
+  tbEdit->clear();  // its change behaviour passes through ModeNewInvalid
+  ScanDistrictDuplicates(state_, d, false);
+  if (check.WarningFlag) {
+    Beep();
+    PaintLabel(*lbWhyError, ColourCyan);
+    lbWhyError->setText(ToQString(check.WarningText));
+  } else {
+    PaintLabel(*lbWhyError, ColourGrey);
+  }
+  FillVariationList(d);
+  state_.FileChanged = true;
+  RefreshControls();
+  ClearEditControls();
+  lvAlpha->setFocus();
+}
+
+void Form1::cbCancel_Click() {
+  tbEdit->clear();
+  state_.EditMode = ModeDistrict;
+  RefreshControls();
+  ClearEditControls();
+}
+
+// ---- "Edit" from a change row ----
+
+void Form1::cbEditSel_Click() {
+  for (int i = 0; i < LvChanges->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = LvChanges->topLevelItem(i);
+    if (row->checkState(0) == Qt::Checked) {
+      StartAddOf(row->text(0));
+      return;
+    }
+  }
+}
+
+void Form1::StartAddOf(const QString& sText) {
+  // Always an Add: in any other mode the change behaviour would take the text
+  // as an edit of slot CurrentVariation, which need not be a slot of this
+  // district, or any slot at all.
+  state_.EditMode = ModeNewInvalid;
+  state_.SuppressEvents = true;
+  tbEdit->setText(sText);
+  state_.SuppressEvents = false;
+  tbEdit_Change();
+}
+
+// ---- the paired marker boxes ----
+
+void Form1::cbSpelling_Click() { PairedMarkerBoxClick(*cbSpelling, *cbVariation); }
+
+void Form1::cbVariation_Click() {
+  if (state_.SuppressEvents) return;
+  if (state_.EditMode == ModeDistrict) {
+    PairedMarkerBoxClick(*cbVariation, *cbSpelling);
+    return;
+  }
+  // Outside ModeDistrict "Variation" cannot be changed: the click is put back.
+  state_.SuppressEvents = true;
+  cbVariation->setChecked(!cbVariation->isChecked());
+  state_.SuppressEvents = false;
+}
+
+void Form1::PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other) {
+  if (state_.SuppressEvents || state_.EditMode != ModeDistrict) return;
+  if (lbSelectCount->text().isEmpty()) {
+    // No change row is ticked: there is nothing for the box to describe.
+    Beep();
+    state_.SuppressEvents = true;
+    clicked.setChecked(false);
+    state_.SuppressEvents = false;
+    return;
+  }
+  if (clicked.isChecked()) other.setChecked(false);
+}
+
+}  // namespace quorvin
