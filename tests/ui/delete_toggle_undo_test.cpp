@@ -58,7 +58,7 @@ TEST(DeleteVariations, OneRowAskedAndAnsweredNoThenYes) {
   f.Scripted.AnswerMsgBox(MsgResultYes);
   QTest::keyClick(w.lvVariations, Qt::Key_Delete);
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Bartons", "\t", "Barton Moor", "Bartin"}));
-  EXPECT_EQ(f.District(kBarton).VariationCount, 4);
+  EXPECT_EQ(f.District(kBarton).VariationCount(), 4);
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Delete Old Barton from Barton"));
   EXPECT_EQ(f.VariationRows(), (QStringList{QStringLiteral("Bartin"), QStringLiteral("Barton Moor"),
                                             QStringLiteral("Bartons")}));
@@ -118,7 +118,7 @@ TEST(DeleteVariations, UndoAppendsWhenNoSlotIsFree) {
   f.Scripted.AnswerMsgBox(MsgResultYes);
   f.Press("cbDelete");
   // The freed slot is taken by an edit of the record before Undo runs.
-  f.District(kBarton).Variations[4].Text = "Barton Hall";
+  ASSERT_TRUE(f.S().SetVariationText(kBarton, 4, "Barton Hall"));
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kBarton),
             (Texts{"Bartons", "Old Barton", "Barton Moor", "Barton Hall", "Bartin"}));

@@ -105,13 +105,12 @@ struct EditingWindow : MainWindowFixture {
   }
 
   EditorState& S() { return W().State(); }
-  DistrictRecord& District(int32_t d) { return S().District(d); }
+  const DistrictRecord& District(int32_t d) { return S().District(d); }
   // The live texts of a district's slots, in slot order ("\t" for deleted ones).
   std::vector<std::string> Slots(int32_t d) {
     std::vector<std::string> texts;
     const DistrictRecord& r = District(d);
-    for (int32_t i = 1; i <= r.VariationCount; ++i)
-      texts.push_back(r.Variations[static_cast<size_t>(i)].Text);
+    for (const VariationEntry& slot : r.Variations) texts.push_back(slot.Text.ToString());
     return texts;
   }
 

@@ -186,7 +186,7 @@ TEST(VariationEditor, OkOnAnAddAppendsRecordsAndClearsTheEditor) {
   EditingWindow f;
   Form1& w = f.W();
   // A deleted slot before the end stays deleted: new variations go at the end.
-  f.District(kAlford).Variations[1].MakeDeleted();
+  ASSERT_TRUE(f.S().DeleteVariation(kAlford, 1));
   f.ClickDistrict(kAlford);
   f.Press("cbAdd");
   f.Type(QStringLiteral("!Alfourd"));

@@ -35,12 +35,20 @@ std::vector<QTreeWidgetItem*> SelectedRowsInOrder(const QTreeWidget& list) {
   return rows;
 }
 
-// The live slot j of r, or nullptr.
-VariationEntry* LiveSlot(DistrictRecord& r, int32_t j) {
-  if (j < 1 || j > r.VariationCount || static_cast<size_t>(j) >= r.Variations.size())
-    return nullptr;
-  VariationEntry& slot = r.Variations[static_cast<size_t>(j)];
-  return slot.IsDeleted() ? nullptr : &slot;
+// Whether slot j of r holds a variation.
+bool IsLiveSlot(const DistrictRecord& r, int32_t j) {
+  const VariationEntry* slot = r.Variations.Find(j);
+  return slot != nullptr && !slot->IsDeleted();
+}
+
+// The first slot of r, from slot 1, whose text is exactly sText; 0 when none.
+int32_t FirstSlotWith(const DistrictRecord& r, std::string_view sText) {
+  int32_t j = 0;
+  for (const VariationEntry& slot : r.Variations) {
+    ++j;
+    if (slot.Text == sText) return j;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -59,14 +67,14 @@ void Form1::cbDelete_Click() {
                                     : QStringLiteral("Are you sure you want to delete these ") +
                                           QString::number(n) + QStringLiteral(" variations?");
     if (platform_.Messages.MsgBox(question, MsgQuestion + MsgYesNo) == MsgResultYes) {
-      DistrictRecord& r = state_.District(d);
+      const DistrictRecord& r = state_.District(d);
       BoxMessages messages(platform_.Messages);
       for (QTreeWidgetItem* row : rows) {
         const std::string t(quorvin::TrimSpaces(FromQStringLossy(row->text(0))));
         const int32_t j = RowTag(row);
         SelectUndoSlot(state_.Undo, d);
         // The slot keeps its number, so undo items and list rows stay valid.
-        if (VariationEntry* slot = LiveSlot(r, j)) slot->MakeDeleted();
+        if (IsLiveSlot(r, j)) state_.DeleteVariation(d, j);
         state_.Undo.Current().NewItem(UndoDelete, t, std::string(), d, messages);
         lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
       }
@@ -94,7 +102,7 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
   const bool add = ToggleAdds(FromQStringLossy(button.text()));
   const int32_t d = state_.CurrentDistrict;
   if (IsEditableDistrict(d)) {
-    DistrictRecord& r = state_.District(d);
+    const DistrictRecord& r = state_.District(d);
     BoxMessages messages(platform_.Messages);
     // The rows keep their order and colours while their texts change, until
     // the list is next filled.
@@ -109,7 +117,7 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
       state_.Undo.Current().NewItem(UndoChange, newText, oldText, d, messages);
       lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
       tbEdit->clear();
-      if (VariationEntry* slot = LiveSlot(r, j)) slot->Text = newText;
+      if (IsLiveSlot(r, j)) state_.SetVariationText(d, j, newText);
       state_.FileChanged = true;
     }
   }
@@ -146,19 +154,10 @@ void Form1::UndoLastEdit() {
   std::string oldName;
   int32_t district = 0;
   slot.GetItem(type, newName, oldName, district);
-  DistrictRecord& r = state_.District(d);
-  const int32_t last =
-      std::min<int32_t>(r.VariationCount, static_cast<int32_t>(r.Variations.size()) - 1);
-  auto firstSlotWith = [&](std::string_view text) -> VariationEntry* {
-    for (int32_t i = 1; i <= last; ++i) {
-      if (r.Variations[static_cast<size_t>(i)].Text == text)
-        return &r.Variations[static_cast<size_t>(i)];
-    }
-    return nullptr;
-  };
+  const DistrictRecord& r = state_.District(d);
   switch (type) {
     case UndoAdd:
-      if (VariationEntry* added = firstSlotWith(newName)) added->MakeDeleted();
+      if (const int32_t j = FirstSlotWith(r, newName)) state_.DeleteVariation(d, j);
       break;
     case UndoChange: {
       bool shown = false;
@@ -166,15 +165,16 @@ void Form1::UndoLastEdit() {
       for (int i = 0; i < lvVariations->topLevelItemCount() && !shown; ++i)
         shown = lvVariations->topLevelItem(i)->text(0) == shownText;
       if (shown) {
-        if (VariationEntry* changed = firstSlotWith(newName)) changed->Text = oldName;
+        if (const int32_t j = FirstSlotWith(r, newName)) state_.SetVariationText(d, j, oldName);
       }
       break;
     }
     case UndoDelete:
-      if (VariationEntry* free = firstSlotWith(DeletedSlotText)) {
-        free->Text = newName;
+      // Only the text comes back, into the first deleted slot or at the end.
+      if (const int32_t j = FirstSlotWith(r, DeletedSlotText)) {
+        state_.SetVariationText(d, j, newName);
       } else {
-        r.AppendVariation(newName);
+        state_.AppendVariation(d, newName);
       }
       break;
     default:

@@ -182,9 +182,8 @@ void Form1::CheckTypedVariation() {
     // A match with the district's own name has no slot to name: the status
     // line names the district, never a variation of some other one.
     const DistrictRecord& r = state_.District(state_.CurrentDistrict);
-    const std::string& other = match.DuplicateIndex > 0
-                                   ? r.Variations.at(static_cast<size_t>(match.DuplicateIndex)).Text
-                                   : r.Name;
+    const std::string_view other =
+        match.DuplicateIndex > 0 ? r.Variations[match.DuplicateIndex].Text.View() : r.Name.View();
     lbStatus->setText(QStringLiteral("Duplicates ") + ToQString(other));
   } else {
     state_.EditMode = ModeNewValid;
@@ -199,9 +198,7 @@ void Form1::CheckTypedVariation() {
 // ---- Ok and Cancel ----
 
 bool Form1::IsEditableDistrict(int32_t lDistrict) const {
-  return lDistrict >= 1 && lDistrict <= state_.DistrictCount &&
-         static_cast<size_t>(lDistrict) < state_.Districts.size() &&
-         !state_.District(lDistrict).IsRetainedLine;
+  return state_.Districts.Contains(lDistrict) && !state_.District(lDistrict).IsRetainedLine;
 }
 
 void Form1::cbOk_Click() {
@@ -212,7 +209,7 @@ void Form1::cbOk_Click() {
     Beep();
     return;
   }
-  DistrictRecord& r = state_.District(d);
+  const DistrictRecord& r = state_.District(d);
   const std::string typed = BoxBytes(*tbEdit);
   const std::string t(TrimSpaces(typed));
   BoxMessages messages(platform_.Messages);
@@ -220,19 +217,18 @@ void Form1::cbOk_Click() {
     // A new variation always goes at the end, even when the district has deleted slots.
     SelectUndoSlot(state_.Undo, d);
     state_.Undo.Current().NewItem(UndoAdd, t, std::string(), d, messages);
-    r.AppendVariation(t);
+    state_.AppendVariation(d, t);
   } else {
     // Only a variation of this district that is still there may be overwritten.
     const int32_t j = state_.CurrentVariation;
-    if (j < 1 || j > r.VariationCount || static_cast<size_t>(j) >= r.Variations.size() ||
-        r.Variations[static_cast<size_t>(j)].IsDeleted()) {
+    const VariationEntry* slot = r.Variations.Find(j);
+    if (slot == nullptr || slot->IsDeleted()) {
       Beep();
       return;
     }
-    VariationEntry& slot = r.Variations[static_cast<size_t>(j)];
     SelectUndoSlot(state_.Undo, d);
-    state_.Undo.Current().NewItem(UndoChange, t, slot.Text, d, messages);
-    slot.Text = t;  // stored as typed, without the checks of an Add
+    state_.Undo.Current().NewItem(UndoChange, t, slot->Text.ToString(), d, messages);
+    state_.SetVariationText(d, j, t);  // stored as typed, without the checks of an Add
   }
 
   state_.EditMode = ModeDistrict;
