@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <array>
 #include <cmath>
 
 #include "core/code_page.h"
@@ -45,10 +46,25 @@ double Form1::TextWidth(const QString& text) const {
 }
 
 int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
-  // A text that could not be wider than the column even in its widest
-  // characters need not be measured.
-  const double widest = QFontMetricsF(font()).maxWidth() * TwipsPerPixel();
-  if (text.size() * widest <= current) return current;
+  // The sum of the characters' own advances bounds the text's width (pairs
+  // only ever kern closer); a text whose bound is within the column need not
+  // be measured, which spares measuring most rows of a long list.
+  static thread_local std::array<double, 256> advances{};
+  static thread_local QFont measuredFont;
+  if (measuredFont != font() || advances[' '] == 0) {
+    const QFontMetricsF metrics(font());
+    for (int c = 0; c < 256; ++c) advances[c] = metrics.horizontalAdvance(QChar(c));
+    measuredFont = font();
+  }
+  double bound = 0;
+  for (const QChar c : text) {
+    if (c.unicode() >= 256) {
+      bound = -1;
+      break;
+    }
+    bound += advances[c.unicode()];
+  }
+  if (bound >= 0 && (bound + 1) * TwipsPerPixel() <= current) return current;
   return std::max(static_cast<int32_t>(std::lround(TextWidth(text))), current);
 }
 

@@ -102,8 +102,9 @@ Form1::Form1(Platform platform, QWidget* parent)
 }
 
 Form1::~Form1() {
-  // The district list reads the records, which go before the widgets do.
-  if (districtRows_ != nullptr) districtRows_->Clear();
+  // The district list reads the records, which go before the widgets do: it
+  // must not ask for rows while the window is taken down.
+  lvAlpha->setModel(nullptr);
 }
 
 QWidget* Form1::Control(std::string_view name) const { return findChild<QWidget*>(Text(name)); }
