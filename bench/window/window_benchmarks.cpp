@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/core_support/district_file_generator.h"
 #include "platform/platform.h"
+#include "tests/core_support/district_file_generator.h"
 #include "ui/main_window/main_window.h"
 
 namespace quorvin {
@@ -115,7 +115,7 @@ struct OpenWindow {
     Window->show();
     Window->OpenFileAtStart(FileOf(districts).Path);
     const EditorState& state = Window->State();
-    for (int32_t d = state.DistrictCount; d >= 1; --d) {
+    for (int32_t d = state.DistrictCount(); d >= 1; --d) {
       if (state.District(d).Name == "Bigtown") {
         Big = d;
         break;
@@ -137,9 +137,9 @@ void BM_Open(benchmark::State& state) {
   window.show();
   for (auto _ : state) {
     window.OpenFileAtStart(FileOf(districts).Path);
-    benchmark::DoNotOptimize(window.State().DistrictCount);
+    benchmark::DoNotOptimize(window.State().DistrictCount());
   }
-  state.counters["districts"] = window.State().DistrictCount;
+  state.counters["districts"] = window.State().DistrictCount();
 }
 
 void BM_ClickDistrict(benchmark::State& state) {
