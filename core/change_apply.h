@@ -47,7 +47,8 @@ struct ApplyChangesResult {
 // holds at that moment (so also one added earlier in this run) or the
 // district's own name is skipped. Afterwards the district is rescanned; its
 // pairs follow the skipped lines in state.DuplicatePairs. Sets FileChanged
-// even when nothing was added.
+// even when nothing was added. Without a current district (or with one that
+// is not a district line) nothing changes and the result is empty.
 ApplyChangesResult ApplyChangesToDistrict(EditorState& state,
                                           const std::vector<ChangeListRow>& rows, bool SelectedOnly,
                                           bool AsSpelling, UserMessages& messages);

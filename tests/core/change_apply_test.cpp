@@ -240,6 +240,21 @@ TEST(ApplyChanges, SecondRunKeepsTheSameUndoSlotAndSkipsWhatTheFirstAdded) {
                                       "Variation Ashbee duplicates Ashbee"}));
 }
 
+TEST(ApplyChanges, WithoutADistrictNothingChanges) {
+  for (const int32_t current : {0, 3, -1}) {
+    EditorState state = MakeState("Ashby", {"Asbie"});
+    state.CurrentDistrict = current;
+    RecordingMessages messages;
+    const ApplyChangesResult result =
+        ApplyChangesToDistrict(state, {{"Asby", V}}, false, false, messages);
+    EXPECT_EQ(result.Added, 0) << current;
+    EXPECT_TRUE(result.Message.empty()) << current;
+    EXPECT_FALSE(state.FileChanged) << current;
+    EXPECT_EQ(state.District(0).VariationCount, 0) << current;
+    EXPECT_EQ(state.District(2).VariationCount, 1) << current;
+  }
+}
+
 // The grouped search must find exactly what the district-wide search finds,
 // and the same slot.
 TEST(ApplyChanges, FindsTheSameDuplicatesAsTheDistrictSearch) {
