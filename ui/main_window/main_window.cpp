@@ -96,7 +96,7 @@ Form1::Form1(Platform platform, QWidget* parent)
   ConnectControls();
   ConnectEditingControls();
   // editing: connect the editor, delete, toggles and undo controls here.
-  // change file: connect the change-file controls here.
+  ConnectChangeFileControls();
 
   StartUp();
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/district_records.h"
 #include "platform/file_dialog.h"
@@ -36,6 +37,8 @@ class QTreeWidgetItem;
 namespace quorvin {
 
 class DistrictListModel;
+struct ChangeListRow;
+struct ChangeRows;
 struct ReadResults;
 class VarCheck;
 
@@ -146,8 +149,22 @@ class Form1 : public QWidget {
   int beepCount_ = 0;
 
  public:
-  // ---- change file ----
-  // (declarations of the change-file handlers go here)
+  // ---- change file (change_file_commands.cpp) ----
+  // "Process File": reads a change file into LvChanges.
+  void ProcessChangeFile();
+  // Replaces the rows of LvChanges with rows read from a change file.
+  void FillChangeList(const ChangeRows& rows);
+  // The four apply buttons.
+  void ApplyChangeRows(bool SelectedOnly, bool AsSpelling);
+  // The user ticked or unticked a row's check box.
+  void LvChanges_ItemCheck(QTreeWidgetItem* item);
+  // The user clicked a row (after the tick, when the click was on its box).
+  void LvChanges_ItemClick(QTreeWidgetItem* item);
+  void cbClearSel_Click();
+  void SaveSelectedVariations();
+  // The rows of LvChanges as the apply commands read them.
+  std::vector<ChangeListRow> ChangeListRows() const;
+  void ConnectChangeFileControls();
 
   // ---- controls, named as their object names ----
   QLabel* Label1 = nullptr;

@@ -1,0 +1,312 @@
+// The change file: Process File, the change list's ticks and clicks, applying
+// its rows to the current district, Clear, and Save Selected Variations.
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QBrush>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/change_apply.h"
+#include "core/change_file.h"
+#include "core/colours.h"
+#include "core/file_io.h"
+#include "core/user_messages.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "platform/units.h"
+#include "ui/dialogs/report_window.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/window_text.h"
+
+namespace quorvin {
+
+namespace {
+
+// "A" and the row number, as the rows' keys.
+constexpr int kKeyRole = Qt::UserRole + 1;
+
+const QString kSettingsApp = QStringLiteral("VEVuro");
+const QString kPathsSection = QStringLiteral("Paths");
+const QString kProcessFileKey = QStringLiteral("ProcessFile");
+
+void SetLabelBackground(QLabel& label, uint32_t colour) {
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::Window, ToQColor(colour));
+  label.setPalette(palette);
+}
+
+// The hourglass on the main window while it works.
+class BusyPointer {
+ public:
+  explicit BusyPointer(QWidget& window) : window_(window) { window_.setCursor(Qt::WaitCursor); }
+  ~BusyPointer() { window_.unsetCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  QWidget& window_;
+};
+
+// What core has to tell the user while it applies, in the system's message box.
+class WindowMessages : public UserMessages {
+ public:
+  explicit WindowMessages(MessageBoxService& messages) : messages_(messages) {}
+  void ShowMessage(const std::string& sPrompt, MessageIcon icon) override {
+    int style = MsgOkOnly;
+    switch (icon) {
+      case MessageIcon::Critical:
+        style += MsgCritical;
+        break;
+      case MessageIcon::Question:
+        style += MsgQuestion;
+        break;
+      case MessageIcon::Exclamation:
+        style += MsgExclamation;
+        break;
+      case MessageIcon::Information:
+        style += MsgInformation;
+        break;
+      case MessageIcon::None:
+        break;
+    }
+    messages_.MsgBox(ToQString(sPrompt), style);
+  }
+
+ private:
+  MessageBoxService& messages_;
+};
+
+// Reports the ticks that the user makes (a click on a row's check box, or the
+// space key), and only those: the program's own ticks and unticks pass by it.
+// The box has already changed when the report is made.
+class ChangeRowDelegate : public QStyledItemDelegate {
+ public:
+  ChangeRowDelegate(QTreeWidget* list, std::function<void(QTreeWidgetItem*)> ticked)
+      : QStyledItemDelegate(list), list_(list), ticked_(std::move(ticked)) {}
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const QVariant before = index.data(Qt::CheckStateRole);
+    const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (handled && index.data(Qt::CheckStateRole) != before) {
+      if (QTreeWidgetItem* item = list_->topLevelItem(index.row())) ticked_(item);
+    }
+    return handled;
+  }
+
+ private:
+  QTreeWidget* list_;
+  std::function<void(QTreeWidgetItem*)> ticked_;
+};
+
+}  // namespace
+
+// ---- Process File ----
+
+void Form1::ProcessChangeFile() {
+  lbWhyError->clear();
+  SetLabelBackground(*lbWhyError, ColourGrey);
+
+  ComDlg1.FileName.clear();
+  ComDlg1.Flags = FileMustExist | FileExplorerStyle;
+  const QString folder =
+      platform_.Settings.GetSetting(kSettingsApp, kPathsSection, kProcessFileKey);
+  ComDlg1.InitDir = folder.isEmpty() ? platform_.ProgramFolder : folder;
+  if (!ComDlg1.ShowOpen()) return;
+
+  const QString path = ComDlg1.FileName;
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (slash > 0) {
+    platform_.Settings.SaveSetting(kSettingsApp, kPathsSection, kProcessFileKey, path.left(slash));
+  }
+
+  // A file that cannot be read leaves the list as it was, and with it the
+  // name of the file its rows came from.
+  const FileReadResult read = ReadFileBytes(PathBytes(path));
+  if (!read.Ok) {
+    platform_.Messages.MsgBox(QStringLiteral("The change file ") + path +
+                                  QStringLiteral(" could not be read.\r\n") + PathText(read.Reason),
+                              MsgExclamation + MsgOkOnly);
+    return;
+  }
+  state_.ChangeFileName = PathBytes(path);
+
+  ChangeRows rows;
+  {
+    BusyPointer busy(*this);
+    rows = ReadChangeRows(SplitLines(read.Bytes));
+    FillChangeList(rows);
+  }
+  lvAlpha->setFocus();
+
+  state_.EditMode = ModeDistrict;
+  RefreshControls();
+  if (!rows.Summary.empty()) lbWhyError->setText(ToQString(rows.Summary));
+}
+
+void Form1::FillChangeList(const ChangeRows& rows) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.Rows.size()));
+  int32_t n = 0;
+  for (const ChangeRow& row : rows.Rows) {
+    auto* item = new QTreeWidgetItem(QStringList{ToQString(row.Text)});
+    ++n;
+    item->setData(0, kKeyRole, QStringLiteral("A") + QString::number(n));
+    SetRowTag(item, row.Tag);
+    item->setForeground(0, QBrush(ToQColor(row.Colour)));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    items.append(item);
+  }
+  const QSignalBlocker blocker(LvChanges);
+  LvChanges->clear();
+  LvChanges->addTopLevelItems(items);
+}
+
+// ---- the change list's ticks and clicks, Clear ----
+
+void Form1::LvChanges_ItemCheck(QTreeWidgetItem* item) {
+  if (RowTag(item) == ChangeRowValid) {
+    RefreshChangeButtons();
+    return;
+  }
+  // Rejected proposals and heading rows can never stay ticked.
+  {
+    const QSignalBlocker blocker(LvChanges);
+    item->setCheckState(0, Qt::Unchecked);
+  }
+  Beep();
+}
+
+void Form1::LvChanges_ItemClick(QTreeWidgetItem* item) {
+  if (RowTag(item) == ChangeRowValid) {
+    // A click ticks a valid row; it never unticks one.
+    {
+      const QSignalBlocker blocker(LvChanges);
+      item->setCheckState(0, Qt::Checked);
+    }
+    RefreshChangeButtons();
+    return;
+  }
+  // Any other row goes to the editor, where a rejected proposal can be put
+  // right and added with Ok.
+  {
+    const QSignalBlocker blocker(LvChanges);
+    item->setCheckState(0, Qt::Unchecked);
+    item->setSelected(false);
+  }
+  StartAddOf(item->text(0));
+}
+
+void Form1::cbClearSel_Click() { ClearChangeTicks(); }
+
+std::vector<ChangeListRow> Form1::ChangeListRows() const {
+  std::vector<ChangeListRow> rows;
+  rows.reserve(static_cast<size_t>(LvChanges->topLevelItemCount()));
+  for (int i = 0; i < LvChanges->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = LvChanges->topLevelItem(i);
+    rows.push_back({FromQStringLossy(item->text(0)), static_cast<int16_t>(RowTag(item)),
+                    item->checkState(0) == Qt::Checked});
+  }
+  return rows;
+}
+
+// ---- applying ----
+
+void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
+  lbWhyError->clear();
+  SetLabelBackground(*lbWhyError, ColourGrey);
+  if (state_.CurrentDistrict < 1 || state_.CurrentDistrict > state_.DistrictCount) return;
+
+  const std::vector<ChangeListRow> rows = ChangeListRows();
+  const int32_t planned = CountPlannedChanges(rows, SelectedOnly);
+  if (planned > ApplyWithoutAskingRows &&
+      platform_.Messages.MsgBox(ToQString(LargeApplyQuestion(planned)), MsgQuestion + MsgYesNo) !=
+          MsgResultYes) {
+    return;
+  }
+
+  ApplyChangesResult result;
+  {
+    BusyPointer busy(*this);
+    WindowMessages messages(platform_.Messages);
+    result = ApplyChangesToDistrict(state_, rows, SelectedOnly, AsSpelling, messages);
+    FillVariationList(state_.CurrentDistrict);
+  }
+  platform_.Messages.MsgBox(ToQString(result.Message), MsgInformation + MsgOkOnly);
+
+  if (!result.DuplicateDetails.empty()) {
+    VarCheck details(platform_, PathText(state_.CurrentFileName), this);
+    details.setWindowTitle(ToQString(DuplicateDetailsCaption));
+    details.List1()->clear();
+    details.SetFileName(PathText(state_.ChangeFileName));
+    details.AddLines(result.DuplicateDetails);
+    details.ShowModal();
+  }
+
+  state_.EditMode = ModeChangesApplied;
+  RefreshControls();
+  lbApplyTo->clear();
+  lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
+}
+
+// ---- Save Selected Variations ----
+
+void Form1::SaveSelectedVariations() {
+  ComDlg1.Flags = FileOverwritePrompt | FileHideReadOnly | FileNoReadOnlyReturn;
+  ComDlg1.DialogTitle = QStringLiteral("Open Variation Save File");
+  ComDlg1.FileName.clear();
+  ComDlg1.DefaultExt = QStringLiteral("txt");
+  if (!ComDlg1.ShowSave()) return;
+  const QString path = ComDlg1.FileName;
+
+  // The selected rows in list order, each exactly as stored.
+  std::vector<std::string> texts;
+  for (int i = 0; i < lvVariations->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = lvVariations->topLevelItem(i);
+    if (row->isSelected()) texts.push_back(FromQStringLossy(row->text(0)));
+  }
+  const FileWriteResult written = SaveVariationFile(PathBytes(path), texts);
+  if (!written.Ok) {
+    // The old file, if there was one, is as it was.
+    platform_.Messages.MsgBox(QStringLiteral("The variations could not be saved to ") + path +
+                                  QStringLiteral("\r\n") + PathText(written.Reason),
+                              MsgExclamation + MsgOkOnly);
+    return;
+  }
+  platform_.Messages.MsgBox(
+      QString::number(texts.size()) + QStringLiteral(" Variations Saved to ") + path,
+      MsgInformation + MsgOkOnly);
+}
+
+// ---- connections ----
+
+void Form1::ConnectChangeFileControls() {
+  connect(btnProcess, &QPushButton::clicked, this, [this] { ProcessChangeFile(); });
+  connect(cbApplyAll, &QPushButton::clicked, this, [this] { ApplyChangeRows(false, false); });
+  connect(cbApplyAllSpell, &QPushButton::clicked, this, [this] { ApplyChangeRows(false, true); });
+  connect(cbApplySelected, &QPushButton::clicked, this, [this] { ApplyChangeRows(true, false); });
+  connect(cbApplySelSpell, &QPushButton::clicked, this, [this] { ApplyChangeRows(true, true); });
+  connect(cbClearSel, &QPushButton::clicked, this, [this] { cbClearSel_Click(); });
+  connect(cbSaveVariations, &QPushButton::clicked, this, [this] { SaveSelectedVariations(); });
+  // One click on a row's box gives both notifications: the delegate reports
+  // the tick, then the view the click.
+  LvChanges->setItemDelegate(new ChangeRowDelegate(
+      LvChanges, [this](QTreeWidgetItem* item) { LvChanges_ItemCheck(item); }));
+  connect(LvChanges, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { LvChanges_ItemClick(item); });
+}
+
+}  // namespace quorvin
