@@ -85,11 +85,7 @@ ApplyChangesResult ApplyChangesToDistrict(EditorState& state,
   ApplyChangesResult result;
   const int32_t district = state.CurrentDistrict;
   // Without a district on show there is nothing to add to.
-  if (district < 1 || district > state.DistrictCount ||
-      static_cast<size_t>(district) >= state.Districts.size() ||
-      state.District(district).IsRetainedLine) {
-    return result;
-  }
+  if (state.EditDistrict(district) == nullptr) return result;
   const std::string prefix = AsSpelling ? std::string(1, SpellingMarker) : std::string();
 
   SelectUndoSlot(state.Undo, district);

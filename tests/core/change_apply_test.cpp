@@ -241,8 +241,13 @@ TEST(ApplyChanges, SecondRunKeepsTheSameUndoSlotAndSkipsWhatTheFirstAdded) {
 }
 
 TEST(ApplyChanges, WithoutADistrictNothingChanges) {
-  for (const int32_t current : {0, 3, -1}) {
+  // 0 and 4 are no line; 3 is a comment line.
+  for (const int32_t current : {0, 3, 4, -1}) {
     EditorState state = MakeState("Ashby", {"Asbie"});
+    DistrictRecord comment;
+    comment.IsRetainedLine = true;
+    comment.LineText = "# a comment";
+    state.Districts.Append(std::move(comment));
     state.CurrentDistrict = current;
     RecordingMessages messages;
     const ApplyChangesResult result =
@@ -250,8 +255,9 @@ TEST(ApplyChanges, WithoutADistrictNothingChanges) {
     EXPECT_EQ(result.Added, 0) << current;
     EXPECT_TRUE(result.Message.empty()) << current;
     EXPECT_FALSE(state.FileChanged) << current;
-    EXPECT_EQ(state.District(0).VariationCount, 0) << current;
-    EXPECT_EQ(state.District(2).VariationCount, 1) << current;
+    EXPECT_EQ(state.District(1).VariationCount(), 1) << current;
+    EXPECT_EQ(state.District(2).VariationCount(), 1) << current;
+    EXPECT_EQ(state.District(3).VariationCount(), 0) << current;
   }
 }
 

@@ -150,8 +150,7 @@ class ChangeFileWindow : public ::testing::Test {
   QStringList Variations() {
     const DistrictRecord& d = W().State().District(W().State().CurrentDistrict);
     QStringList texts;
-    for (int32_t k = 1; k <= d.VariationCount; ++k)
-      texts << ToQString(d.Variations[static_cast<size_t>(k)].Text);
+    for (const VariationEntry& slot : d.Variations) texts << ToQString(slot.Text.View());
     return texts;
   }
 

@@ -228,7 +228,7 @@ std::vector<ChangeListRow> Form1::ChangeListRows() const {
 void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
   lbWhyError->clear();
   SetLabelBackground(*lbWhyError, ColourGrey);
-  if (state_.CurrentDistrict < 1 || state_.CurrentDistrict > state_.DistrictCount) return;
+  if (state_.EditDistrict(state_.CurrentDistrict) == nullptr) return;
 
   const std::vector<ChangeListRow> rows = ChangeListRows();
   const int32_t planned = CountPlannedChanges(rows, SelectedOnly);
