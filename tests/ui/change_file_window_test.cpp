@@ -264,22 +264,31 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
   EXPECT_TRUE(Ticked(0));
   EXPECT_EQ(W().lbSelectCount->text(), QStringLiteral("Selected=1"));
 
-  // The heading row cannot be ticked; clicking it puts it in the editor.
+  // The heading row cannot be ticked; clicking it starts an Add of its text,
+  // which the editor finds acceptable.
+  const int beeps = W().BeepCount();
   ClickBox(3);
   EXPECT_FALSE(Ticked(3));
-  EXPECT_EQ(W().State().EditMode, ModeNewInvalid);
+  EXPECT_EQ(W().BeepCount(), beeps + 1);
   EXPECT_EQ(W().tbEdit->text(), QStringLiteral("OLDER"));
+  EXPECT_EQ(W().State().EditMode, ModeNewValid);
+  EXPECT_TRUE(W().cbOk->isEnabled());
 
   // Nor can a rejected row, by its box or by a click on its text; it goes to
   // the editor, unselected, in the mode of a new variation that cannot be
   // accepted yet.
   ClickBox(2);
   EXPECT_FALSE(Ticked(2));
+  EXPECT_EQ(W().BeepCount(), beeps + 2);
   ClickRow(2);
   EXPECT_FALSE(Ticked(2));
   EXPECT_FALSE(Row(2)->isSelected());
   EXPECT_EQ(W().tbEdit->text(), QStringLiteral("Ash|by"));
   EXPECT_EQ(W().State().EditMode, ModeNewInvalid);
+  EXPECT_TRUE(W().tbEdit->isEnabled());
+  EXPECT_TRUE(W().cbCancel->isEnabled());
+  EXPECT_FALSE(W().cbOk->isEnabled());
+  EXPECT_FALSE(W().cbApplyAll->isEnabled());
   EXPECT_TRUE(Ticked(0));
 
   // A second valid tick: Edit goes off and the editor is emptied.
@@ -344,7 +353,6 @@ TEST_F(ChangeFileWindow, TheFourApplyButtons) {
     if (c.TickFirstAndLast) {
       ClickRow(0);
       ClickRow(4);
-      ClickBox(2);  // refused: a rejected row is never applied
     }
     Apply(c.Button);
     EXPECT_EQ(LastMessage(), c.Message);
@@ -555,6 +563,53 @@ TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesNoFile) {
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_EQ(W().State().EditMode, ModeOneVariation);
   EXPECT_FALSE(W().State().FileChanged);
+}
+
+TEST_F(ChangeFileWindow, ARejectedRowPutRightInTheEditorIsAddedWithOk) {
+  Open();
+  PickDistrict(QStringLiteral("Ashby"));
+  ProcessText("mixed.html", kMixedPage);
+  ClickRow(2);
+  ASSERT_EQ(W().tbEdit->text(), QStringLiteral("Ash|by"));
+  // Ctrl+A, then the corrected text typed over it.
+  QTest::keyClick(W().tbEdit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(W().tbEdit, QStringLiteral("Ashbye"));
+  ASSERT_EQ(W().tbEdit->text(), QStringLiteral("Ashbye"));
+  ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbOk")));
+  EXPECT_EQ(Variations(), (QStringList{QStringLiteral("Ashbey"), QStringLiteral("Asbie"),
+                                       QStringLiteral("Ashbye")}));
+}
+
+TEST_F(ChangeFileWindow, EditStartsAnAddOfTheOneTickedRow) {
+  Open();
+  PickDistrict(QStringLiteral("Ashby"));
+  ProcessText("mixed.html", kMixedPage);
+  ClickRow(4);
+  ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbEditSel")));
+  EXPECT_EQ(W().tbEdit->text(), QStringLiteral("Esseby"));
+  EXPECT_EQ(W().State().EditMode, ModeNewValid);
+  ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbOk")));
+  EXPECT_EQ(Variations().last(), QStringLiteral("Esseby"));
+}
+
+TEST_F(ChangeFileWindow, UndoTakesBackTheAdditionsNewestFirst) {
+  Open();
+  PickDistrict(QStringLiteral("Ashby"));
+  ProcessText("three.txt", "Esseby\r\nAsby\r\nAshbee\r\n");
+  Apply("cbApplyAll");
+  const QStringList before = {QStringLiteral("Ashbey"), QStringLiteral("Asbie")};
+  ASSERT_EQ(Variations(), before + QStringList({QStringLiteral("Esseby"), QStringLiteral("Asby"),
+                                                QStringLiteral("Ashbee")}));
+  const QStringList live = {QStringLiteral("Esseby"), QStringLiteral("Asby"),
+                            QStringLiteral("Ashbee")};
+  for (int undone = 1; undone <= 3; ++undone) {
+    ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbUndo")));
+    QStringList shown = RowTexts(*W().lvVariations);
+    shown.sort();
+    QStringList expected = before + live.mid(0, 3 - undone);
+    expected.sort();
+    EXPECT_EQ(shown, expected) << undone;
+  }
 }
 
 }  // namespace
