@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QLabel>
 
+#include "platform/display_text.h"
 #include "platform/message_box.h"
 
 namespace quorvin {
@@ -13,7 +14,7 @@ QString QtInputBox::InputBox(const QString& prompt, const QString& title,
   QInputDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
   dialog.setInputMode(QInputDialog::TextInput);
-  dialog.setLabelText(prompt);
+  dialog.setLabelText(LimitLineLengths(prompt));
   dialog.setTextValue(defaultText);
   // Prompts carry text from the files; a "<b>" in a variation is no markup.
   for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);

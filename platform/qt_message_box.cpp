@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/display_text.h"
+
 namespace quorvin {
 
 namespace {
@@ -59,8 +61,9 @@ int ResultOf(QMessageBox::StandardButton button) {
 
 int QtMessageBox::MsgBox(const QString& prompt, int style, const QString& title) {
   const ButtonSet buttons = ButtonsOf(style);
-  QMessageBox box(IconOf(style), title.isEmpty() ? ApplicationTitle() : title, prompt,
-                  buttons.First | buttons.Last, QApplication::activeWindow());
+  QMessageBox box(IconOf(style), title.isEmpty() ? ApplicationTitle() : title,
+                  LimitLineLengths(prompt), buttons.First | buttons.Last,
+                  QApplication::activeWindow());
   // Prompts carry text from the files; a "<b>" in a variation is no markup.
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(buttons.First);

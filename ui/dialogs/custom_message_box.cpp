@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display_text.h"
 #include "platform/units.h"
 
 namespace quorvin {
@@ -257,11 +258,13 @@ QString frmCustomMessageBox::MyMsgBox(const QString& Prompt, int Img, const QStr
   }
   cmdButton_[0]->setDefault(false);
 
-  MessageBoxLayout layout = ComputeMessageBoxLayout(Measure(Prompt, Img, ButtonCaptions));
+  // A line of megabytes (from a hostile file) is shown cut, as in every box.
+  const QString shown = LimitLineLengths(Prompt);
+  MessageBoxLayout layout = ComputeMessageBoxLayout(Measure(shown, Img, ButtonCaptions));
   prompt_ = Prompt;
   // Only the long-prompt layouts wrap; the others are as wide as the text.
   lblCaption_->setWordWrap(layout.LongPrompt);
-  lblCaption_->setText(TextLines(Prompt).join(QLatin1Char('\n')));
+  lblCaption_->setText(TextLines(shown).join(QLatin1Char('\n')));
   // The estimate of the wrapped lines can fall short: the label is made as
   // tall as its text needs at its width.
   if (layout.LongPrompt)
