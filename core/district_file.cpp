@@ -214,9 +214,14 @@ class LineReader {
         slot.MakeDeleted();
         continue;
       }
+      // A lone tab reads as the deleted mark and would vanish at the next save
+      // without a word; it is reported and removed as a blank variation is.
+      if (piece == DeletedSlotText) {
+        ++blankCount;
+        slot.MakeDeleted();
+        continue;
+      }
       slot.Text = TextOf(piece);
-      // A lone tab is the deleted mark; no rule sees it.
-      if (slot.IsDeleted()) continue;
 
       if (!CheckQuestionMark(piece).Passed) ++record.QuestionMarkCount;
       const ValidationResult validation = ValidateVariation(piece, state_.EditMode);
@@ -372,15 +377,36 @@ ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback) {
 
 namespace {
 
+// The reader trims every line and drops an empty or lone-tab last piece, so
+// spaces at a line's end (a last variation's, or the field text's once no
+// variation is left) would not come back, and a last variation they leave
+// empty or a lone tab would vanish. The writer leaves them out itself, so the
+// next save writes what this one did. The line is out from lineStart on, its
+// variations from fieldsEnd on.
+void KeepLineEndReadable(std::string& out, size_t lineStart, size_t fieldsEnd) {
+  for (;;) {
+    const size_t last = out.find_last_not_of(' ');
+    out.resize(last == std::string::npos || last < lineStart ? lineStart : last + 1);
+    const size_t bar = out.rfind('|');
+    if (bar == std::string::npos || bar < fieldsEnd) return;
+    const std::string_view lastPiece = std::string_view(out).substr(bar + 1);
+    if (!lastPiece.empty() && lastPiece != DeletedSlotText) return;
+    out.resize(bar);
+  }
+}
+
 // The line Save writes for record N.
 void AppendFileLine(const DistrictRecord& record, std::string& out) {
+  const size_t lineStart = out.size();
   out += record.LineText;
   if (record.IsRetainedLine) return;
+  const size_t fieldsEnd = out.size();
   for (const VariationEntry& slot : record.Variations) {
     if (slot.IsDeleted()) continue;
     out += '|';
     out += slot.Text;
   }
+  KeepLineEndReadable(out, lineStart, fieldsEnd);
 }
 
 }  // namespace
