@@ -28,7 +28,9 @@ bool IsBlankRecord(const DistrictRecord& record) {
 }  // namespace
 
 void VariationEntry::MakeDeleted() {
-  Text = DeletedSlotText;
+  // The mark lives as long as the program: pointed at, not copied, so a line
+  // of millions of blank pieces costs no allocation for each.
+  Text = StoredText::Borrowed(DeletedSlotText);
   IsDuplicate = false;
   UnusualCapitals = false;
   IsInvalid = false;

@@ -126,6 +126,17 @@ bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPai
   if (record == nullptr) return false;
   DistrictRecord& d = *record;
   const int32_t n = d.VariationCount();
+  // Fewer than two live variations make no pair: a line of millions of blank
+  // pieces is not sorted.
+  int32_t live = 0;
+  for (VariationEntry& slot : d.Variations) {
+    slot.IsDuplicate = false;
+    if (!slot.IsDeleted()) ++live;
+  }
+  if (live < 2) {
+    d.DuplicateCount = 0;
+    return false;
+  }
   std::vector<VariationSortItem> items(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k) {
     VariationEntry& slot = *d.Variations.Find(k);

@@ -173,13 +173,16 @@ TEST_F(HostileFilesTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
 TEST_F(HostileFilesTest, RunningOutOfMemoryIsAReasonAndStatusTwo) {
   if (AddressSanitized) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
   // Too large to hold at all, and small enough to hold but not to read into
-  // records: 20,000,000 blank lines.
+  // records: a district of 20,000,000 variations of one letter.
   const std::string sparse = Path("sparse.txt");
   WriteWhole(sparse, "");
   ASSERT_EQ(truncate(sparse.c_str(), 512 << 20), 0);
-  const std::string blank = Path("blank.txt");
-  WriteWhole(blank, std::string(40'000'000, '\n'));
-  for (const std::string& path : {sparse, blank}) {
+  std::string letters = HostileFields;
+  letters.reserve(40'000'100);
+  for (int i = 0; i < 20'000'000; ++i) letters += "|a";
+  const std::string many = Path("many.txt");
+  WriteWhole(many, letters + "\r\n");
+  for (const std::string& path : {sparse, many}) {
     Limits limits;
     limits.AddressSpaceExtra = 128 << 20;
     const CheckerRun run = Check({"--no-cross", path}, limits);
