@@ -1,0 +1,177 @@
+// The change-file commands of the main window, offscreen: Process File of a
+// 10,000-row change file, Apply All of it to a district of 1,000 variations,
+// Clear, and a tick.
+
+#include <benchmark/benchmark.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/change_file_generator.h"
+#include "core/file_io.h"
+#include "platform/platform.h"
+#include "tests/core_support/district_file_generator.h"
+#include "ui/main_window/main_window.h"
+
+namespace quorvin {
+namespace {
+
+constexpr uint32_t kSeed = 20240601;
+constexpr int32_t kDistrictVariations = 1000;
+constexpr int32_t kChangeRows = 10000;
+
+// Answers every dialog at once: the open dialog with the change file, the
+// question above 20 rows with Yes, messages with OK, the details window
+// closed unseen.
+class ChangeBenchPlatform : public MessageBoxService,
+                            public InputBoxService,
+                            public FileDialogService,
+                            public SettingsStore,
+                            public PrinterService,
+                            public ModalRunner {
+ public:
+  Platform platform() { return Platform{*this, *this, *this, *this, *this, *this, folder_.path()}; }
+  QString FilePath(const char* name) const { return folder_.filePath(QLatin1String(name)); }
+  QString OpenAnswer;
+
+  int MsgBox(const QString&, int style, const QString&) override {
+    return (style & 0xF) == MsgYesNo ? MsgResultYes : MsgResultOk;
+  }
+  QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
+  std::optional<QString> GetOpenFileName(const FileDialogRequest&) override { return OpenAnswer; }
+  std::optional<QString> GetSaveFileName(const FileDialogRequest&) override { return {}; }
+  QString GetSetting(const QString&, const QString&, const QString&) override { return {}; }
+  void SaveSetting(const QString&, const QString&, const QString&, const QString&) override {}
+  void PrintLine(const QString&) override {}
+  void PrintLine(const QString&, const QString&) override {}
+  PrintOutcome EndDoc() override { return {}; }
+  void RunModal(QDialog&) override {}
+
+ private:
+  QTemporaryDir folder_;
+};
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+  QFile out(path);
+  out.open(QIODevice::WriteOnly);
+  out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A generated file of 2,500 districts and Bigtown, of 1,000 variations, at its
+// end; the change file proposes 10,000 rows for Bigtown.
+struct ChangeWindow {
+  ChangeBenchPlatform Services;
+  std::unique_ptr<Form1> Window;
+  QString DistrictPath;
+  QString ChangePath;
+  int32_t Big = 0;
+
+  ChangeWindow() {
+    const std::vector<std::string> variations =
+        GenerateDistrictVariations(kDistrictVariations, kSeed);
+    std::string bytes = GenerateDistrictFile(2500, kSeed);
+    std::string big = "Bigtown+Bigshire+x+1837+3+9999+0+30+1a";
+    for (const std::string& text : variations) big += "|" + text;
+    bytes += big + "\r\n";
+    DistrictPath = Services.FilePath("districts.txt");
+    WriteBytes(DistrictPath, bytes);
+    ChangePath = Services.FilePath("changes.html");
+    WriteBytes(ChangePath, JoinLinesCrLf(GenerateChangeFileLines(kChangeRows, variations, kSeed)));
+
+    Window = std::make_unique<Form1>(Services.platform());
+    Window->State().LowercaseWords = GeneratedLowercaseWords();
+    Window->show();
+    Services.OpenAnswer = ChangePath;
+    Reopen();
+  }
+
+  // The file as read, Bigtown chosen: the state before a Process File.
+  void Reopen() {
+    Window->State().FileChanged = false;
+    Window->OpenFileAtStart(DistrictPath);
+    const EditorState& state = Window->State();
+    for (int32_t d = state.DistrictCount(); d >= 1 && Big == 0; --d) {
+      if (state.District(d).Name == "Bigtown") Big = d;
+    }
+    Window->SelectDistrictRow(Big);
+    Window->SelectDistrict();
+  }
+};
+
+void BM_ProcessChangeFile(benchmark::State& state) {
+  ChangeWindow open;
+  Form1& w = *open.Window;
+  for (auto _ : state) {
+    w.State().EditMode = ModeDistrict;
+    w.ProcessChangeFile();
+  }
+  state.counters["rows"] = w.LvChanges->topLevelItemCount();
+}
+
+void BM_ApplyAll(benchmark::State& state) {
+  ChangeWindow open;
+  Form1& w = *open.Window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    open.Reopen();
+    w.ProcessChangeFile();
+    state.ResumeTiming();
+    w.ApplyChangeRows(false, false);
+  }
+  const DistrictRecord& big = w.State().District(open.Big);
+  state.counters["added"] = big.VariationCount() - kDistrictVariations;
+  state.counters["pairs"] = w.State().DuplicatePairCount();
+}
+
+// Clear with 100 of the 10,000 rows ticked.
+void BM_Clear(benchmark::State& state) {
+  ChangeWindow open;
+  Form1& w = *open.Window;
+  w.ProcessChangeFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      const QSignalBlocker blocker(w.LvChanges);
+      for (int i = 0; i < kChangeRows; i += kChangeRows / 100) {
+        w.LvChanges->topLevelItem(i)->setCheckState(0, Qt::Checked);
+      }
+    }
+    state.ResumeTiming();
+    w.cbClearSel_Click();
+  }
+}
+
+// A click that ticks a valid row of the 10,000: the count of every tick and
+// the change buttons.
+void BM_TickRow(benchmark::State& state) {
+  ChangeWindow open;
+  Form1& w = *open.Window;
+  w.ProcessChangeFile();
+  QTreeWidgetItem* row = nullptr;
+  for (int i = kChangeRows / 2; i < w.LvChanges->topLevelItemCount() && row == nullptr; ++i) {
+    if (Form1::RowTag(w.LvChanges->topLevelItem(i)) == 0) row = w.LvChanges->topLevelItem(i);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      const QSignalBlocker blocker(w.LvChanges);
+      row->setCheckState(0, Qt::Unchecked);
+    }
+    state.ResumeTiming();
+    w.LvChanges_ItemClick(row);
+  }
+}
+
+BENCHMARK(BM_ProcessChangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickRow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvin
