@@ -120,5 +120,21 @@ TEST(ChangeFileSession, TheExamplesAppliedSavedAndReadIntoAnotherDistrict) {
   EXPECT_EQ(testing::ReadBytes(f.FilePath), testing::FileBytes(expected));
 }
 
+// The change list after reading the example web page for Brixworth, and the
+// details of duplicates after applying it.
+TEST(ScreenshotsOfChangeFiles, ChangeListAndDetailsOfDuplicates) {
+  const QString folder = QStringLiteral(QUORVIN_SCREENSHOT_DIR);
+  ChangeSession f;
+  f.ClickDistrict(kBrixworth);
+  f.Process(ExampleFile("changes.html"));
+  ASSERT_TRUE(testing::SaveScreenshot(f.W(), folder, QStringLiteral("change_list_web_page")));
+  f.Scripted.AnswerMsgBox(MsgResultOk);
+  f.Scripted.AnswerModal([&folder](QDialog& dialog) {
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, folder, QStringLiteral("details_of_duplicates")));
+  });
+  f.Press("cbApplyAll");
+  ASSERT_TRUE(testing::SaveScreenshot(f.W(), folder, QStringLiteral("change_rows_applied")));
+}
+
 }  // namespace
 }  // namespace quorvin

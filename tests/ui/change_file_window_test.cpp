@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,8 +39,6 @@ using testing::ExampleFile;
 using testing::FindButton;
 using testing::MainWindowFixture;
 using testing::RecordedPrompt;
-
-const QString kScreenshots = QStringLiteral(QUORVIN_SCREENSHOT_DIR);
 
 // Ashby holds no pair; Barton holds one; Carlton has no variation of its name.
 const std::string kDistricts =
@@ -227,7 +226,6 @@ TEST_F(ChangeFileWindow, AWebPageGivesHeadingsAndTheCellsText) {
   EXPECT_EQ(Row(11)->foreground(0).color(), ToQColor(ColourWarning));
   EXPECT_EQ(W().lbWhyError->text(),
             QStringLiteral("2 invalid variations (red). 2 warnings (Brown)."));
-  ASSERT_TRUE(testing::SaveScreenshot(W(), kScreenshots, QStringLiteral("change_list_web_page")));
 }
 
 // Rows 0 to 4: two valid proposals, a rejected one, a heading, a valid one.
@@ -300,6 +298,13 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
   EXPECT_EQ(W().lbSelectCount->text(), QStringLiteral("Selected=2"));
   EXPECT_FALSE(W().cbEditSel->isEnabled());
   EXPECT_TRUE(W().tbEdit->text().isEmpty());
+
+  // The space key ticks the current row, as a click on its box would.
+  Changes().setCurrentItem(Row(0));
+  Changes().setFocus();
+  QTest::keyClick(&Changes(), Qt::Key_Space);
+  EXPECT_TRUE(Ticked(0));
+  EXPECT_EQ(W().lbSelectCount->text(), QStringLiteral("Selected=3"));
 
   // Clear unticks every row.
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbClearSel")));
@@ -436,16 +441,22 @@ TEST_F(ChangeFileWindow, DuplicatesAreSkippedAndListedInTheDetailsWindow) {
   f.Scripted.AnswerMsgBox(MsgResultOk);
   f.Scripted.AnswerModal([this](QDialog& dialog) {
     auto& report = static_cast<VarCheck&>(dialog);
-    ASSERT_TRUE(
-        testing::SaveScreenshot(report, kScreenshots, QStringLiteral("details_of_duplicates")));
     f.Scripted.AnswerSaveFile(std::nullopt);
     report.cbSave()->click();
+    report.cbPrint()->click();
     report.cbClose()->click();
   });
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbClearSel")));
   PickDistrict(QStringLiteral("Ashby"));
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbApplyAll")));
-  EXPECT_EQ(f.Scripted.Prompts().back().FileRequest.FileName, QStringLiteral("Dupe_dupes.txt"));
+  const auto saveDialog =
+      std::find_if(f.Scripted.Prompts().rbegin(), f.Scripted.Prompts().rend(),
+                   [](const RecordedPrompt& p) { return p.Service == QLatin1String("SaveFile"); });
+  ASSERT_NE(saveDialog, f.Scripted.Prompts().rend());
+  EXPECT_EQ(saveDialog->FileRequest.FileName, QStringLiteral("Dupe_dupes.txt"));
+  ASSERT_FALSE(f.Scripted.PrintedLines().isEmpty());
+  EXPECT_TRUE(f.Scripted.PrintedLines().first().contains(changes))
+      << f.Scripted.PrintedLines().first().toStdString();
   EXPECT_EQ(f.Scripted.MessageTexts().last(),
             QStringLiteral("0 New variations added.\r\n"
                            "5 lines ignored which duplicate existing variations."));
@@ -473,8 +484,6 @@ TEST_F(ChangeFileWindow, PairsTheDistrictHeldComeUnderTheirHeading) {
   f.Scripted.AnswerModal([&details](QDialog& dialog) {
     auto& report = static_cast<VarCheck&>(dialog);
     for (int i = 0; i < report.List1()->count(); ++i) details << report.List1()->item(i)->text();
-    EXPECT_TRUE(
-        testing::SaveScreenshot(report, kScreenshots, QStringLiteral("details_of_duplicates")));
     report.cbClose()->click();
   });
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbApplyAll")));
