@@ -39,16 +39,9 @@ bool YearsOverlap(const DistrictRecord& a, const DistrictRecord& b) {
   return true;
 }
 
-}  // namespace
-
-bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
-                          int32_t DistrictB, const DistrictList& Districts) {
-  const ComparedForm a = CompareFormOf(A);
-  const ComparedForm b = CompareFormOf(B);
-
-  if (a.Core == DeletedSlotText || b.Core == DeletedSlotText) return false;
-  if (UpperCase(a.Core) != UpperCase(b.Core)) return false;
-
+// What the rule asks once the cores are equal: suffixes, dates and dependencies.
+bool MarkersMatch(const ComparedForm& a, const ComparedForm& b, int32_t DistrictA,
+                  int32_t DistrictB, const DistrictList& Districts) {
   // One suffix missing still matches; two different ones do not.
   if (a.Suffix != b.Suffix && !a.Suffix.empty() && !b.Suffix.empty()) return false;
 
@@ -62,6 +55,23 @@ bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t Distri
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
+                          int32_t DistrictB, const DistrictList& Districts) {
+  const ComparedForm a = CompareFormOf(A);
+  const ComparedForm b = CompareFormOf(B);
+
+  if (a.Core == DeletedSlotText || b.Core == DeletedSlotText) return false;
+  if (UpperCase(a.Core) != UpperCase(b.Core)) return false;
+  return MarkersMatch(a, b, DistrictA, DistrictB, Districts);
+}
+
+bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t DistrictA,
+                           int32_t DistrictB, const DistrictList& Districts) {
+  return MarkersMatch(CompareFormOf(A), CompareFormOf(B), DistrictA, DistrictB, Districts);
 }
 
 DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::string_view Candidate) {

@@ -23,6 +23,11 @@ struct VariationSortItem {
 bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
                           int32_t DistrictB, const DistrictList& Districts);
 
+// The rule without its core test: would A and B be duplicates if their cores
+// were equal? Suffixes, dates, years of existence and dependencies as above.
+bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t DistrictA,
+                           int32_t DistrictB, const DistrictList& Districts);
+
 struct DistrictDuplicateMatch {
   bool Found = false;
   // Slot of the first matching variation; 0 when the match is the district's

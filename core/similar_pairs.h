@@ -1,0 +1,59 @@
+#pragma once
+// Near-duplicates across districts: names and variations one slip apart,
+// which the exact duplicate check cannot see.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/district_records.h"
+
+namespace quorvin {
+
+// Cores shorter than this are left out: short names are one edit apart from
+// too many others to be worth a note.
+inline constexpr size_t SimilarCoreMinimum = 5;
+
+// One item of the search: a district's name (Slot 0) or one of its variations.
+struct SimilarItem {
+  int32_t District = 0;
+  int32_t Slot = 0;
+  bool operator==(const SimilarItem&) const = default;
+};
+
+struct SimilarPair {
+  SimilarItem First;  // the earlier in the file (by line, then slot)
+  SimilarItem Second;
+  bool operator==(const SimilarPair&) const = default;
+};
+
+// True when b is a with exactly one byte inserted, deleted or replaced, or two
+// neighbouring bytes swapped. Equal texts are not one edit apart.
+bool IsOneEditApart(std::string_view a, std::string_view b);
+
+// The upper-cased core of an item as the duplicate rule compares it: the
+// name part, trimmed, without markers.
+std::string SimilarCore(std::string_view text);
+
+// The text the duplicate rule is given for an item: a district's name is
+// upper-cased, as in the complete check; a variation is taken as stored.
+std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot);
+
+// Every pair of items in different districts whose cores are at least
+// SimilarCoreMinimum bytes and one edit apart, and which the duplicate rule
+// would call duplicates if their cores were equal. Deleted slots and retained
+// lines take no part. Ordered by the first item, then by the second.
+//
+// No pair of items is compared blindly: every distinct core and every core
+// with one byte removed goes into an index, so two cores meet only when they
+// share one of these forms; the time is linear in the items times their
+// length, plus the pairs found. The index is built in slices of at most
+// EntriesPerPass forms (16 bytes each while sorted), so its memory stays small
+// beside the records; smaller slices trade time for memory.
+inline constexpr size_t SimilarEntriesPerPass = size_t{1} << 21;
+std::vector<SimilarPair> FindSimilarPairs(const EditorState& state,
+                                          size_t EntriesPerPass = SimilarEntriesPerPass);
+
+}  // namespace quorvin
