@@ -14,6 +14,7 @@
 #include "core/district_file.h"
 #include "core/district_records.h"
 #include "core/duplicates.h"
+#include "core/similar_pairs.h"
 #include "core/variation_rules.h"
 #include "tests/core_support/district_file_generator.h"
 
@@ -171,6 +172,19 @@ void BM_CompleteVariationCheck(benchmark::State& state) {
                    static_cast<int64_t>(fixture.Variations.size()));
 }
 
+void BM_FindSimilarPairs(benchmark::State& state) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  size_t pairs = 0;
+  for (auto _ : state) {
+    std::vector<SimilarPair> result = FindSimilarPairs(fixture.State);
+    pairs = result.size();
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.counters["pairs"] = static_cast<double>(pairs);
+  ReportThroughput(state, static_cast<int64_t>(fixture.Bytes.size()),
+                   static_cast<int64_t>(fixture.Variations.size()));
+}
+
 // About a real file's size, then ten and a hundred times as many districts.
 void FileSizes(benchmark::internal::Benchmark* b) {
   b->ArgName("districts")->Arg(2500)->Arg(25000)->Arg(250000);
@@ -182,6 +196,7 @@ BENCHMARK(BM_HasUnusualCapitals)->Apply(FileSizes);
 BENCHMARK(BM_ScanDistrictDuplicates)->Apply(FileSizes);
 BENCHMARK(BM_ReadDistrictBytes)->Apply(FileSizes);
 BENCHMARK(BM_CompleteVariationCheck)->Apply(FileSizes);
+BENCHMARK(BM_FindSimilarPairs)->Apply(FileSizes);
 
 }  // namespace
 }  // namespace quorvin

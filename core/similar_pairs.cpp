@@ -1,6 +1,7 @@
 #include "core/similar_pairs.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "core/code_page.h"
@@ -11,86 +12,127 @@ namespace quorvin {
 
 namespace {
 
-// Polynomial hashing modulo the prime 2^61 - 1: the hash of a core with one
-// byte removed is made from the hashes of the bytes before and after it, so
-// all of a core's shortened forms cost one pass over it. Equal texts always
-// hash equal; unequal ones that collide are sorted out by IsOneEditApart.
-__extension__ using WideProduct = unsigned __int128;
-constexpr uint64_t kModulus = (uint64_t{1} << 61) - 1;
-constexpr uint64_t kBase = 0x16c3a3f5e2b9d1a7ULL % kModulus;
-
-uint64_t MulMod(uint64_t a, uint64_t b) {
-  const WideProduct product = static_cast<WideProduct>(a) * b;
-  uint64_t r = (static_cast<uint64_t>(product) & kModulus) + static_cast<uint64_t>(product >> 61);
-  if (r >= kModulus) r -= kModulus;
-  if (r >= kModulus) r -= kModulus;
-  return r;
-}
-
-uint64_t AddMod(uint64_t a, uint64_t b) {
-  const uint64_t r = a + b;
-  return r >= kModulus ? r - kModulus : r;
-}
+// Polynomial hashing (modulo 2^64): the hash of a core with one byte removed
+// is made from the hashes of the bytes before and after it, so all of a core's
+// shortened forms cost one pass over it. Equal texts always hash equal;
+// unequal ones that collide are sorted out by IsOneEditApart, so a collision
+// costs time, never a wrong pair.
+constexpr uint64_t kBase = 0x9E3779B97F4A7C15ULL;
 
 // Plus one, so that a leading zero byte still counts.
 uint64_t ByteValue(char c) { return static_cast<uint64_t>(static_cast<unsigned char>(c)) + 1; }
 
 uint64_t HashOf(std::string_view text) {
   uint64_t h = 0;
-  for (char c : text) h = AddMod(MulMod(h, kBase), ByteValue(c));
+  for (char c : text) h = h * kBase + ByteValue(c);
   return h;
 }
 
-// The distinct cores, each stored once, with an open-addressing index.
+// Texts that differ only in their last bytes have hashes that differ only in
+// their low bits; a multiplication carries them into the upper half, which is
+// what the index and the core table use.
+uint64_t Spread(uint64_t h) { return h * 0xff51afd7ed558ccdULL; }
+
+bool IsMarkerByte(char c) { return c == SpellingMarker || c == DateMarker; }
+
+// The rule's core without a copy: CoreForm's name part, trimmed. The test
+// holds it to CoreForm.
+std::string_view CoreView(std::string_view text) {
+  std::string_view s = TrimSpaces(text);
+  size_t k = 0;
+  while (k < s.size() && IsMarkerByte(s[k])) ++k;
+  if (k > 0) s = TrimLeadingSpaces(s.substr(k));
+  size_t marker = 0;
+  while (marker < s.size() && !IsMarkerByte(s[marker])) ++marker;
+  if (marker < s.size() && marker > 0) s = s.substr(0, marker);
+  return TrimSpaces(s);
+}
+
+const std::array<char, 256>& UpperCaseTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (size_t b = 0; b < t.size(); ++b) t[b] = UpperCaseByte(static_cast<char>(b));
+    return t;
+  }();
+  return table;
+}
+
+// The distinct cores, each stored once.
 class CoreTable {
  public:
-  uint32_t Intern(std::string_view core) {
-    const uint64_t hash = HashOf(core);
-    if (slots_.size() < 2 * (hashes_.size() + 1)) Grow();
+  // spread is Spread(HashOf(core)).
+  uint32_t Intern(std::string_view core, uint64_t spread) {
+    if ((Count() + 1) * 5 > slots_.size() * 3) Grow();
+    const uint64_t tag = spread & kTagBits;
     const size_t mask = slots_.size() - 1;
-    for (size_t at = Spread(hash) & mask;; at = (at + 1) & mask) {
-      const uint32_t held = slots_[at];
+    for (size_t at = static_cast<size_t>(tag >> 32) & mask;; at = (at + 1) & mask) {
+      const uint64_t held = slots_[at];
       if (held == 0) {
-        const auto id = static_cast<uint32_t>(hashes_.size());
-        slots_[at] = id + 1;
-        hashes_.push_back(hash);
+        const auto id = static_cast<uint32_t>(Count());
+        slots_[at] = tag | (id + 1);
         pool_.append(core);
         starts_.push_back(pool_.size());
         return id;
       }
-      if (hashes_[held - 1] == hash && Core(held - 1) == core) return held - 1;
+      const auto heldId = static_cast<uint32_t>(held) - 1;
+      if ((held & kTagBits) == tag && Core(heldId) == core) return heldId;
     }
   }
 
-  size_t Count() const { return hashes_.size(); }
-  uint64_t Hash(uint32_t id) const { return hashes_[id]; }
+  // Room for this many cores without growing the index on the way.
+  void Reserve(size_t cores) {
+    while (slots_.size() * 3 < cores * 5) Grow();
+  }
+
+  size_t Count() const { return starts_.size() - 1; }
   std::string_view Core(uint32_t id) const {
     return std::string_view(pool_).substr(starts_[id], starts_[id + 1] - starts_[id]);
   }
 
-  // The index is only needed while cores are added.
-  void DropIndex() { std::vector<uint32_t>().swap(slots_); }
-
- private:
-  static size_t Spread(uint64_t hash) {
-    return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 24);
+  // Renumbers the cores shortest first, so that the cores of one length lie
+  // side by side, and drops the index. Returns the new number of each core.
+  std::vector<uint32_t> SortByLength() {
+    std::vector<uint64_t>().swap(slots_);
+    size_t longest = 0;
+    for (uint32_t c = 0; c < Count(); ++c) longest = std::max(longest, Core(c).size());
+    std::vector<uint32_t> next(longest + 2, 0);
+    for (uint32_t c = 0; c < Count(); ++c) ++next[Core(c).size() + 1];
+    for (size_t n = 1; n < next.size(); ++n) next[n] += next[n - 1];
+    std::vector<uint32_t> renumbered(Count());
+    for (uint32_t c = 0; c < Count(); ++c) renumbered[c] = next[Core(c).size()]++;
+    std::vector<uint32_t> order(Count());
+    for (uint32_t c = 0; c < Count(); ++c) order[renumbered[c]] = c;
+    std::string pool;
+    pool.reserve(pool_.size());
+    std::vector<size_t> starts{0};
+    starts.reserve(starts_.size());
+    for (const uint32_t c : order) {
+      pool.append(Core(c));
+      starts.push_back(pool.size());
+    }
+    pool_.swap(pool);
+    starts_.swap(starts);
+    return renumbered;
   }
 
+ private:
+  static constexpr uint64_t kTagBits = 0xFFFFFFFF00000000ULL;
+
   void Grow() {
-    std::vector<uint32_t> bigger(std::max<size_t>(1024, slots_.size() * 2), 0);
+    std::vector<uint64_t> bigger(std::max<size_t>(size_t{1} << 12, slots_.size() * 2), 0);
     const size_t mask = bigger.size() - 1;
-    for (uint32_t id = 0; id < hashes_.size(); ++id) {
-      size_t at = Spread(hashes_[id]) & mask;
+    for (const uint64_t held : slots_) {
+      if (held == 0) continue;
+      size_t at = static_cast<size_t>(held >> 32) & mask;
       while (bigger[at] != 0) at = (at + 1) & mask;
-      bigger[at] = id + 1;
+      bigger[at] = held;
     }
     slots_.swap(bigger);
   }
 
   std::string pool_;
   std::vector<size_t> starts_{0};
-  std::vector<uint64_t> hashes_;
-  std::vector<uint32_t> slots_;
+  std::vector<uint64_t> slots_;  // the hash's upper half above 1 + the core's number; 0 empty
 };
 
 struct Item {
@@ -104,31 +146,28 @@ int32_t LiveSlotLimit(const DistrictRecord& district) {
                            static_cast<int32_t>(district.Variations.size()) - 1);
 }
 
-std::string_view StoredText(const DistrictRecord& district, int32_t Slot) {
-  return Slot == 0 ? std::string_view(district.Name)
-                   : std::string_view(district.Variations[static_cast<size_t>(Slot)].Text);
-}
-
-// Index entries: the hash's upper 32 bits above the core's number. Entries
-// that share the upper half are candidates.
+// Index entries: the spread hash's upper half above the core's number.
+// Entries that share the upper half are candidates.
 using Entry = uint64_t;
 constexpr uint32_t KeyOf(Entry e) { return static_cast<uint32_t>(e >> 32); }
 constexpr uint32_t CoreOf(Entry e) { return static_cast<uint32_t>(e); }
 
-// Sorts by key (the upper 32 bits): two stable passes of 16 bits.
+// Brings equal keys (the upper 32 bits) together: three stable passes of
+// 11, 11 and 10 bits, each small enough for its counts to stay in cache.
 void SortByKey(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
-  if (entries.size() < (size_t{1} << 16)) {
+  if (entries.size() < (size_t{1} << 12)) {
     std::sort(entries.begin(), entries.end());
     return;
   }
   scratch.resize(entries.size());
-  std::vector<size_t> counts(size_t{1} << 16);
-  for (const int shift : {32, 48}) {
-    std::fill(counts.begin(), counts.end(), 0);
-    for (Entry e : entries) ++counts[(e >> shift) & 0xFFFF];
+  std::array<size_t, 2048> counts;
+  for (const int shift : {32, 43, 54}) {
+    const uint64_t mask = shift == 54 ? 0x3FF : 0x7FF;
+    counts.fill(0);
+    for (Entry e : entries) ++counts[(e >> shift) & mask];
     size_t total = 0;
     for (size_t& count : counts) total += std::exchange(count, total);
-    for (Entry e : entries) scratch[counts[(e >> shift) & 0xFFFF]++] = e;
+    for (Entry e : entries) scratch[counts[(e >> shift) & mask]++] = e;
     entries.swap(scratch);
   }
 }
@@ -141,8 +180,8 @@ class PairSearch {
   std::vector<SimilarPair> Run() {
     CollectItems();
     GroupItemsByCore();
-    FindCorePairs();
-    return ItemPairs();
+    SearchEachLength();
+    return Ordered();
   }
 
  private:
@@ -153,6 +192,8 @@ class PairSearch {
       if (!district.IsRetainedLine) expected += 1 + static_cast<size_t>(LiveSlotLimit(district));
     }
     items_.reserve(expected);
+    plain_.reserve(expected);
+    cores_.Reserve(expected);
     for (int32_t d = 1; d <= state_.DistrictCount; ++d) {
       const DistrictRecord& district = state_.District(d);
       if (district.IsRetainedLine) continue;
@@ -163,18 +204,30 @@ class PairSearch {
         if (!slot.IsDeleted()) AddItem(d, v, slot.Text);
       }
     }
-    cores_.DropIndex();
+    const std::vector<uint32_t> renumbered = cores_.SortByLength();
+    for (Item& item : items_) item.Core = renumbered[item.Core];
   }
 
   void AddItem(int32_t district, int32_t slot, std::string_view text) {
-    const std::string core = SimilarCore(text);
+    const std::string_view core = CoreView(text);
     if (core.size() < SimilarCoreMinimum) return;
-    items_.push_back(Item{district, slot, cores_.Intern(core)});
+    const std::array<char, 256>& upper = UpperCaseTable();
+    upperCore_.resize(core.size());
+    for (size_t k = 0; k < core.size(); ++k)
+      upperCore_[k] = upper[static_cast<unsigned char>(core[k])];
+    items_.push_back(Item{district, slot, cores_.Intern(upperCore_, Spread(HashOf(upperCore_)))});
+    // A text without markers has no suffix and no date, and passes the rule.
+    plain_.push_back(text.find_first_of("!%") == std::string_view::npos);
   }
 
   // itemsOfCore_[firstItem_[c] .. firstItem_[c + 1]) are core c's items, in
   // file order.
   void GroupItemsByCore() {
+    soleDistrict_.assign(cores_.Count(), 0);
+    for (const Item& item : items_) {
+      int32_t& sole = soleDistrict_[item.Core];
+      sole = (sole == 0 || sole == item.District) ? item.District : -1;
+    }
     firstItem_.assign(cores_.Count() + 1, 0);
     for (const Item& item : items_) ++firstItem_[item.Core + 1];
     for (size_t c = 1; c < firstItem_.size(); ++c) firstItem_[c] += firstItem_[c - 1];
@@ -183,52 +236,50 @@ class PairSearch {
     for (uint32_t i = 0; i < items_.size(); ++i) itemsOfCore_[next[items_[i].Core]++] = i;
   }
 
-  void FindCorePairs() {
-    // Cores by length: a pair is one core of length m and one of m + 1 that
-    // loses a byte, or two of length m + 1 that each lose one, so every
-    // candidate meets among the forms of length m.
-    size_t longest = 0;
-    for (uint32_t c = 0; c < cores_.Count(); ++c)
-      longest = std::max(longest, cores_.Core(c).size());
-    std::vector<uint32_t> firstOfLength(longest + 2, 0);
-    for (uint32_t c = 0; c < cores_.Count(); ++c) ++firstOfLength[cores_.Core(c).size() + 1];
-    for (size_t n = 1; n < firstOfLength.size(); ++n) firstOfLength[n] += firstOfLength[n - 1];
-    std::vector<uint32_t> byLength(cores_.Count());
-    {
-      std::vector<uint32_t> next(firstOfLength.begin(), firstOfLength.end() - 1);
-      for (uint32_t c = 0; c < cores_.Count(); ++c) byLength[next[cores_.Core(c).size()]++] = c;
-    }
-    const auto coresOfLength = [&](size_t n) -> std::pair<const uint32_t*, const uint32_t*> {
-      if (n > longest) return {nullptr, nullptr};
-      return {byLength.data() + firstOfLength[n], byLength.data() + firstOfLength[n + 1]};
-    };
+  // A pair is one core of length m and one of m + 1 that loses a byte, or two
+  // of length m + 1 that each lose one: every candidate meets among the forms
+  // of length m, and the cores of two lengths are all that one length needs.
+  void SearchEachLength() {
+    const uint32_t count = static_cast<uint32_t>(cores_.Count());
+    const size_t longest = count == 0 ? 0 : cores_.Core(count - 1).size();
+    std::vector<uint32_t> firstOfLength(longest + 2, count);
+    for (uint32_t c = count; c-- > 0;) firstOfLength[cores_.Core(c).size()] = c;
+    for (size_t n = longest; n-- > 0;)
+      firstOfLength[n] = std::min(firstOfLength[n], firstOfLength[n + 1]);
 
     powers_.assign(longest + 1, 1);
-    for (size_t n = 1; n <= longest; ++n) powers_[n] = MulMod(powers_[n - 1], kBase);
+    for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
 
     for (size_t m = SimilarCoreMinimum - 1; m < longest; ++m) {
-      const auto [whole, wholeEnd] =
-          m >= SimilarCoreMinimum ? coresOfLength(m) : coresOfLength(longest + 1);
-      const auto [shortened, shortenedEnd] = coresOfLength(m + 1);
-      const size_t expected = static_cast<size_t>(wholeEnd - whole) +
-                              (m + 1) * static_cast<size_t>(shortenedEnd - shortened);
+      const uint32_t wholeFirst = m >= SimilarCoreMinimum ? firstOfLength[m] : firstOfLength[m + 1];
+      const uint32_t wholeEnd = firstOfLength[m + 1];
+      const uint32_t shortenedFirst = firstOfLength[m + 1];
+      const uint32_t shortenedEnd = firstOfLength[m + 2];
+      const size_t expected = (wholeEnd - wholeFirst) + (m + 1) * (shortenedEnd - shortenedFirst);
       uint64_t slices = 1;
       while (expected / slices > entriesPerPass_) slices *= 2;
       for (uint64_t slice = 0; slice < slices; ++slice) {
         entries_.clear();
         const auto add = [&](uint64_t hash, uint32_t core) {
-          if ((hash & (slices - 1)) == slice) {
-            entries_.push_back((static_cast<Entry>(hash >> 29) << 32) | core);
+          const uint64_t spread = Spread(hash);
+          if (((spread >> 16) & (slices - 1)) == slice) {
+            entries_.push_back((spread & 0xFFFFFFFF00000000ULL) | core);
           }
         };
-        for (const uint32_t* c = whole; c != wholeEnd; ++c) add(cores_.Hash(*c), *c);
-        for (const uint32_t* c = shortened; c != shortenedEnd; ++c) AddShortenedForms(*c, add);
+        for (uint32_t c = wholeFirst; c < wholeEnd; ++c) add(HashOf(cores_.Core(c)), c);
+        for (uint32_t c = shortenedFirst; c < shortenedEnd; ++c) AddShortenedForms(c, add);
         SortByKey(entries_, scratch_);
         CompareCandidates();
       }
+      // A pair may meet in more than one form; the cores of one length are
+      // done once they are all compared.
+      std::sort(corePairs_.begin(), corePairs_.end());
+      corePairs_.erase(std::unique(corePairs_.begin(), corePairs_.end()), corePairs_.end());
+      for (const uint64_t pair : corePairs_) {
+        AddItemPairs(static_cast<uint32_t>(pair >> 32), static_cast<uint32_t>(pair));
+      }
+      corePairs_.clear();
     }
-    std::sort(corePairs_.begin(), corePairs_.end());
-    corePairs_.erase(std::unique(corePairs_.begin(), corePairs_.end()), corePairs_.end());
   }
 
   // Every form of the core with one byte removed; removing any byte of a run
@@ -237,16 +288,14 @@ class PairSearch {
   void AddShortenedForms(uint32_t c, const Add& add) {
     const std::string_view core = cores_.Core(c);
     const size_t n = core.size();
-    after_.assign(n + 1, 0);  // after_[i]: hash of core[i..n)
-    for (size_t i = n; i-- > 0;) {
-      after_[i] = AddMod(MulMod(ByteValue(core[i]), powers_[n - 1 - i]), after_[i + 1]);
-    }
+    after_.resize(n + 1);  // after_[i]: hash of core[i..n)
+    after_[n] = 0;
+    for (size_t i = n; i-- > 0;)
+      after_[i] = ByteValue(core[i]) * powers_[n - 1 - i] + after_[i + 1];
     uint64_t before = 0;  // hash of core[0..i)
     for (size_t i = 0; i < n; ++i) {
-      if (i == 0 || core[i] != core[i - 1]) {
-        add(AddMod(MulMod(before, powers_[n - 1 - i]), after_[i + 1]), c);
-      }
-      before = AddMod(MulMod(before, kBase), ByteValue(core[i]));
+      if (i == 0 || core[i] != core[i - 1]) add(before * powers_[n - 1 - i] + after_[i + 1], c);
+      before = before * kBase + ByteValue(core[i]);
     }
   }
 
@@ -258,7 +307,10 @@ class PairSearch {
         for (size_t y = x + 1; y < end; ++y) {
           const uint32_t a = CoreOf(entries_[x]);
           const uint32_t b = CoreOf(entries_[y]);
-          if (a == b || !IsOneEditApart(cores_.Core(a), cores_.Core(b))) continue;
+          // Misspellings of one district's name are often one edit apart;
+          // cores that only one district uses need no closer look.
+          if (a == b || (soleDistrict_[a] > 0 && soleDistrict_[a] == soleDistrict_[b])) continue;
+          if (!IsOneEditApart(cores_.Core(a), cores_.Core(b))) continue;
           corePairs_.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
         }
       }
@@ -266,25 +318,34 @@ class PairSearch {
     }
   }
 
-  std::vector<SimilarPair> ItemPairs() {
-    std::vector<uint64_t> found;  // first item above second, by position in the file
-    for (const uint64_t pair : corePairs_) {
-      const auto a = static_cast<uint32_t>(pair >> 32);
-      const auto b = static_cast<uint32_t>(pair);
-      for (uint32_t i = firstItem_[a]; i < firstItem_[a + 1]; ++i) {
-        for (uint32_t j = firstItem_[b]; j < firstItem_[b + 1]; ++j) {
-          const uint32_t first = std::min(itemsOfCore_[i], itemsOfCore_[j]);
-          const uint32_t second = std::max(itemsOfCore_[i], itemsOfCore_[j]);
-          if (items_[first].District == items_[second].District) continue;
-          if (!RuleAllows(items_[first], items_[second])) continue;
-          found.push_back((static_cast<uint64_t>(first) << 32) | second);
-        }
+  void AddItemPairs(uint32_t a, uint32_t b) {
+    for (uint32_t i = firstItem_[a]; i < firstItem_[a + 1]; ++i) {
+      for (uint32_t j = firstItem_[b]; j < firstItem_[b + 1]; ++j) {
+        const uint32_t first = std::min(itemsOfCore_[i], itemsOfCore_[j]);
+        const uint32_t second = std::max(itemsOfCore_[i], itemsOfCore_[j]);
+        if (items_[first].District == items_[second].District) continue;
+        if (!RuleAllows(first, second)) continue;
+        found_.push_back((static_cast<uint64_t>(first) << 32) | second);
       }
     }
-    std::sort(found.begin(), found.end());
+  }
+
+  bool RuleAllows(uint32_t first, uint32_t second) const {
+    if (plain_[first] && plain_[second]) return true;
+    const Item& a = items_[first];
+    const Item& b = items_[second];
+    return MarkersAllowDuplicate(SimilarRuleText(state_.District(a.District), a.Slot),
+                                 SimilarRuleText(state_.District(b.District), b.Slot), a.District,
+                                 b.District, state_.Districts);
+  }
+
+  // Items are numbered in file order, so sorting the numbers orders the pairs
+  // by line and slot.
+  std::vector<SimilarPair> Ordered() {
+    std::sort(found_.begin(), found_.end());
     std::vector<SimilarPair> pairs;
-    pairs.reserve(found.size());
-    for (const uint64_t pair : found) {
+    pairs.reserve(found_.size());
+    for (const uint64_t pair : found_) {
       const Item& first = items_[static_cast<size_t>(pair >> 32)];
       const Item& second = items_[static_cast<size_t>(pair & 0xFFFFFFFFU)];
       pairs.push_back(SimilarPair{{first.District, first.Slot}, {second.District, second.Slot}});
@@ -292,23 +353,13 @@ class PairSearch {
     return pairs;
   }
 
-  // Texts without markers have no suffix and no date, and always pass.
-  bool RuleAllows(const Item& a, const Item& b) const {
-    const DistrictRecord& districtA = state_.District(a.District);
-    const DistrictRecord& districtB = state_.District(b.District);
-    const auto plain = [](std::string_view text) {
-      return text.find_first_of("!%") == std::string_view::npos;
-    };
-    if (plain(StoredText(districtA, a.Slot)) && plain(StoredText(districtB, b.Slot))) return true;
-    return MarkersAllowDuplicate(SimilarRuleText(districtA, a.Slot),
-                                 SimilarRuleText(districtB, b.Slot), a.District, b.District,
-                                 state_.Districts);
-  }
-
   const EditorState& state_;
   const size_t entriesPerPass_;
   CoreTable cores_;
+  std::string upperCore_;
   std::vector<Item> items_;
+  std::vector<bool> plain_;            // per item: no marker in its text
+  std::vector<int32_t> soleDistrict_;  // per core: the one district using it, or -1
   std::vector<uint32_t> firstItem_;
   std::vector<uint32_t> itemsOfCore_;
   std::vector<uint64_t> powers_;
@@ -316,6 +367,7 @@ class PairSearch {
   std::vector<Entry> entries_;
   std::vector<Entry> scratch_;
   std::vector<uint64_t> corePairs_;  // smaller core number above the larger
+  std::vector<uint64_t> found_;      // first item's number above the second's
 };
 
 }  // namespace
@@ -336,9 +388,7 @@ bool IsOneEditApart(std::string_view a, std::string_view b) {
   return last == front + 1 && a[front] == b[last] && a[last] == b[front];
 }
 
-std::string SimilarCore(std::string_view text) {
-  return UpperCase(TrimSpaces(CoreForm(TrimSpaces(text)).Core));
-}
+std::string SimilarCore(std::string_view text) { return UpperCase(CoreView(text)); }
 
 std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? UpperCase(district.Name)

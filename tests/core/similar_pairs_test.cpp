@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -50,6 +51,19 @@ TEST(IsOneEditApart, TellsOneEditFromNoneAndFromTwo) {
   for (const EditCase& c : cases) {
     EXPECT_EQ(IsOneEditApart(c.A, c.B), c.Expected) << c.Name;
     EXPECT_EQ(IsOneEditApart(c.B, c.A), c.Expected) << c.Name << " turned round";
+  }
+}
+
+// The core the search compares is the one the duplicate rule compares.
+TEST(SimilarCore, IsTheRulesCoreUpperCased) {
+  const std::string pieces[] = {"", " ", "!", "%", "  ", "Ash", "by", "\xE9", "\t", "Le", "x"};
+  std::mt19937 dice(7);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const uint32_t count = dice() % 7;
+    for (uint32_t k = 0; k < count; ++k) text += pieces[dice() % std::size(pieces)];
+    const std::string expected = UpperCase(TrimSpaces(CoreForm(TrimSpaces(text)).Core));
+    ASSERT_EQ(SimilarCore(text), expected) << "[" << text << "]";
   }
 }
 
