@@ -57,10 +57,38 @@ const std::array<char, 256>& UpperCaseTable() {
   return table;
 }
 
-// The distinct cores, each stored once.
+// Record access, in one place.
+int32_t DistrictCountOf(const EditorState& state) { return state.DistrictCount; }
+int32_t SlotCountOf(const DistrictRecord& district) {
+  return std::min<int32_t>(district.VariationCount,
+                           static_cast<int32_t>(district.Variations.size()) - 1);
+}
+const VariationEntry& SlotOf(const DistrictRecord& district, int32_t Slot) {
+  return district.Variations[static_cast<size_t>(Slot)];
+}
+std::string_view StoredTextOf(const DistrictRecord& district, int32_t Slot) {
+  return Slot == 0 ? std::string_view(district.Name)
+                   : std::string_view(SlotOf(district, Slot).Text);
+}
+
+// The distinct cores, each stored once, upper-cased.
 class CoreTable {
  public:
-  // spread is Spread(HashOf(core)).
+  static constexpr uint32_t kNone = 0xFFFFFFFFU;
+
+  // Room for this many cores without growing the index on the way.
+  void Reserve(size_t cores) {
+    while (slots_.size() * 3 < cores * 5) Grow();
+  }
+
+  // Where Intern will look first for a core of this spread hash.
+  const void* Probe(uint64_t spread) const {
+    return slots_.empty() ? nullptr
+                          : &slots_[static_cast<size_t>(spread >> 32) & (slots_.size() - 1)];
+  }
+
+  // spread is Spread(HashOf(core)). kNone when the pool is full (more than
+  // 4 GiB of cores, far beyond any file that fits in memory).
   uint32_t Intern(std::string_view core, uint64_t spread) {
     if ((Count() + 1) * 5 > slots_.size() * 3) Grow();
     const uint64_t tag = spread & kTagBits;
@@ -68,20 +96,16 @@ class CoreTable {
     for (size_t at = static_cast<size_t>(tag >> 32) & mask;; at = (at + 1) & mask) {
       const uint64_t held = slots_[at];
       if (held == 0) {
+        if (pool_.size() + core.size() >= kNone || Count() + 1 >= kNone) return kNone;
         const auto id = static_cast<uint32_t>(Count());
         slots_[at] = tag | (id + 1);
         pool_.append(core);
-        starts_.push_back(pool_.size());
+        starts_.push_back(static_cast<uint32_t>(pool_.size()));
         return id;
       }
       const auto heldId = static_cast<uint32_t>(held) - 1;
       if ((held & kTagBits) == tag && Core(heldId) == core) return heldId;
     }
-  }
-
-  // Room for this many cores without growing the index on the way.
-  void Reserve(size_t cores) {
-    while (slots_.size() * 3 < cores * 5) Grow();
   }
 
   size_t Count() const { return starts_.size() - 1; }
@@ -104,11 +128,11 @@ class CoreTable {
     for (uint32_t c = 0; c < Count(); ++c) order[renumbered[c]] = c;
     std::string pool;
     pool.reserve(pool_.size());
-    std::vector<size_t> starts{0};
+    std::vector<uint32_t> starts{0};
     starts.reserve(starts_.size());
     for (const uint32_t c : order) {
       pool.append(Core(c));
-      starts.push_back(pool.size());
+      starts.push_back(static_cast<uint32_t>(pool.size()));
     }
     pool_.swap(pool);
     starts_.swap(starts);
@@ -131,20 +155,9 @@ class CoreTable {
   }
 
   std::string pool_;
-  std::vector<size_t> starts_{0};
+  std::vector<uint32_t> starts_{0};
   std::vector<uint64_t> slots_;  // the hash's upper half above 1 + the core's number; 0 empty
 };
-
-struct Item {
-  int32_t District = 0;
-  int32_t Slot = 0;
-  uint32_t Core = 0;
-};
-
-int32_t LiveSlotLimit(const DistrictRecord& district) {
-  return std::min<int32_t>(district.VariationCount,
-                           static_cast<int32_t>(district.Variations.size()) - 1);
-}
 
 // Index entries: the spread hash's upper half above the core's number.
 // Entries that share the upper half are candidates.
@@ -164,10 +177,10 @@ void SortByKey(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
   for (const int shift : {32, 43, 54}) {
     const uint64_t mask = shift == 54 ? 0x3FF : 0x7FF;
     counts.fill(0);
-    for (Entry e : entries) ++counts[(e >> shift) & mask];
+    for (const Entry e : entries) ++counts[(e >> shift) & mask];
     size_t total = 0;
     for (size_t& count : counts) total += std::exchange(count, total);
-    for (Entry e : entries) scratch[counts[(e >> shift) & mask]++] = e;
+    for (const Entry e : entries) scratch[counts[(e >> shift) & mask]++] = e;
     entries.swap(scratch);
   }
 }
@@ -185,67 +198,110 @@ class PairSearch {
   }
 
  private:
+  // Items are numbered in file order: district d's name is item
+  // firstItemOf_[d], its slot v the item v places on. Items that take no
+  // part (deleted slots, short cores) keep their number, with no core.
   void CollectItems() {
-    size_t expected = 0;
-    for (int32_t d = 1; d <= state_.DistrictCount; ++d) {
+    const int32_t districts = DistrictCountOf(state_);
+    firstItemOf_.assign(static_cast<size_t>(districts) + 2, 0);
+    uint32_t count = 0;
+    for (int32_t d = 1; d <= districts; ++d) {
+      firstItemOf_[static_cast<size_t>(d)] = count;
       const DistrictRecord& district = state_.District(d);
-      if (!district.IsRetainedLine) expected += 1 + static_cast<size_t>(LiveSlotLimit(district));
+      if (!district.IsRetainedLine) count += 1 + static_cast<uint32_t>(SlotCountOf(district));
     }
-    items_.reserve(expected);
-    plain_.reserve(expected);
-    cores_.Reserve(expected);
-    for (int32_t d = 1; d <= state_.DistrictCount; ++d) {
+    firstItemOf_[static_cast<size_t>(districts) + 1] = count;
+    itemCore_.assign(count, CoreTable::kNone);
+    plain_.assign(count, true);
+    cores_.Reserve(count);
+
+    for (int32_t d = 1; d <= districts; ++d) {
       const DistrictRecord& district = state_.District(d);
       if (district.IsRetainedLine) continue;
-      AddItem(d, 0, district.Name);
-      const int32_t last = LiveSlotLimit(district);
-      for (int32_t v = 1; v <= last; ++v) {
-        const VariationEntry& slot = district.Variations[static_cast<size_t>(v)];
-        if (!slot.IsDeleted()) AddItem(d, v, slot.Text);
+      const uint32_t first = firstItemOf_[static_cast<size_t>(d)];
+      Queue(first, district.Name);
+      const int32_t slots = SlotCountOf(district);
+      for (int32_t v = 1; v <= slots; ++v) {
+        const VariationEntry& slot = SlotOf(district, v);
+        if (!slot.IsDeleted()) Queue(first + static_cast<uint32_t>(v), slot.Text);
       }
     }
+    Flush();
     const std::vector<uint32_t> renumbered = cores_.SortByLength();
-    for (Item& item : items_) item.Core = renumbered[item.Core];
+    for (uint32_t& core : itemCore_) {
+      if (core != CoreTable::kNone) core = renumbered[core];
+    }
   }
 
-  void AddItem(int32_t district, int32_t slot, std::string_view text) {
+  // Cores go into the table a batch at a time, each batch's places in the
+  // index fetched ahead: the index is far larger than the cache.
+  static constexpr size_t kBatch = 16;
+
+  void Queue(uint32_t item, std::string_view text) {
+    // A text without markers has no suffix and no date, and passes the rule.
+    plain_[item] = text.find_first_of("!%") == std::string_view::npos;
     const std::string_view core = CoreView(text);
     if (core.size() < SimilarCoreMinimum) return;
     const std::array<char, 256>& upper = UpperCaseTable();
-    upperCore_.resize(core.size());
-    for (size_t k = 0; k < core.size(); ++k)
-      upperCore_[k] = upper[static_cast<unsigned char>(core[k])];
-    items_.push_back(Item{district, slot, cores_.Intern(upperCore_, Spread(HashOf(upperCore_)))});
-    // A text without markers has no suffix and no date, and passes the rule.
-    plain_.push_back(text.find_first_of("!%") == std::string_view::npos);
+    const size_t start = batchBytes_.size();
+    for (const char c : core) batchBytes_.push_back(upper[static_cast<unsigned char>(c)]);
+    const uint64_t spread = Spread(HashOf(std::string_view(batchBytes_).substr(start)));
+    __builtin_prefetch(cores_.Probe(spread));
+    batch_[batchCount_++] = Pending{item, start, core.size(), spread};
+    if (batchCount_ == kBatch) Flush();
+  }
+
+  void Flush() {
+    for (size_t k = 0; k < batchCount_; ++k) {
+      const Pending& p = batch_[k];
+      itemCore_[p.Item] =
+          cores_.Intern(std::string_view(batchBytes_).substr(p.Start, p.Length), p.Spread);
+    }
+    batchCount_ = 0;
+    batchBytes_.clear();
   }
 
   // itemsOfCore_[firstItem_[c] .. firstItem_[c + 1]) are core c's items, in
   // file order.
   void GroupItemsByCore() {
     soleDistrict_.assign(cores_.Count(), 0);
-    for (const Item& item : items_) {
-      int32_t& sole = soleDistrict_[item.Core];
-      sole = (sole == 0 || sole == item.District) ? item.District : -1;
-    }
     firstItem_.assign(cores_.Count() + 1, 0);
-    for (const Item& item : items_) ++firstItem_[item.Core + 1];
+    int32_t district = 0;
+    for (uint32_t i = 0; i < itemCore_.size(); ++i) {
+      while (firstItemOf_[static_cast<size_t>(district) + 1] <= i) ++district;
+      const uint32_t core = itemCore_[i];
+      if (core == CoreTable::kNone) continue;
+      ++firstItem_[core + 1];
+      int32_t& sole = soleDistrict_[core];
+      sole = (sole == 0 || sole == district) ? district : -1;
+    }
     for (size_t c = 1; c < firstItem_.size(); ++c) firstItem_[c] += firstItem_[c - 1];
-    itemsOfCore_.resize(items_.size());
+    itemsOfCore_.resize(firstItem_.back());
     std::vector<uint32_t> next(firstItem_.begin(), firstItem_.end() - 1);
-    for (uint32_t i = 0; i < items_.size(); ++i) itemsOfCore_[next[items_[i].Core]++] = i;
+    for (uint32_t i = 0; i < itemCore_.size(); ++i) {
+      if (itemCore_[i] != CoreTable::kNone) itemsOfCore_[next[itemCore_[i]]++] = i;
+    }
+    std::vector<uint32_t>().swap(itemCore_);
+  }
+
+  SimilarItem ItemAt(uint32_t item) const {
+    const auto after = std::upper_bound(firstItemOf_.begin() + 1, firstItemOf_.end(), item);
+    const auto district = static_cast<int32_t>(after - firstItemOf_.begin()) - 1;
+    return SimilarItem{district,
+                       static_cast<int32_t>(item - firstItemOf_[static_cast<size_t>(district)])};
   }
 
   // A pair is one core of length m and one of m + 1 that loses a byte, or two
   // of length m + 1 that each lose one: every candidate meets among the forms
   // of length m, and the cores of two lengths are all that one length needs.
   void SearchEachLength() {
-    const uint32_t count = static_cast<uint32_t>(cores_.Count());
+    const auto count = static_cast<uint32_t>(cores_.Count());
     const size_t longest = count == 0 ? 0 : cores_.Core(count - 1).size();
     std::vector<uint32_t> firstOfLength(longest + 2, count);
     for (uint32_t c = count; c-- > 0;) firstOfLength[cores_.Core(c).size()] = c;
-    for (size_t n = longest; n-- > 0;)
+    for (size_t n = longest; n-- > 0;) {
       firstOfLength[n] = std::min(firstOfLength[n], firstOfLength[n + 1]);
+    }
 
     powers_.assign(longest + 1, 1);
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
@@ -290,8 +346,9 @@ class PairSearch {
     const size_t n = core.size();
     after_.resize(n + 1);  // after_[i]: hash of core[i..n)
     after_[n] = 0;
-    for (size_t i = n; i-- > 0;)
+    for (size_t i = n; i-- > 0;) {
       after_[i] = ByteValue(core[i]) * powers_[n - 1 - i] + after_[i + 1];
+    }
     uint64_t before = 0;  // hash of core[0..i)
     for (size_t i = 0; i < n; ++i) {
       if (i == 0 || core[i] != core[i - 1]) add(before * powers_[n - 1 - i] + after_[i + 1], c);
@@ -321,19 +378,25 @@ class PairSearch {
   void AddItemPairs(uint32_t a, uint32_t b) {
     for (uint32_t i = firstItem_[a]; i < firstItem_[a + 1]; ++i) {
       for (uint32_t j = firstItem_[b]; j < firstItem_[b + 1]; ++j) {
-        const uint32_t first = std::min(itemsOfCore_[i], itemsOfCore_[j]);
-        const uint32_t second = std::max(itemsOfCore_[i], itemsOfCore_[j]);
-        if (items_[first].District == items_[second].District) continue;
-        if (!RuleAllows(first, second)) continue;
+        const uint32_t itemOfA = itemsOfCore_[i];
+        const uint32_t itemOfB = itemsOfCore_[j];
+        const int32_t districtA =
+            soleDistrict_[a] > 0 ? soleDistrict_[a] : ItemAt(itemOfA).District;
+        const int32_t districtB =
+            soleDistrict_[b] > 0 ? soleDistrict_[b] : ItemAt(itemOfB).District;
+        if (districtA == districtB) continue;
+        const uint32_t first = std::min(itemOfA, itemOfB);
+        const uint32_t second = std::max(itemOfA, itemOfB);
+        if (!(plain_[first] && plain_[second]) && !RuleAllows(ItemAt(first), ItemAt(second))) {
+          continue;
+        }
         found_.push_back((static_cast<uint64_t>(first) << 32) | second);
       }
     }
   }
 
-  bool RuleAllows(uint32_t first, uint32_t second) const {
-    if (plain_[first] && plain_[second]) return true;
-    const Item& a = items_[first];
-    const Item& b = items_[second];
+  // Texts without markers always pass; the rest are asked.
+  bool RuleAllows(const SimilarItem& a, const SimilarItem& b) const {
     return MarkersAllowDuplicate(SimilarRuleText(state_.District(a.District), a.Slot),
                                  SimilarRuleText(state_.District(b.District), b.Slot), a.District,
                                  b.District, state_.Districts);
@@ -342,23 +405,40 @@ class PairSearch {
   // Items are numbered in file order, so sorting the numbers orders the pairs
   // by line and slot.
   std::vector<SimilarPair> Ordered() {
+    cores_ = CoreTable();
+    for (auto* v : {&firstItem_, &itemsOfCore_}) std::vector<uint32_t>().swap(*v);
+    std::vector<int32_t>().swap(soleDistrict_);
     std::sort(found_.begin(), found_.end());
     std::vector<SimilarPair> pairs;
     pairs.reserve(found_.size());
+    SimilarItem first;
+    uint32_t firstNumber = CoreTable::kNone;
     for (const uint64_t pair : found_) {
-      const Item& first = items_[static_cast<size_t>(pair >> 32)];
-      const Item& second = items_[static_cast<size_t>(pair & 0xFFFFFFFFU)];
-      pairs.push_back(SimilarPair{{first.District, first.Slot}, {second.District, second.Slot}});
+      if (static_cast<uint32_t>(pair >> 32) != firstNumber) {
+        firstNumber = static_cast<uint32_t>(pair >> 32);
+        first = ItemAt(firstNumber);
+      }
+      pairs.push_back(SimilarPair{first, ItemAt(static_cast<uint32_t>(pair))});
     }
     return pairs;
   }
 
+  struct Pending {
+    uint32_t Item;
+    size_t Start;
+    size_t Length;
+    uint64_t Spread;
+  };
+
   const EditorState& state_;
   const size_t entriesPerPass_;
   CoreTable cores_;
-  std::string upperCore_;
-  std::vector<Item> items_;
+  std::vector<uint32_t> firstItemOf_;  // per district, and one past the last
+  std::vector<uint32_t> itemCore_;     // per item, until grouped
   std::vector<bool> plain_;            // per item: no marker in its text
+  std::array<Pending, kBatch> batch_{};
+  size_t batchCount_ = 0;
+  std::string batchBytes_;
   std::vector<int32_t> soleDistrict_;  // per core: the one district using it, or -1
   std::vector<uint32_t> firstItem_;
   std::vector<uint32_t> itemsOfCore_;
@@ -391,8 +471,7 @@ bool IsOneEditApart(std::string_view a, std::string_view b) {
 std::string SimilarCore(std::string_view text) { return UpperCase(CoreView(text)); }
 
 std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
-  return Slot == 0 ? UpperCase(district.Name)
-                   : district.Variations.at(static_cast<size_t>(Slot)).Text;
+  return Slot == 0 ? UpperCase(district.Name) : std::string(StoredTextOf(district, Slot));
 }
 
 std::vector<SimilarPair> FindSimilarPairs(const EditorState& state, size_t EntriesPerPass) {

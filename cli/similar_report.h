@@ -1,0 +1,19 @@
+#pragma once
+// The notes of the near-duplicate search for one district file.
+
+#include <string>
+#include <vector>
+
+#include "cli/findings.h"
+#include "core/district_records.h"
+#include "core/similar_pairs.h"
+
+namespace quorvin {
+
+// One note per pair, in the pairs' order:
+// FILE:LINE: note: "TEXT" in District NAME is one edit from "TEXT2" in
+// District NAME2 (line LINE2). Texts as stored, markers included.
+void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
+                        const std::vector<SimilarPair>& pairs, FindingSink& sink);
+
+}  // namespace quorvin
