@@ -4,8 +4,10 @@
 #include <limits>
 #include <string_view>
 
+#include "cli/similar_report.h"
 #include "core/code_page.h"
 #include "core/complete_check.h"
+#include "core/similar_pairs.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
 
@@ -32,23 +34,46 @@ std::vector<std::string_view> Parts(std::string_view text) {
 
 class ReportWriter {
  public:
-  ReportWriter(const std::string& sFileLabel, FileCheckReport& report)
-      : label_(sFileLabel), report_(report) {}
+  ReportWriter(const std::string& sFileLabel, FileCheckReport& report, FindingSink& sink)
+      : label_(sFileLabel), report_(report), sink_(sink) {}
 
-  void Finding(int32_t lineNumber, bool isError, const std::string& utf8Text) {
-    std::string line = label_;
-    if (lineNumber > 0) line += ":" + std::to_string(lineNumber);
-    line += isError ? ": error: " : ": warning: ";
-    line += utf8Text;
-    report_.Lines.push_back(std::move(line));
+  // A finding of the reader or of the rules; place.Line 0 for the whole file.
+  void Finding(const FindingItem& place, bool isError, const std::string& utf8Reason,
+               const std::string& utf8Message) {
+    finding_.File = label_;
+    finding_.Item = place;
+    finding_.Severity = isError ? "error" : "warning";
+    finding_.Reason = utf8Reason;
+    finding_.TextLine = label_;
+    if (place.Line > 0) finding_.TextLine += ":" + std::to_string(place.Line);
+    finding_.TextLine += isError ? ": error: " : ": warning: ";
+    finding_.TextLine += utf8Message;
+    finding_.Other.reset();
+    sink_.Report(finding_);
     ++(isError ? report_.Errors : report_.Warnings);
   }
+  void Finding(int32_t lineNumber, bool isError, const std::string& utf8Text) {
+    FindingItem place;
+    place.Line = lineNumber;
+    Finding(place, isError, utf8Text, utf8Text);
+  }
 
-  void Plain(const std::string& utf8Text) { report_.Lines.push_back(label_ + ": " + utf8Text); }
+  // A pair of the check across the whole file.
+  void Duplicate(const std::string& utf8Text, const FindingItem& first, const FindingItem& second) {
+    finding_.File = label_;
+    finding_.Item = first;
+    finding_.Severity = "duplicate";
+    finding_.Reason = utf8Text;
+    finding_.TextLine = label_ + ": duplicate: " + utf8Text;
+    finding_.Other = second;
+    sink_.Report(finding_);
+  }
 
  private:
   const std::string& label_;
   FileCheckReport& report_;
+  FindingSink& sink_;
+  quorvin::Finding finding_;
 };
 
 void AddReaderFindings(ReportWriter& out, const ReadResults& results,
@@ -82,10 +107,15 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
       const VariationFinding finding = DescribeVariation(state, d, slot);
       if (finding.Shade == VariationShade::Default) continue;
       const std::string_view text = district.Variations[slot].Text;
-      out.Finding(d, finding.Rejected,
-                  "District " + CodePageToUtf8(district.Name) + ", variation " +
-                      std::to_string(slot) + " \"" + CodePageToUtf8(text) +
-                      "\": " + CodePageToUtf8(finding.Reason));
+      FindingItem place;
+      place.Line = d;
+      place.District = CodePageToUtf8(district.Name);
+      place.Variation = slot;
+      place.Text = CodePageToUtf8(text);
+      const std::string reason = CodePageToUtf8(finding.Reason);
+      out.Finding(place, finding.Rejected, reason,
+                  "District " + *place.District + ", variation " + std::to_string(slot) + " \"" +
+                      *place.Text + "\": " + reason);
     }
   }
 }
@@ -108,8 +138,10 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
                    [](const Row& a, const Row& b) { return a.SortKey < b.SortKey; });
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     if (UpperCase(rows[i].Core) == UpperCase(rows[i + 1].Core)) {
-      out.Finding(0, false,
-                  "District " + CodePageToUtf8(rows[i].Core) + " is duplicated in that file");
+      FindingItem place;
+      place.District = CodePageToUtf8(rows[i].Core);
+      const std::string message = "District " + *place.District + " is duplicated in that file";
+      out.Finding(place, false, message, message);
     }
   }
 }
@@ -118,26 +150,47 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
 
 FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
                                  const ReadResults& results,
-                                 const std::vector<ReadMessage>& messages, bool bCrossCheck) {
+                                 const std::vector<ReadMessage>& messages,
+                                 const CheckOptions& options, FindingSink& sink) {
   FileCheckReport report;
-  ReportWriter out(sFileLabel, report);
+  ReportWriter out(sFileLabel, report, sink);
   AddReaderFindings(out, results, messages);
   AddVariationFindings(out, state, report);
   AddDuplicatedNames(out, state);
 
-  if (bCrossCheck) {
+  if (options.CrossCheck) {
     const CompleteCheckResult check = CompleteVariationCheck(state);
     report.Pairs = check.Pairs;
     // Without a pair the check's only line says so; the summary already does.
     if (check.Pairs > 0) {
-      for (const std::string& line : check.Lines) out.Plain("duplicate: " + CodePageToUtf8(line));
+      for (const std::string& line : check.Lines) {
+        out.Duplicate(CodePageToUtf8(line), FindingItem{}, FindingItem{});
+      }
     }
   }
+  if (options.Similar) {
+    const std::vector<SimilarPair> pairs = FindSimilarPairs(state);
+    report.SimilarPairs = static_cast<int32_t>(pairs.size());
+    ReportSimilarPairs(sFileLabel, state, pairs, sink);
+  }
 
-  out.Plain(std::to_string(report.DistrictLines) + " districts, " +
-            std::to_string(report.Variations) + " variations, " + std::to_string(report.Errors) +
-            " errors, " + std::to_string(report.Warnings) + " warnings, " +
-            std::to_string(report.Pairs) + " duplicate pairs across the file");
+  Summary summary;
+  summary.TextLine = sFileLabel + ": " + std::to_string(report.DistrictLines) + " districts, " +
+                     std::to_string(report.Variations) + " variations, " +
+                     std::to_string(report.Errors) + " errors, " + std::to_string(report.Warnings) +
+                     " warnings, " + std::to_string(report.Pairs) +
+                     " duplicate pairs across the file";
+  summary.Files = {{"file", sFileLabel}};
+  summary.Counts = {{"districts", report.DistrictLines},
+                    {"variations", report.Variations},
+                    {"errors", report.Errors},
+                    {"warnings", report.Warnings},
+                    {"duplicate_pairs", report.Pairs}};
+  if (options.Similar) {
+    summary.TextLine += ", " + std::to_string(report.SimilarPairs) + " similar pairs";
+    summary.Counts.emplace_back("similar_pairs", report.SimilarPairs);
+  }
+  sink.Report(summary);
   return report;
 }
 

@@ -6,25 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "cli/findings.h"
 #include "core/district_file.h"
 #include "core/district_records.h"
 
 namespace quorvin {
 
 struct FileCheckReport {
-  std::vector<std::string> Lines;  // UTF-8, without line ends; the summary is the last
   int32_t DistrictLines = 0;
   int32_t Variations = 0;  // live slots of the district lines
   int32_t Errors = 0;
   int32_t Warnings = 0;
   int32_t Pairs = 0;  // of the check across the whole file
+  int32_t SimilarPairs = 0;
+};
+
+struct CheckOptions {
+  bool CrossCheck = true;  // the complete variation check
+  bool Similar = false;    // the pairs one edit apart across districts
 };
 
 // sFileLabel is the path as the user gave it, printed unchanged. state is as
 // the reader left it, with its duplicate marks; messages are those the reader
-// showed, in order. bCrossCheck runs the complete variation check.
+// showed, in order. Every finding goes to sink as it is made; the summary is
+// the last.
 FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
                                  const ReadResults& results,
-                                 const std::vector<ReadMessage>& messages, bool bCrossCheck);
+                                 const std::vector<ReadMessage>& messages,
+                                 const CheckOptions& options, FindingSink& sink);
 
 }  // namespace quorvin

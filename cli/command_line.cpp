@@ -27,7 +27,7 @@ constexpr int TakesTheRest = -1;
 
 std::string SetCommand(CommandLine& line, CheckerCommand command, const char* name) {
   if (line.Command != CheckerCommand::Check && line.Command != command) {
-    return std::string(name) + " cannot be combined with --validate or --rewrite";
+    return std::string(name) + " cannot be combined with --validate, --rewrite or --diff";
   }
   line.Command = command;
   return {};
@@ -59,6 +59,28 @@ const OptionSpec kOptions[] = {
        line.RewriteIn = values[0];
        line.RewriteOut = values[1];
        return SetCommand(line, CheckerCommand::Rewrite, "--rewrite");
+     }},
+    {"--similar", nullptr, 0, "",
+     [](CommandLine& line, const std::vector<std::string>&) {
+       line.Similar = true;
+       return std::string();
+     }},
+    {"--diff", nullptr, 2, "--diff needs an old and a new file",
+     [](CommandLine& line, const std::vector<std::string>& values) {
+       line.DiffOld = values[0];
+       line.DiffNew = values[1];
+       return SetCommand(line, CheckerCommand::Diff, "--diff");
+     }},
+    {"--format", nullptr, 1, "--format needs text or json",
+     [](CommandLine& line, const std::vector<std::string>& values) {
+       if (values[0] == "json") {
+         line.Format = OutputFormat::Json;
+       } else if (values[0] == "text") {
+         line.Format = OutputFormat::Text;
+       } else {
+         return "unknown format " + values[0] + " (text or json)";
+       }
+       return std::string();
      }},
 };
 
@@ -109,12 +131,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       break;
     case CheckerCommand::Validate:
     case CheckerCommand::Rewrite:
+    case CheckerCommand::Diff: {
+      const char* name = line.Command == CheckerCommand::Validate  ? "--validate"
+                         : line.Command == CheckerCommand::Rewrite ? "--rewrite"
+                                                                   : "--diff";
       if (!line.Files.empty()) {
-        return Refused(
-            std::string(line.Command == CheckerCommand::Validate ? "--validate" : "--rewrite") +
-            " takes no district files besides its own");
+        return Refused(std::string(name) + " takes no district files besides its own");
       }
+      // The notes belong to a file's check; a diff or a grade has none.
+      if (line.Similar) return Refused(std::string("--similar cannot be combined with ") + name);
       break;
+    }
     case CheckerCommand::Help:
       break;
   }
@@ -122,8 +149,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return R"(Usage: quorvin-check [--words FILE] [--no-cross] FILE...
-       quorvin-check --validate TEXT...
+  return R"(Usage: quorvin-check [--words FILE] [--no-cross] [--similar] [--format F] FILE...
+       quorvin-check [--format F] --validate TEXT...
+       quorvin-check [--format F] --diff OLD NEW
        quorvin-check --rewrite IN OUT
        quorvin-check --help
 Options may stand in any order, before or after the files; "--" ends them.
@@ -134,6 +162,8 @@ line per finding:
                                   the editor colours, with the reason it gives
   FILE: warning: ...              district names that occur twice
   FILE: duplicate: ...            duplicates across the whole file
+  FILE:LINE: note: ...            with --similar: spellings one edit apart in
+                                  two districts
   FILE: D districts, ...          a summary
 Texts are read and written in Windows-1252; output is UTF-8.
 
@@ -141,6 +171,31 @@ Options:
   --words FILE     the lowercase word list (default: qv_lower.txt beside
                    the program, else in the installed data folder)
   --no-cross       skip the duplicate check across the whole file
+  --similar        also report pairs of names and variations in different
+                   districts whose cores (at least 5 bytes) are one edit
+                   apart: a byte inserted, deleted or replaced, or two
+                   neighbouring bytes swapped, where the duplicate rule's
+                   markers and years would let them be duplicates, e.g.
+                     FILE:3: note: "Smithton" in District Ashby is one edit
+                     from "Smithson" in District Brent (line 9)
+                   The summary gains ", S similar pairs"; notes never change
+                   the exit status.
+  --diff OLD NEW   what changed from OLD to NEW: districts are matched by
+                   their line before the first variation, variations and
+                   comment, blank and incomplete lines compared as stored;
+                   a district without a match is added or removed with its
+                   variations. Lines such as
+                     NEW:4: added: District Ashby "Ashbie"
+                     OLD:7: removed district: Dalby
+                     OLD:9: removed line: # old note
+                   then OLD -> NEW: A added, R removed, D districts added,
+                   E districts removed
+  --format F       text (the default) or json: JSON Lines, one object per
+                   finding with file, line, severity (error, warning, note,
+                   duplicate), district, variation (0 for a name), text and
+                   reason, and other for the second entry of a pair; then
+                   one object with the summary counts, e.g.
+                     {"file":"d.txt","line":3,"severity":"warning",...}
   --validate TEXT  grade each variation text as the reader does: prints
                    valid, warning: ..., invalid: ... or null
   --rewrite IN OUT read IN and write it to OUT as the editor saves it
@@ -148,8 +203,9 @@ Options:
 
 Exit status:
   0  nothing wrong (--validate: every text valid or only a warning;
-     --rewrite: written)
-  1  an error line was printed (--validate: a text is invalid or null)
+     --rewrite: written; --diff: the same districts and variations)
+  1  an error line was printed (--validate: a text is invalid or null;
+     --diff: the files differ)
   2  wrong arguments, or a file that cannot be read or written
 )";
 }

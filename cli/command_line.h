@@ -6,18 +6,24 @@
 
 namespace quorvin {
 
-enum class CheckerCommand { Check, Validate, Rewrite, Help };
+enum class CheckerCommand { Check, Validate, Rewrite, Diff, Help };
+
+enum class OutputFormat { Text, Json };
 
 struct CommandLine {
   CheckerCommand Command = CheckerCommand::Check;
   std::string WordsFile;  // empty: the word list beside the program
   bool CrossCheck = true;
+  bool Similar = false;  // also the pairs one edit apart across districts
+  OutputFormat Format = OutputFormat::Text;
   std::vector<std::string> Files;  // the files to check
   std::vector<std::string> Texts;  // the texts to validate
   std::string RewriteIn;           // what --rewrite reads
   std::string RewriteOut;          // and where it writes it
-  bool Help = false;               // --help anywhere: the usage and nothing else
-  std::string UsageError;          // set when the arguments make no sense
+  std::string DiffOld;             // the two versions --diff compares
+  std::string DiffNew;
+  bool Help = false;       // --help anywhere: the usage and nothing else
+  std::string UsageError;  // set when the arguments make no sense
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -1,8 +1,13 @@
 #include "cli/commands.h"
 
+#include <memory>
+
 #include "cli/check_report.h"
 #include "cli/collecting_feedback.h"
+#include "cli/diff_report.h"
+#include "cli/findings.h"
 #include "core/code_page.h"
+#include "core/district_diff.h"
 #include "core/install_folders.h"
 #include "core/variation_rules.h"
 
@@ -27,6 +32,11 @@ int Delivered(int status, std::ostream& out, std::ostream& err) {
   return ExitTrouble;
 }
 
+std::unique_ptr<FindingSink> SinkFor(const CommandLine& line, std::ostream& out) {
+  if (line.Format == OutputFormat::Json) return std::make_unique<JsonSink>(out);
+  return std::make_unique<TextSink>(out);
+}
+
 }  // namespace
 
 int RunChecker(const std::vector<std::string>& args, const std::string& sProgramFolder,
@@ -41,16 +51,18 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
       out << UsageText();
       return Delivered(ExitClean, out, err);
     case CheckerCommand::Validate:
-      return Delivered(ValidateTexts(line.Texts, out), out, err);
+      return Delivered(ValidateTexts(line.Texts, *SinkFor(line, out)), out, err);
+    case CheckerCommand::Diff:
+      return Delivered(DiffFiles(line.DiffOld, line.DiffNew, *SinkFor(line, out), err), out, err);
     case CheckerCommand::Rewrite:
       return RewriteFile(line.RewriteIn, line.RewriteOut, err);
     case CheckerCommand::Check:
       break;
   }
-  return Delivered(CheckFiles(line, sProgramFolder, out, err), out, err);
+  return Delivered(CheckFiles(line, sProgramFolder, *SinkFor(line, out), err), out, err);
 }
 
-int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, std::ostream& out,
+int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, FindingSink& sink,
                std::ostream& err) {
   const std::string wordsPath =
       line.WordsFile.empty() ? FindWordList(sProgramFolder) : line.WordsFile;
@@ -68,34 +80,79 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, std::
       status = ExitTrouble;
       continue;
     }
+    CheckOptions options;
+    options.CrossCheck = line.CrossCheck;
+    options.Similar = line.Similar;
     const FileCheckReport report =
-        BuildCheckReport(file, read.State, read.Results, read.Messages, line.CrossCheck);
-    for (const std::string& text : report.Lines) out << text << '\n';
+        BuildCheckReport(file, read.State, read.Results, read.Messages, options, sink);
     if (report.Errors > 0 && status == ExitClean) status = ExitFindings;
   }
-  out.flush();
   return status;
 }
 
-int ValidateTexts(const std::vector<std::string>& texts, std::ostream& out) {
+int ValidateTexts(const std::vector<std::string>& texts, FindingSink& sink) {
   int status = ExitClean;
+  Finding finding;
+  Summary summary;
+  int64_t valid = 0;
+  int64_t warnings = 0;
+  int64_t invalid = 0;
+  int64_t nulls = 0;
   for (const std::string& text : texts) {
     // Graded as while a file is read, so a text without a name part is null.
     const ValidationResult result = ValidateVariation(text, ModeNoFile);
+    finding.Item.Text = CodePageToUtf8(text);
     if (result.NullFlag) {
-      out << "null\n";
+      finding.Severity = "error";
+      finding.Reason = "null";
+      finding.TextLine = "null";
+      ++nulls;
       status = ExitFindings;
     } else if (!result.Valid) {
-      out << "invalid: " << CodePageToUtf8(result.ErrorText) << '\n';
+      finding.Severity = "error";
+      finding.Reason = CodePageToUtf8(result.ErrorText);
+      finding.TextLine = "invalid: " + finding.Reason;
+      ++invalid;
       status = ExitFindings;
     } else if (result.WarningFlag) {
-      out << "warning: " << CodePageToUtf8(result.WarningText) << '\n';
+      finding.Severity = "warning";
+      finding.Reason = CodePageToUtf8(result.WarningText);
+      finding.TextLine = "warning: " + finding.Reason;
+      ++warnings;
     } else {
-      out << "valid\n";
+      finding.Severity = "note";
+      finding.Reason = "valid";
+      finding.TextLine = "valid";
+      ++valid;
     }
+    sink.Report(finding);
   }
-  out.flush();
+  // The text output has no summary line; JSON ends with the counts.
+  summary.Counts = {{"texts", static_cast<int64_t>(texts.size())},
+                    {"valid", valid},
+                    {"warnings", warnings},
+                    {"invalid", invalid},
+                    {"null", nulls}};
+  sink.Report(summary);
   return status;
+}
+
+int DiffFiles(const std::string& sOld, const std::string& sNew, FindingSink& sink,
+              std::ostream& err) {
+  // Nothing is graded, so no word list.
+  const QuietRead oldRead = ReadQuietly(sOld, {});
+  if (!oldRead.Results.Opened) {
+    ReportFileTrouble(err, sOld, oldRead.Results.FailureReason);
+    return ExitTrouble;
+  }
+  const QuietRead newRead = ReadQuietly(sNew, {});
+  if (!newRead.Results.Opened) {
+    ReportFileTrouble(err, sNew, newRead.Results.FailureReason);
+    return ExitTrouble;
+  }
+  const DistrictDiff diff = DiffDistrictFiles(oldRead.State, newRead.State);
+  ReportDiff(sOld, sNew, diff, sink);
+  return diff.Differ() ? ExitFindings : ExitClean;
 }
 
 int RewriteFile(const std::string& sIn, const std::string& sOut, std::ostream& err) {

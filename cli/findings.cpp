@@ -33,7 +33,7 @@ void WriteLine(std::ostream& out, const Json& object) {
 
 void JsonSink::Report(const Finding& finding) {
   Json object;
-  object["file"] = finding.File;
+  object["file"] = finding.File.empty() ? Json(nullptr) : Json(finding.File);
   AddItemFields(object, finding.Item);
   object["severity"] = finding.Severity;
   AddPlaceFields(object, finding.Item);

@@ -21,7 +21,7 @@ struct FindingItem {
 
 struct Finding {
   std::string TextLine;  // the line the text output prints
-  std::string File;      // the path as the user gave it
+  std::string File;      // the path as the user gave it; empty for none
   FindingItem Item;
   const char* Severity = "note";  // "error", "warning", "note" or "duplicate"
   std::string Reason;
@@ -42,12 +42,15 @@ class FindingSink {
   virtual void Report(const Summary& summary) = 0;
 };
 
-// One line per finding and per summary.
+// One line per finding and per summary (a summary without a text line prints
+// nothing).
 class TextSink : public FindingSink {
  public:
   explicit TextSink(std::ostream& out) : out_(out) {}
   void Report(const Finding& finding) override { out_ << finding.TextLine << '\n'; }
-  void Report(const Summary& summary) override { out_ << summary.TextLine << '\n'; }
+  void Report(const Summary& summary) override {
+    if (!summary.TextLine.empty()) out_ << summary.TextLine << '\n';
+  }
 
  private:
   std::ostream& out_;

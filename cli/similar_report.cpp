@@ -28,15 +28,15 @@ void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
   Finding finding;
   finding.File = sFileLabel;
   finding.Severity = "note";
+  finding.Reason = "one edit apart";
   FindingItem other;
   for (const SimilarPair& pair : pairs) {
     Describe(state, pair.First, finding.Item);
     Describe(state, pair.Second, other);
-    finding.Reason = "\"" + *finding.Item.Text + "\" in District " + *finding.Item.District +
-                     " is one edit from \"" + *other.Text + "\" in District " + *other.District +
-                     " (line " + std::to_string(other.Line) + ")";
-    finding.TextLine =
-        sFileLabel + ":" + std::to_string(finding.Item.Line) + ": note: " + finding.Reason;
+    finding.TextLine = sFileLabel + ":" + std::to_string(finding.Item.Line) + ": note: \"" +
+                       *finding.Item.Text + "\" in District " + *finding.Item.District +
+                       " is one edit from \"" + *other.Text + "\" in District " + *other.District +
+                       " (line " + std::to_string(other.Line) + ")";
     finding.Other = other;
     sink.Report(finding);
   }
