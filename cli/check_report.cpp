@@ -32,6 +32,19 @@ std::vector<std::string_view> Parts(std::string_view text) {
   return parts;
 }
 
+// An entry of the file as a finding names it: its line, its district, its
+// slot (0 for the name) and its text as stored.
+FindingItem PlaceOf(const EditorState& state, int32_t district, int32_t slot) {
+  const DistrictRecord& record = state.District(district);
+  FindingItem place;
+  place.Line = district;
+  place.District = CodePageToUtf8(record.Name);
+  place.Variation = slot;
+  place.Text = CodePageToUtf8(slot == 0 ? std::string_view(record.Name)
+                                        : std::string_view(record.Variations[slot].Text));
+  return place;
+}
+
 class ReportWriter {
  public:
   ReportWriter(const std::string& sFileLabel, FileCheckReport& report, FindingSink& sink)
@@ -106,12 +119,7 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
       ++report.Variations;
       const VariationFinding finding = DescribeVariation(state, d, slot);
       if (finding.Shade == VariationShade::Default) continue;
-      const std::string_view text = district.Variations[slot].Text;
-      FindingItem place;
-      place.Line = d;
-      place.District = CodePageToUtf8(district.Name);
-      place.Variation = slot;
-      place.Text = CodePageToUtf8(text);
+      const FindingItem place = PlaceOf(state, d, slot);
       const std::string reason = CodePageToUtf8(finding.Reason);
       out.Finding(place, finding.Rejected, reason,
                   "District " + *place.District + ", variation " + std::to_string(slot) + " \"" +
@@ -163,8 +171,11 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorStat
     report.Pairs = check.Pairs;
     // Without a pair the check's only line says so; the summary already does.
     if (check.Pairs > 0) {
-      for (const std::string& line : check.Lines) {
-        out.Duplicate(CodePageToUtf8(line), FindingItem{}, FindingItem{});
+      for (size_t k = 0; k < check.Lines.size(); ++k) {
+        const CompleteCheckPair& where = check.Places[k];
+        out.Duplicate(CodePageToUtf8(check.Lines[k]),
+                      PlaceOf(state, where.FirstDistrict, where.FirstSlot),
+                      PlaceOf(state, where.SecondDistrict, where.SecondSlot));
       }
     }
   }

@@ -10,7 +10,7 @@ namespace {
 
 std::string_view StoredTextOf(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? std::string_view(district.Name)
-                   : std::string_view(district.Variations.at(static_cast<size_t>(Slot)).Text);
+                   : std::string_view(district.Variations[Slot].Text);
 }
 
 void Describe(const EditorState& state, const SimilarItem& item, FindingItem& out) {

@@ -25,7 +25,9 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
     nameItem.Key = nameItem.Text;
     nameItem.DistrictName = district.Name.ToString();
     nameItem.DistrictIndex = d;
+    nameItem.SlotIndex = 0;
     items.push_back(std::move(nameItem));
+    int32_t slotNumber = 0;
     for (const VariationEntry& slot : district.Variations) {
       // Deleted slots go in as well; the duplicate rule never matches them.
       const std::string_view text = slot.Text;
@@ -34,6 +36,7 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
       item.Key = UpperCase(CoreForm(text).Core);
       item.DistrictName = district.Name.ToString();
       item.DistrictIndex = d;
+      item.SlotIndex = ++slotNumber;
       items.push_back(std::move(item));
     }
   }
@@ -48,6 +51,8 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
       continue;
     }
     ++result.Pairs;
+    result.Places.push_back(
+        CompleteCheckPair{a.DistrictIndex, a.SlotIndex, b.DistrictIndex, b.SlotIndex});
     // Two districts of the same name count as one here.
     if (a.DistrictName == b.DistrictName) {
       result.Lines.push_back(a.DistrictName + " contains a duplicate variation - " + a.Text);

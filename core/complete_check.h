@@ -11,9 +11,18 @@
 
 namespace quorvin {
 
+// Where the two entries of a pair stand: district and slot, 0 for a name.
+struct CompleteCheckPair {
+  int32_t FirstDistrict = 0;
+  int32_t FirstSlot = 0;
+  int32_t SecondDistrict = 0;
+  int32_t SecondSlot = 0;
+};
+
 struct CompleteCheckResult {
   std::vector<std::string> Lines;  // "No duplicates found" when there is no pair
   int32_t Pairs = 0;
+  std::vector<CompleteCheckPair> Places;  // one per pair, in the order of Lines
 };
 // Every district's name and every variation in one list, sorted by core form,
 // neighbours compared by the duplicate rule.

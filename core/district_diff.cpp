@@ -16,10 +16,8 @@ std::string_view LineOf(const DistrictRecord& record) { return record.LineText; 
 
 template <typename Visit>
 void ForEachLiveSlot(const DistrictRecord& district, const Visit& visit) {
-  const int32_t last = std::min<int32_t>(district.VariationCount,
-                                         static_cast<int32_t>(district.Variations.size()) - 1);
-  for (int32_t v = 1; v <= last; ++v) {
-    const VariationEntry& slot = district.Variations[static_cast<size_t>(v)];
+  for (int32_t v = 1; v <= district.VariationCount(); ++v) {
+    const VariationEntry& slot = district.Variations[v];
     if (!slot.IsDeleted()) visit(v, std::string_view(slot.Text));
   }
 }
@@ -31,7 +29,7 @@ class FileDiff {
 
   DistrictDiff Run() {
     MatchRecords();
-    for (int32_t n = 1; n <= old_.DistrictCount; ++n) {
+    for (int32_t n = 1; n <= old_.DistrictCount(); ++n) {
       const DistrictRecord& record = old_.District(n);
       if (record.IsRetainedLine) {
         if (!retainedInOld_[static_cast<size_t>(n)])
@@ -45,7 +43,7 @@ class FileDiff {
         CompareVariations(n, partner);
       }
     }
-    for (int32_t n = 1; n <= new_.DistrictCount; ++n) {
+    for (int32_t n = 1; n <= new_.DistrictCount(); ++n) {
       const DistrictRecord& record = new_.District(n);
       if (record.IsRetainedLine) {
         if (!retainedInNew_[static_cast<size_t>(n)])
@@ -63,14 +61,14 @@ class FileDiff {
  private:
   // Districts by their line text, in order; retained lines by their text.
   void MatchRecords() {
-    partnerOfOld_.assign(static_cast<size_t>(old_.DistrictCount) + 1, 0);
-    retainedInOld_.assign(static_cast<size_t>(old_.DistrictCount) + 1, false);
-    matchedInNew_.assign(static_cast<size_t>(new_.DistrictCount) + 1, false);
-    retainedInNew_.assign(static_cast<size_t>(new_.DistrictCount) + 1, false);
+    partnerOfOld_.assign(static_cast<size_t>(old_.DistrictCount()) + 1, 0);
+    retainedInOld_.assign(static_cast<size_t>(old_.DistrictCount()) + 1, false);
+    matchedInNew_.assign(static_cast<size_t>(new_.DistrictCount()) + 1, false);
+    retainedInNew_.assign(static_cast<size_t>(new_.DistrictCount()) + 1, false);
 
     std::unordered_map<std::string_view, std::vector<int32_t>> districtsOfNew;
     Tally retainedOfNew;
-    for (int32_t n = new_.DistrictCount; n >= 1; --n) {  // backwards: the first is taken first
+    for (int32_t n = new_.DistrictCount(); n >= 1; --n) {  // backwards: the first is taken first
       const DistrictRecord& record = new_.District(n);
       if (record.IsRetainedLine) {
         ++retainedOfNew[LineOf(record)];
@@ -78,7 +76,7 @@ class FileDiff {
         districtsOfNew[LineOf(record)].push_back(n);
       }
     }
-    for (int32_t n = 1; n <= old_.DistrictCount; ++n) {
+    for (int32_t n = 1; n <= old_.DistrictCount(); ++n) {
       const DistrictRecord& record = old_.District(n);
       if (record.IsRetainedLine) {
         const auto found = retainedOfNew.find(LineOf(record));
@@ -98,10 +96,10 @@ class FileDiff {
     // The retained lines of the new file left over are the added ones: the
     // first ones of each text are the ones matched.
     Tally matchedOfNew;
-    for (int32_t n = 1; n <= old_.DistrictCount; ++n) {
+    for (int32_t n = 1; n <= old_.DistrictCount(); ++n) {
       if (retainedInOld_[static_cast<size_t>(n)]) ++matchedOfNew[LineOf(old_.District(n))];
     }
-    for (int32_t n = 1; n <= new_.DistrictCount; ++n) {
+    for (int32_t n = 1; n <= new_.DistrictCount(); ++n) {
       const DistrictRecord& record = new_.District(n);
       if (!record.IsRetainedLine) continue;
       const auto found = matchedOfNew.find(LineOf(record));

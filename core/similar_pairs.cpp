@@ -58,13 +58,10 @@ const std::array<char, 256>& UpperCaseTable() {
 }
 
 // Record access, in one place.
-int32_t DistrictCountOf(const EditorState& state) { return state.DistrictCount; }
-int32_t SlotCountOf(const DistrictRecord& district) {
-  return std::min<int32_t>(district.VariationCount,
-                           static_cast<int32_t>(district.Variations.size()) - 1);
-}
+int32_t DistrictCountOf(const EditorState& state) { return state.DistrictCount(); }
+int32_t SlotCountOf(const DistrictRecord& district) { return district.VariationCount(); }
 const VariationEntry& SlotOf(const DistrictRecord& district, int32_t Slot) {
-  return district.Variations[static_cast<size_t>(Slot)];
+  return district.Variations[Slot];
 }
 std::string_view StoredTextOf(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? std::string_view(district.Name)

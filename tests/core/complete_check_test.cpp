@@ -112,6 +112,22 @@ TEST(CompleteCheck, ReportsEveryPairInSortedOrder) {
                               "Crewe and Ashby both use the variation Smithton",
                               "Ashby and Brent both use the variation Smithton",
                           }));
+  // Each pair says where its two entries stand (district, slot).
+  std::vector<std::string> places;
+  for (const CompleteCheckPair& p : result.Places) {
+    places.push_back(std::to_string(p.FirstDistrict) + "." + std::to_string(p.FirstSlot) + "-" +
+                     std::to_string(p.SecondDistrict) + "." + std::to_string(p.SecondSlot));
+  }
+  EXPECT_EQ(places, (std::vector<std::string>{"3.2-1.2", "3.1-1.1", "1.1-2.1"}));
+}
+
+TEST(CompleteCheck, NamesStandAtSlotZero) {
+  const EditorState state = MakeState({{"Smithton", {"Smyth"}}, {"Brent", {"\t", "Smithton"}}});
+  const CompleteCheckResult result = CompleteVariationCheck(state);
+  ASSERT_EQ(result.Places.size(), 1u);
+  const CompleteCheckPair& p = result.Places[0];
+  EXPECT_EQ(std::vector<int32_t>({p.FirstDistrict, p.FirstSlot, p.SecondDistrict, p.SecondSlot}),
+            (std::vector<int32_t>{2, 2, 1, 0}));
 }
 
 TEST(FormatReportDate, DayTwoDigitsMonthAbbreviatedYearFourDigits) {

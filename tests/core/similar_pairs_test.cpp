@@ -81,7 +81,6 @@ struct DistrictFixture {
 
 EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
   EditorState state;
-  state.Districts.assign(1, DistrictRecord{});
   for (const DistrictFixture& fixture : fixtures) {
     DistrictRecord d;
     d.IsRetainedLine = fixture.Retained;
@@ -91,10 +90,9 @@ EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
     d.QtrF = fixture.QtrF;
     d.Abolished = fixture.Abolished;
     d.QtrA = fixture.QtrA;
-    for (const std::string& v : fixture.Variations) d.AppendVariation(v);
-    state.Districts.push_back(std::move(d));
+    for (const std::string& v : fixture.Variations) d.AppendVariation(v, {});
+    state.Districts.Append(std::move(d));
   }
-  state.DistrictCount = static_cast<int32_t>(fixtures.size());
   return state;
 }
 
@@ -203,13 +201,13 @@ struct PlainItem {
 // pairs one edit apart that the rule turned down.
 std::vector<SimilarPair> AllPairs(const EditorState& state, size_t& turnedDown) {
   std::vector<PlainItem> items;
-  for (int32_t d = 1; d <= state.DistrictCount; ++d) {
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
     if (district.IsRetainedLine) continue;
-    for (int32_t v = 0; v <= district.VariationCount; ++v) {
-      if (v > 0 && district.Variations[static_cast<size_t>(v)].IsDeleted()) continue;
+    for (int32_t v = 0; v <= district.VariationCount(); ++v) {
+      if (v > 0 && district.Variations[v].IsDeleted()) continue;
       const std::string text =
-          v == 0 ? UpperCase(district.Name) : district.Variations[static_cast<size_t>(v)].Text;
+          v == 0 ? UpperCase(district.Name) : district.Variations[v].Text.ToString();
       const std::string core(TrimSpaces(CoreForm(TrimSpaces(text)).Core));
       items.push_back(PlainItem{d, v, text, core});
     }
