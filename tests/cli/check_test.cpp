@@ -313,7 +313,10 @@ TEST_F(CheckerTest, OutputThatCannotBeWrittenIsNoSuccess) {
 TEST_F(CheckerTest, HelpPrintsUsage) {
   const CheckerRun run = Check({"--help"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out.rfind("Usage: quorvin-check [--words FILE] [--no-cross] FILE...", 0), 0u);
+  EXPECT_EQ(
+      run.Out.rfind(
+          "Usage: quorvin-check [--words FILE] [--no-cross] [--similar] [--format F] FILE...", 0),
+      0u);
   EXPECT_NE(run.Out.find("Exit status"), std::string::npos);
   EXPECT_EQ(run.Out.back(), '\n');
   EXPECT_EQ(run.Err, "");

@@ -136,7 +136,9 @@ TEST_F(CheckerPlusTest, DiffOfTheSameDistrictsIsCleanAndTroubleIsTwo) {
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--diff", o}, std::vector<std::string>{"--diff", o, n, n},
-        std::vector<std::string>{"--format", "xml", o}}) {
+        std::vector<std::string>{"--similar", "--diff", o, n},
+        std::vector<std::string>{"--diff", o, n, "--rewrite", o, n},
+        std::vector<std::string>{o, "--format", "xml"}, std::vector<std::string>{o, "--format"}}) {
     const CheckerRun wrong = Check(args);
     EXPECT_EQ(wrong.Status, 2) << args.back();
     EXPECT_NE(wrong.Err.find("Usage:"), std::string::npos) << wrong.Err;
@@ -242,6 +244,8 @@ TEST_F(CheckerPlusTest, JsonOfDiffAndValidateHoldsWhatTheTextSays) {
   const CheckerRun text = Check({"--diff", o, n});
   const CheckerRun json = Check({"--format", "json", "--diff", o, n});
   EXPECT_EQ(json.Status, 1);
+  // Options in any order.
+  EXPECT_EQ(Check({"--diff", o, n, "--format", "json"}).Out, json.Out);
   std::vector<std::string> rebuilt;
   for (const Json& f : ParseLines(json.Out)) {
     if (f.contains("summary")) {
