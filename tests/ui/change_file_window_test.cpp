@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <signal.h>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -555,7 +558,7 @@ TEST_F(ChangeFileWindow, AChangeFileThatCannotBeReadChangesNothing) {
   EXPECT_FALSE(W().State().FileChanged);
 }
 
-TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesNoFile) {
+TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
   Open();
   PickDistrict(QStringLiteral("Ashby"));
   QTreeWidget& list = *W().lvVariations;
@@ -572,6 +575,31 @@ TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesNoFile) {
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_EQ(W().State().EditMode, ModeOneVariation);
   EXPECT_FALSE(W().State().FileChanged);
+
+  // A write that fails part way, over a file that exists: the old file stays.
+  // A file size limit makes it fail for root too.
+  const QString old = Write(folder.Path(), "old.txt", std::string(64, 'o') + "\r\n");
+  ClickItem(list, list.topLevelItem(1), Qt::ControlModifier);
+  f.Scripted.AnswerSaveFile(old);
+  f.Scripted.AnswerMsgBox(MsgResultOk);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4;
+  const auto previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool clicked = ClickButton(W(), QStringLiteral("cbSaveVariations"));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("The variations could not be saved to ") +
+                                       old + QStringLiteral("\r\n")))
+      << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().contains(QStringLiteral("File too large")));
+  EXPECT_EQ(Slurp(old), std::string(64, 'o') + "\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                          std::filesystem::directory_iterator()),
+            2);  // districts.txt and old.txt, no temporary file left
 }
 
 TEST_F(ChangeFileWindow, ARejectedRowPutRightInTheEditorIsAddedWithOk) {
