@@ -649,5 +649,22 @@ TEST_F(ChangeFileWindow, UndoTakesBackTheAdditionsNewestFirst) {
   }
 }
 
+// Every byte of the code page, also those it leaves undefined, comes through
+// the change list into the district as it stood in the file.
+TEST_F(ChangeFileWindow, CodePageBytesReachTheDistrictUnchanged) {
+  Open();
+  PickDistrict(QStringLiteral("Carlton"));
+  const std::string bytes[] = {"Carlt\xF6n", "Carl\x81ton", "Carl\x9Dton", "Carl\x80ton",
+                               "Carlt\xFFn"};
+  std::string file;
+  for (const std::string& line : bytes) file += line + "\r\n";
+  ProcessText("bytes.txt", file);
+  ASSERT_EQ(Changes().topLevelItemCount(), 5);
+  Apply("cbApplyAll");
+  const DistrictRecord& d = W().State().District(W().State().CurrentDistrict);
+  ASSERT_EQ(d.VariationCount(), 6);
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(d.Variations[k + 2].Text.View(), bytes[k]) << k;
+}
+
 }  // namespace
 }  // namespace quorvin
