@@ -24,6 +24,7 @@
 #include "core/file_io.h"
 #include "core/user_messages.h"
 #include "platform/message_box.h"
+#include "platform/program_folders.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/dialogs/report_window.h"
@@ -123,7 +124,7 @@ void Form1::ProcessChangeFile() {
   ComDlg1.Flags = FileMustExist | FileExplorerStyle;
   const QString folder =
       platform_.Settings.GetSetting(kSettingsApp, kPathsSection, kProcessFileKey);
-  ComDlg1.InitDir = folder.isEmpty() ? platform_.ProgramFolder : folder;
+  ComDlg1.InitDir = folder.isEmpty() ? UserFilesFolder(platform_.ProgramFolder) : folder;
   if (!ComDlg1.ShowOpen()) return;
 
   const QString path = ComDlg1.FileName;
