@@ -84,9 +84,9 @@ DistrictRecord Years(FuzzedDataProvider& data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
   FuzzedDataProvider input(data, size);
-  std::vector<DistrictRecord> districts(3);
-  districts[1] = Years(input);
-  districts[2] = Years(input);
+  DistrictList districts;
+  districts.Append(Years(input));
+  districts.Append(Years(input));
   const bool sameDistrict = input.ConsumeBool();
   std::vector<std::string> words{""};
   for (int i = 0, n = input.ConsumeIntegralInRange(0, 3); i < n; ++i) {
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The years test makes only its first quarter comparison when the first
   // district was founded in the year the second was abolished; with both
   // years equal that way round and the other, the order decides.
-  const DistrictRecord& x = districts[static_cast<size_t>(da)];
-  const DistrictRecord& y = districts[static_cast<size_t>(db)];
+  const DistrictRecord& x = districts[da];
+  const DistrictRecord& y = districts[db];
   const bool orderDecides = x.Founded == y.Abolished && y.Founded == x.Abolished;
   if (!orderDecides) {
     if (ab != ba) {
