@@ -26,10 +26,6 @@ std::string_view Mid(std::string_view text, size_t start, size_t count) {
   return text.substr(start - 1, count);
 }
 
-bool Contains(std::string_view text, std::string_view what) {
-  return text.find(what) != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string ChangeLineParser::ParseChangeLine(std::string_view L) {

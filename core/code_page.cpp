@@ -74,48 +74,24 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& pos) {
 
 }  // namespace
 
-char UpperCaseByte(char c) {
-  const unsigned char b = Byte(c);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
-  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
-  switch (b) {
-    case 0x9A:  // š
-    case 0x9C:  // œ
-    case 0x9E:  // ž
-      return static_cast<char>(b - 0x10);
-    case 0xFF:  // ÿ
-      return static_cast<char>(0x9F);
-    default:
-      return c;  // ß and µ have no capital in the code page
-  }
-}
-
-char LowerCaseByte(char c) {
-  const unsigned char b = Byte(c);
-  if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 0x20);
-  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 0x20);
-  switch (b) {
-    case 0x8A:  // Š
-    case 0x8C:  // Œ
-    case 0x8E:  // Ž
-      return static_cast<char>(b + 0x10);
-    case 0x9F:  // Ÿ
-      return static_cast<char>(0xFF);
-    default:
-      return c;
-  }
-}
-
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = UpperCaseByte(c);
+  for (char& c : out) c = UpperCaseFast(c);
   return out;
 }
 
 std::string LowerCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = LowerCaseByte(c);
+  for (char& c : out) c = LowerCaseFast(c);
   return out;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperCaseFast(a[i]) != UpperCaseFast(b[i])) return false;
+  }
+  return true;
 }
 
 char32_t CodePointOfByte(char c) {

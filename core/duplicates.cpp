@@ -6,27 +6,28 @@
 
 #include "core/code_page.h"
 #include "core/variation_rules.h"
+#include "core/variation_sort.h"
 
 namespace quorvin {
 
 namespace {
 
-// The parts of one variation that the duplicate rule looks at.
+// The parts of one variation that the duplicate rule looks at, as parts of
+// its text.
 struct ComparedForm {
-  std::string Core;
-  std::string Suffix;
+  std::string_view Core;
+  std::string_view Suffix;
   bool Dated = false;
   bool Dependent = false;
 };
 
 ComparedForm CompareFormOf(std::string_view text) {
-  const CoreFormResult form = CoreForm(TrimSpaces(text));
+  const CoreFormView form = CoreFormOf(TrimSpaces(text));
   ComparedForm result;
-  result.Core = std::string(TrimSpaces(form.Core));
-  const std::string_view prefix = TrimSpaces(form.CorePrefix);
-  result.Suffix = std::string(TrimSpaces(form.CoreSuffix));
-  result.Dated = prefix.find(DateMarker) != std::string_view::npos;
-  result.Dependent = result.Suffix.find(DateMarker) != std::string::npos;
+  result.Core = TrimSpaces(form.Core);
+  result.Suffix = TrimSpaces(form.CoreSuffix);
+  result.Dated = TrimSpaces(form.CorePrefix).find(DateMarker) != std::string_view::npos;
+  result.Dependent = result.Suffix.find(DateMarker) != std::string_view::npos;
   return result;
 }
 
@@ -65,7 +66,7 @@ bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t Distri
   const ComparedForm b = CompareFormOf(B);
 
   if (a.Core == DeletedSlotText || b.Core == DeletedSlotText) return false;
-  if (UpperCase(a.Core) != UpperCase(b.Core)) return false;
+  if (!EqualIgnoringCase(a.Core, b.Core)) return false;
   return MarkersMatch(a, b, DistrictA, DistrictB, Districts);
 }
 
@@ -94,39 +95,10 @@ DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::stri
 }
 
 void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High) {
-  // The larger part is sorted by the loop and only the smaller one by
-  // recursion, so a long run of equal or ordered keys cannot exhaust the
-  // stack. The two parts are disjoint, so the result is the same in any order.
-  while (High > Low) {
-    int32_t i = Low;
-    int32_t j = High;
-    const std::string pivotKey =
-        Items[static_cast<size_t>((static_cast<int64_t>(Low) + High) / 2)].Key;
-    while (i <= j) {
-      while (Items[static_cast<size_t>(i)].Key < pivotKey) {
-        ++i;
-        if (i >= High) break;
-      }
-      while (pivotKey < Items[static_cast<size_t>(j)].Key) {
-        --j;
-        if (j <= Low) break;
-      }
-      if (i > j) break;
-      std::swap(Items[static_cast<size_t>(i)], Items[static_cast<size_t>(j)]);
-      ++i;
-      --j;
-    }
-    // Left part Low..j when Low < j, right part i..High when i < High.
-    const int64_t leftSize = Low < j ? static_cast<int64_t>(j) - Low : 0;
-    const int64_t rightSize = i < High ? static_cast<int64_t>(High) - i : 0;
-    if (leftSize < rightSize) {
-      if (Low < j) SortVariationItems(Items, Low, j);
-      Low = i;
-    } else {
-      if (i < High) SortVariationItems(Items, i, High);
-      High = j;
-    }
-  }
+  if (High <= Low) return;
+  QuickSortItems(
+      Items.data(), Low, High,
+      [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
 }
 
 bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs) {
@@ -143,44 +115,33 @@ bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPai
     slot.IsDuplicate = false;
     if (!slot.IsDeleted()) ++live;
   }
-  if (live < 2) {
-    d.DuplicateCount = 0;
-    return false;
-  }
-  std::vector<VariationSortItem> items(static_cast<size_t>(n) + 1);
-  for (int32_t k = 1; k <= n; ++k) {
-    VariationEntry& slot = *d.Variations.Find(k);
-    slot.IsDuplicate = false;
-    VariationSortItem& item = items[static_cast<size_t>(k)];
-    item.SlotIndex = k;
-    item.Text = slot.Text.ToString();
-    // Not trimmed again: a space left before a suffix stays in the key.
-    item.Key = UpperCase(CoreForm(slot.Text).Core);
-    item.DistrictIndex = District;
-  }
   d.DuplicateCount = 0;
-  if (n < 2) return false;
+  if (live < 2) return false;
+  // Not trimmed again: a space left before a suffix stays in the key.
+  const auto keyOf = [&d](int32_t slot) { return CoreFormOf(d.Variations[slot].Text).Core; };
+  std::vector<SlotSortEntry> items(static_cast<size_t>(n) + 1);
+  for (int32_t k = 1; k <= n; ++k) {
+    items[static_cast<size_t>(k)] = SlotSortEntry{PackedKey::Of(keyOf(k)), District, k};
+  }
 
-  SortVariationItems(items, 1, n);
+  const auto keyText = [&keyOf](const SlotSortEntry& entry) { return keyOf(entry.Slot); };
+  QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
 
   // Counted in full here; the record's 16-bit count stops at its largest value.
   int32_t pairs = 0;
   for (int32_t k = 1; k <= n - 1; ++k) {
-    const VariationSortItem& first = items[static_cast<size_t>(k)];
-    const VariationSortItem& second = items[static_cast<size_t>(k) + 1];
-    if (!IsDuplicateVariation(first.Text, second.Text, first.DistrictIndex, second.DistrictIndex,
-                              state.Districts)) {
-      continue;
-    }
+    const int32_t first = items[static_cast<size_t>(k)].Slot;
+    const int32_t second = items[static_cast<size_t>(k) + 1].Slot;
+    VariationEntry& a = *d.Variations.Find(first);
+    VariationEntry& b = *d.Variations.Find(second);
+    if (!IsDuplicateVariation(a.Text, b.Text, District, District, state.Districts)) continue;
     ++pairs;
     if (d.DuplicateCount < std::numeric_limits<int16_t>::max()) ++d.DuplicateCount;
-    VariationEntry& a = *d.Variations.Find(first.SlotIndex);
-    VariationEntry& b = *d.Variations.Find(second.SlotIndex);
     a.IsDuplicate = true;
-    a.DuplicateOf = second.SlotIndex;
-    b.DuplicateOf = first.SlotIndex;
+    a.DuplicateOf = second;
+    b.DuplicateOf = first;
     b.IsDuplicate = true;
-    state.DuplicatePairs.push_back(DuplicatePair{first.Text, second.Text});
+    state.DuplicatePairs.push_back(DuplicatePair{a.Text.ToString(), b.Text.ToString()});
   }
   return pairs >= 1;
 }

@@ -13,10 +13,6 @@ constexpr std::string_view kWordSeparators = " -.,(/'";
 
 bool IsMarker(char c) { return c == SpellingMarker || c == DateMarker; }
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 // 1-based position of the first / last occurrence, 0 when absent.
 size_t FirstPos(std::string_view text, char c) {
   const size_t at = text.find(c);
@@ -56,36 +52,49 @@ std::string_view TrimLeadingSpaces(std::string_view text) {
   return text.substr(first);
 }
 
-CoreFormResult CoreForm(std::string_view text) {
-  CoreFormResult result;
+CoreFormView CoreFormOf(std::string_view text) {
+  CoreFormView result;
   std::string_view s = TrimSpaces(text);
   if (s.empty()) return result;
 
   size_t k = 0;
   while (k < s.size() && IsMarker(s[k])) ++k;
   if (k > 0) {
-    result.CorePrefix = std::string(s.substr(0, k));
+    result.CorePrefix = s.substr(0, k);
     s = TrimLeadingSpaces(s.substr(k));
   }
 
   // A plain scan: find_first_of with a two-character set costs a library call
-  // per character, and this runs several times for every variation read.
+  // per character, and this runs for every variation read.
   size_t marker = 0;
   while (marker < s.size() && !IsMarker(s[marker])) ++marker;
   if (marker < s.size() && marker > 0) {
-    result.CoreSuffix = std::string(s.substr(marker));
-    result.Core = std::string(s.substr(0, marker));  // a space before the suffix stays
+    result.CoreSuffix = s.substr(marker);
+    result.Core = s.substr(0, marker);  // a space before the suffix stays
   } else {
-    result.Core = std::string(s);
+    result.Core = s;
   }
   return result;
 }
 
+CoreFormResult CoreForm(std::string_view text) {
+  const CoreFormView view = CoreFormOf(text);
+  return CoreFormResult{std::string(view.Core), std::string(view.CorePrefix),
+                        std::string(view.CoreSuffix)};
+}
+
+namespace {
+
+// A name part that is only "?" stands for an unreadable name and is allowed.
+bool PassesQuestionMark(std::string_view core) {
+  return !(Contains(core, "?") && TrimSpaces(core).size() > 1);
+}
+
+}  // namespace
+
 QuestionMarkResult CheckQuestionMark(std::string_view text) {
   QuestionMarkResult result;
-  const std::string core = CoreForm(text).Core;
-  // A name part that is only "?" stands for an unreadable name and is allowed.
-  if (Contains(core, "?") && TrimSpaces(core).size() > 1) {
+  if (!PassesQuestionMark(CoreFormOf(text).Core)) {
     result.Passed = false;
     result.ErrorText = "Question Mark";
   }
@@ -148,17 +157,14 @@ ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
     result.ErrorText = "Trailing space";
   }
 
-  if (result.Valid) {
-    QuestionMarkResult question = CheckQuestionMark(text);
-    if (!question.Passed) {
-      result.Valid = false;
-      result.ErrorText = question.ErrorText;
-    }
+  const CoreFormView core = CoreFormOf(text);
+  if (result.Valid && !PassesQuestionMark(core.Core)) {
+    result.Valid = false;
+    result.ErrorText = "Question Mark";
   }
 
-  const CoreFormResult core = CoreForm(text);
   for (char wildcard : kWildcards) {
-    if (core.Core.find(wildcard) != std::string::npos && !Contains(core.CorePrefix, "!")) {
+    if (core.Core.find(wildcard) != std::string_view::npos && !Contains(core.CorePrefix, "!")) {
       result.WarningFlag = true;
       result.WarningText = "Should have !";
       break;
@@ -206,10 +212,34 @@ LowercaseWordsResult LoadLowercaseWords(const std::string& sPath) {
   return result;
 }
 
+namespace {
+
+// Whether w reads as expected: its first count bytes in capitals and the rest
+// in small letters.
+bool CapitalsThenSmall(std::string_view w, size_t count) {
+  for (size_t i = 0; i < w.size(); ++i) {
+    const char expected = i < count ? UpperCaseFast(w[i]) : LowerCaseFast(w[i]);
+    if (w[i] != expected) return false;
+  }
+  return true;
+}
+
+bool IsListedWord(std::string_view w, const std::vector<std::string>& LowercaseWords) {
+  for (size_t k = 1; k < LowercaseWords.size(); ++k) {
+    const std::string& listed = LowercaseWords[k];
+    if (listed.size() != w.size()) continue;
+    size_t i = 0;
+    while (i < w.size() && LowerCaseFast(w[i]) == listed[i]) ++i;
+    if (i == w.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& LowercaseWords) {
   if (text == DeletedSlotText) return false;
-  const std::string core = CoreForm(text).Core;
-  std::string_view s = TrimSpaces(core);
+  std::string_view s = TrimSpaces(CoreFormOf(text).Core);
   while (!s.empty() && IsMarker(s.front())) s.remove_prefix(1);
 
   size_t start = 0;
@@ -221,26 +251,14 @@ bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& L
     start = i + 1;
     if (w.empty()) continue;
 
-    std::string expected;
+    // A bracketed start ("[St] Helens") is expected in capitals.
+    size_t capitals = 1;
     if (w.front() == '[') {
-      // A bracketed start ("[St] Helens") is expected in capitals.
       const size_t close = w.find(']');
-      const size_t upTo = close == std::string_view::npos ? w.size() : close + 1;
-      expected = UpperCase(w.substr(0, upTo)) + LowerCase(w.substr(upTo));
-    } else {
-      expected = UpperCaseByte(w.front()) + LowerCase(w.substr(1));
+      capitals = close == std::string_view::npos ? w.size() : close + 1;
     }
-    if (w == expected) continue;
-
-    const std::string lower = LowerCase(w);
-    bool listed = false;
-    for (size_t k = 1; k < LowercaseWords.size(); ++k) {
-      if (LowercaseWords[k] == lower) {
-        listed = true;
-        break;
-      }
-    }
-    if (!listed) return true;
+    if (CapitalsThenSmall(w, capitals)) continue;
+    if (!IsListedWord(w, LowercaseWords)) return true;
   }
   return false;
 }

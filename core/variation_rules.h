@@ -13,6 +13,20 @@ namespace quorvin {
 std::string_view TrimSpaces(std::string_view text);
 std::string_view TrimLeadingSpaces(std::string_view text);
 
+// Whether part occurs in text (byte by byte).
+inline bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// The core form as parts of the text given: no copy. For the loops over
+// every variation; CoreForm below gives the same as strings.
+struct CoreFormView {
+  std::string_view Core;
+  std::string_view CorePrefix;
+  std::string_view CoreSuffix;
+};
+CoreFormView CoreFormOf(std::string_view text);
+
 struct CoreFormResult {
   std::string Core;        // the name part, without markers; not trimmed at its end
   std::string CorePrefix;  // the leading markers removed
