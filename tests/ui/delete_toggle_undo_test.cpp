@@ -202,6 +202,26 @@ TEST(MarkerToggles, RemoveShriekAndTheDateMarkerOneItemPerRow) {
   EXPECT_TRUE(w.lbUndo->text().isEmpty());
 }
 
+TEST(MarkerToggles, NoRescanUntilTheNextEdit) {
+  std::vector<std::string> lines = MarkedLines();
+  lines[2] = "Chard+Shire+x+1837+3+9999+0+3+|Charde|%Charde|Chardy";
+  EditingWindow f(lines);
+  Form1& w = f.W();
+  f.ClickDistrict(kChard);
+  const QColor plain = f.VariationRow(QStringLiteral("Charde"))->foreground(0).color();
+  f.ClickVariation(QStringLiteral("%Charde"));
+  f.Press("cbDate");  // two "Charde" now
+  EXPECT_EQ(f.Slots(kChard), (Texts{"Charde", "Charde", "Chardy"}));
+  EXPECT_FALSE(f.District(kChard).Variations[1].IsDuplicate);
+  EXPECT_EQ(f.District(kChard).DuplicateCount, 0);
+  EXPECT_EQ(w.lvVariations->topLevelItem(1)->text(0), QStringLiteral("Charde"));
+  EXPECT_EQ(w.lvVariations->topLevelItem(1)->foreground(0).color(), plain);
+  // The next edit's rescan finds the pair.
+  f.AddVariation(kChard, QStringLiteral("Chardley"));
+  EXPECT_EQ(f.District(kChard).DuplicateCount, 1);
+  EXPECT_TRUE(f.District(kChard).Variations[2].IsDuplicate);
+}
+
 TEST(MarkerToggles, AVariationWithATrailingSpaceIsUndoneToo) {
   std::vector<std::string> lines = MarkedLines();
   lines[1] = "Barton+Shire+x+1837+3+9999+0+2+|Old Barton |Bartons";
@@ -330,6 +350,22 @@ TEST(UndoCommand, ADistrictTheListDoesNotShowKeepsItsItem) {
   f.Press("cbUndo");
   EXPECT_EQ(f.S().CurrentDistrict, 1);
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford", "\t"}));
+}
+
+TEST(UndoCommand, AChangeIsUndoneAfterACategoryEmptiedTheList) {
+  std::vector<std::string> lines = EditingLines();
+  lines.insert(lines.begin() + 4, "#QV_Note Fifth district");
+  EditingWindow f(lines);
+  Form1& w = f.W();
+  f.ClickDistrict(1);
+  f.EditVariation(QStringLiteral("Alfords"), QStringLiteral("Alfordes"));
+  f.ClickListItem(w.lbComments->findItems(QStringLiteral("Note"), Qt::MatchContains).value(0));
+  ASSERT_EQ(w.lvVariations->topLevelItemCount(), 0);
+  ASSERT_EQ(f.S().CurrentDistrict, 1);
+  f.Press("cbUndo");
+  EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));
+  EXPECT_EQ(f.VariationRows(),
+            (QStringList{QStringLiteral("Alfords"), QStringLiteral("Old Alford")}));
 }
 
 TEST(EditingSession, SavedFileHoldsExactlyTheEdits) {

@@ -160,6 +160,11 @@ void Form1::UndoLastEdit() {
       if (const int32_t j = FirstSlotWith(r, newName)) state_.DeleteVariation(d, j);
       break;
     case UndoChange: {
+      // A change is reversed only when the list shows the new text. A category
+      // chosen since the edit empties the list while the district stays
+      // current: the list is filled again first, or the item would be used up
+      // for nothing.
+      if (lvVariations->topLevelItemCount() == 0) FillVariationList(d);
       bool shown = false;
       const QString shownText = ToQString(newName);
       for (int i = 0; i < lvVariations->topLevelItemCount() && !shown; ++i)
