@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the install and the Debian package as a user meets them.
-#   install_test.sh CHECK BUILD_DIR SOURCE_DIR WITH_UI
+#   install_test.sh CHECK BUILD_DIR SOURCE_DIR WITH_UI VERSION
 # WITH_UI is 1 when the editor and its desktop files are built.
 # CHECK is one of: files desktop-entry metainfo manual-pages checker package.
 set -euo pipefail
@@ -9,6 +9,7 @@ check="$1"
 build="$2"
 source="$3"
 with_ui="$4"
+version="$5"  # the project's
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/quorvin_install_XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
@@ -80,13 +81,13 @@ case "$check" in
   metainfo)
     metainfo="$source/packaging/org.quorvin.Editor.metainfo.xml"
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metadata"
-    version="$(sed -n 's/^project(QuorvinEditor VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")"
     grep -q "<release version=\"$version\"" "$metainfo" ||
       fail "the metadata has no release entry for version $version"
     ;;
 
   manual-pages)
     for page in "$source"/packaging/*.1; do
+      grep -q "^\.TH .* \"Quorvin Editor $version\"" "$page" || fail "$page is not for version $version"
       # groff's own warnings, and man's, on standard error.
       LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$scratch/page.txt" 2>"$scratch/warnings.txt" ||
         fail "man cannot format $page"
