@@ -26,6 +26,7 @@
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/main_window/district_list_model.h"
+#include "ui/main_window/editing_support.h"
 #include "ui/main_window/wrap_button.h"
 
 namespace quorvin {
@@ -105,6 +106,11 @@ Form1::~Form1() {
   // The district list reads the records, which go before the widgets do: it
   // must not ask for rows while the window is taken down.
   lvAlpha->setModel(nullptr);
+  // The event hooks call into this window; they go now, before the base class
+  // hides the widgets they watch and so sends them events.
+  for (QObject* child : findChildren<QObject*>()) {
+    if (auto* hook = dynamic_cast<EventHook*>(child)) delete hook;
+  }
 }
 
 QWidget* Form1::Control(std::string_view name) const { return findChild<QWidget*>(Text(name)); }
