@@ -39,6 +39,14 @@ int32_t DistrictLineAbove(const EditorState& state, int32_t d) {
   return 0;
 }
 
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperCaseByte(a[i]) != UpperCaseByte(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 double Form1::TextWidth(const QString& text) const {
@@ -101,13 +109,15 @@ void Form1::FillDistrictList() {
   const int rows = districtRows_->rowCount();
   auto nameOf = [this](int row) {
     const std::string_view name = state_.District(districtRows_->Tag(row)).Name;
+    // A name without markers is its own core form: no copy needed.
+    if (name.find_first_of("!%") == std::string_view::npos) return std::string(TrimSpaces(name));
     return std::string(TrimSpaces(CoreForm(name).Core));
   };
   std::string next = rows > 0 ? nameOf(0) : std::string();
   for (int row = 0; row + 1 < rows; ++row) {
-    const std::string a = next;
+    const std::string a = std::move(next);
     next = nameOf(row + 1);
-    if (UpperCase(a) != UpperCase(next)) continue;
+    if (!SameWithoutCase(a, next)) continue;
     const int answer = platform_.Messages.MsgBox(
         QStringLiteral("District ") + ToQString(a) + QStringLiteral(" is duplicated in that file"),
         MsgCritical + MsgOkCancel);

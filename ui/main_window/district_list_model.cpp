@@ -145,9 +145,34 @@ void DistrictListModel::Clear() {
 }
 
 void DistrictListModel::SortRows() {
-  std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) {
-    return NameLess(state_.District(a.District).Name, state_.District(b.District).Name);
+  // The first eight upper-cased bytes of each name decide most comparisons
+  // as one number; equal ones compare the whole names, then the file order.
+  struct Keyed {
+    uint64_t Prefix;
+    uint32_t Position;
+  };
+  std::vector<Keyed> keys(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const std::string_view name = state_.District(rows_[i].District).Name;
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      const auto byte = k < name.size() ? static_cast<unsigned char>(UpperCaseByte(name[k])) : 0u;
+      prefix = (prefix << 8) | byte;
+    }
+    keys[i] = Keyed{prefix, static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [this](const Keyed& a, const Keyed& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    const std::string_view x = state_.District(rows_[a.Position].District).Name;
+    const std::string_view y = state_.District(rows_[b.Position].District).Name;
+    if (NameLess(x, y)) return true;
+    if (NameLess(y, x)) return false;
+    return a.Position < b.Position;
   });
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  for (const Keyed& key : keys) sorted.push_back(rows_[key.Position]);
+  rows_ = std::move(sorted);
 }
 
 void DistrictListModel::SetSorted(bool sorted) {
