@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "core/colours.h"
@@ -166,9 +167,13 @@ TEST_F(MainWindowFile, ACancelledDialogLeavesOnlyOpenFileEnabled) {
   w.State().FileChanged = true;
   w.RefreshControls();
   ASSERT_TRUE(w.cbSave->isEnabled());
+  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("a proposal")});
   f.Scripted.AnswerMsgBox(MsgResultYes);
   f.Scripted.AnswerOpenFile(std::nullopt);
   ASSERT_TRUE(ClickButton(w, QStringLiteral("cbOpen")));
+  // The category filter that choosing " All" runs emptied every list.
+  EXPECT_EQ(w.LvChanges->topLevelItemCount(), 0);
+  EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
   EXPECT_EQ(w.DistrictRows().rowCount(), 0);
   EXPECT_EQ(w.lvVariations->topLevelItemCount(), 0);
   EXPECT_EQ(w.State().EditMode, ModeNoFile);

@@ -176,6 +176,7 @@ void Form1::FilterByCategory() {
 
   const std::string category = UpperCase(TrimSpaces(FromQStringLossy(selected.first()->text())));
   const bool everyDistrict = category == "ALL";
+  if (!filterFillsDistricts_) return;
 
   const QSignalBlocker blocker(lvAlpha->selectionModel());
   districtRows_->SetSorted(false);

@@ -135,6 +135,7 @@ Qt::ItemFlags DistrictListModel::flags(const QModelIndex& index) const {
 }
 
 void DistrictListModel::Clear() {
+  firstRowValid_ = false;
   if (!sorted_) {
     rows_.clear();  // inside the reset that switching sorting off began
     return;
@@ -145,6 +146,7 @@ void DistrictListModel::Clear() {
 }
 
 void DistrictListModel::SortRows() {
+  firstRowValid_ = false;
   // The first eight upper-cased bytes of each name decide most comparisons
   // as one number; equal ones compare the whole names, then the file order.
   struct Keyed {
@@ -189,6 +191,7 @@ void DistrictListModel::SetSorted(bool sorted) {
 }
 
 int DistrictListModel::AddRow(int32_t district, std::optional<uint32_t> colour) {
+  firstRowValid_ = false;
   Row row{district, colour.has_value(), colour.value_or(0)};
   int position = static_cast<int>(rows_.size());
   if (sorted_) {
@@ -215,10 +218,17 @@ int32_t DistrictListModel::Tag(int row) const {
 }
 
 int DistrictListModel::FindRow(int32_t district) const {
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].District == district) return static_cast<int>(i);
+  if (!firstRowValid_) {
+    firstRow_.assign(static_cast<size_t>(std::max(0, state_.DistrictCount())) + 1, -1);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      const auto d = static_cast<size_t>(rows_[i].District);
+      if (d >= firstRow_.size()) firstRow_.resize(d + 1, -1);
+      if (firstRow_[d] < 0) firstRow_[d] = static_cast<int>(i);
+    }
+    firstRowValid_ = true;
   }
-  return -1;
+  if (district < 1 || static_cast<size_t>(district) >= firstRow_.size()) return -1;
+  return firstRow_[static_cast<size_t>(district)];
 }
 
 std::optional<uint32_t> DistrictListModel::RowColour(int row) const {

@@ -63,6 +63,9 @@ class DistrictListModel : public QAbstractTableModel {
 
   const EditorState& state_;
   std::vector<Row> rows_;
+  // The first row of each district, built when first asked after a change.
+  mutable std::vector<int> firstRow_;
+  mutable bool firstRowValid_ = false;
   bool sorted_ = true;
 };
 

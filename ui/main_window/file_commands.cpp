@@ -77,8 +77,11 @@ void Form1::ResetForOpen() {
     lbComments->addItem(QStringLiteral(" All"));
   }
   // Choosing " All" runs the category filter on the records still held,
-  // which empties the other lists.
+  // which empties the other lists. The district list it would fill again is
+  // emptied below before anyone sees it, so it is left empty.
+  filterFillsDistricts_ = false;
   lbComments->setCurrentRow(0);
+  filterFillsDistricts_ = true;
 
   state_.EditMode = ModeNoFile;
   lbUndo->clear();

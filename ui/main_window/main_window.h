@@ -247,6 +247,9 @@ class Form1 : public QWidget {
   QString lastDistrictPath_;
   // Whether the selection of lvAlpha or lvVariations changed during the
   // current mouse press, so its click does not run the handler twice.
+  // Off while Open resets the lists: the category filter then empties them
+  // without filling the district list that Open empties next.
+  bool filterFillsDistricts_ = true;
   bool districtChangedInPress_ = false;
   bool variationsChangedInPress_ = false;
 };
