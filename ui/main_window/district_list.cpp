@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "core/code_page.h"
@@ -53,26 +54,46 @@ double Form1::TextWidth(const QString& text) const {
   return QFontMetricsF(font()).horizontalAdvance(text) * TwipsPerPixel();
 }
 
-int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
-  // The sum of the characters' own advances bounds the text's width (pairs
-  // only ever kern closer); a text whose bound is within the column need not
-  // be measured, which spares measuring most rows of a long list.
-  static thread_local std::array<double, 256> advances{};
-  static thread_local QFont measuredFont;
-  if (measuredFont != font() || advances[' '] == 0) {
-    const QFontMetricsF metrics(font());
-    for (int c = 0; c < 256; ++c) advances[c] = metrics.horizontalAdvance(QChar(c));
-    measuredFont = font();
-  }
-  double bound = 0;
-  for (const QChar c : text) {
-    if (c.unicode() >= 256) {
-      bound = -1;
-      break;
+namespace {
+
+// The advance of each code-page byte's character in a font, in pixels.
+struct ByteAdvances {
+  std::array<double, 256> Of{};
+  QFont Font;
+  bool Ready = false;
+};
+
+const ByteAdvances& AdvancesIn(const QFont& font) {
+  static thread_local ByteAdvances advances;
+  if (!advances.Ready || advances.Font != font) {
+    const QFontMetricsF metrics(font);
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      advances.Of[static_cast<size_t>(byte)] =
+          metrics.horizontalAdvance(ToQString(std::string_view(&c, 1)));
     }
-    bound += advances[c.unicode()];
+    advances.Font = font;
+    advances.Ready = true;
   }
-  if (bound >= 0 && (bound + 1) * TwipsPerPixel() <= current) return current;
+  return advances;
+}
+
+// The sum of the characters' own advances bounds a text's width: pairs only
+// ever kern closer.
+double AdvanceBound(const ByteAdvances& advances, std::string_view bytes) {
+  double bound = 0;
+  for (const char c : bytes) bound += advances.Of[static_cast<unsigned char>(c)];
+  return bound;
+}
+
+}  // namespace
+
+int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
+  // A text whose bound is within the column need not be measured, which
+  // spares measuring most rows of a long list.
+  const std::optional<std::string> bytes = FromQString(text);
+  if (bytes && (AdvanceBound(AdvancesIn(font()), *bytes) + 1) * TwipsPerPixel() <= current)
+    return current;
   return std::max(static_cast<int32_t>(std::lround(TextWidth(text))), current);
 }
 
@@ -85,12 +106,40 @@ void Form1::AddDistrictRow(int32_t d) {
 
   if (state_.ColumnWidths.size() < DistrictListModel::ColumnCount + 1)
     state_.ColumnWidths.resize(DistrictListModel::ColumnCount + 1, 0);
-  state_.ColumnWidths[1] =
-      WidenColumn(districtRows_->CellTextOf(d, DistrictListModel::ColName) + QStringLiteral("W"),
-                  state_.ColumnWidths[1]);
-  for (int column = 1; column < DistrictListModel::ColumnCount; ++column) {
+  // Each column widened to its text and the "W" or "WW" after it. The texts
+  // are made only for the rows whose bound could pass the column's width.
+  const ByteAdvances& advances = AdvancesIn(font());
+  const double tpp = TwipsPerPixel();
+  const double w = advances.Of['W'];
+  auto widen = [&](int column, double bound, const QString& suffix) {
     int32_t& width = state_.ColumnWidths[static_cast<size_t>(column + 1)];
-    width = WidenColumn(districtRows_->CellTextOf(d, column) + QStringLiteral("WW"), width);
+    if ((bound + 1) * tpp <= width) return;
+    width = WidenColumn(districtRows_->CellTextOf(d, column) + suffix, width);
+  };
+  const QString one = QStringLiteral("W");
+  const QString two = QStringLiteral("WW");
+  widen(DistrictListModel::ColName, AdvanceBound(advances, record.Name) + w, one);
+
+  double volumes = 0;
+  int parts = 0;
+  for (size_t k = 1; k < record.Volumes.size(); ++k) {
+    const std::string_view volume = record.Volumes[k];
+    if (volume.empty()) continue;
+    volumes += AdvanceBound(advances, volume);
+    ++parts;
+  }
+  if (parts > 1) volumes += (parts - 1) * advances.Of['+'];
+  widen(DistrictListModel::ColVolume, volumes + 2 * w, two);
+  widen(DistrictListModel::ColCounty, AdvanceBound(advances, record.County) + 2 * w, two);
+
+  const std::pair<int, int16_t> numbers[] = {{DistrictListModel::ColFounded, record.Founded},
+                                             {DistrictListModel::ColQtrF, record.QtrF},
+                                             {DistrictListModel::ColAbolished, record.Abolished},
+                                             {DistrictListModel::ColQtrA, record.QtrA}};
+  for (const auto& [column, value] : numbers) {
+    char digits[8];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    widen(column, AdvanceBound(advances, std::string_view(digits, end - digits)) + 2 * w, two);
   }
 }
 
