@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -180,6 +185,39 @@ TEST(VariationEditor, PastedTextIsFilteredCharacterByCharacter) {
   f.Paste(QStringLiteral("|Alfordey"));
   EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Old AlfordAlfordey"));
   EXPECT_EQ(f.S().EditMode, ModeEditSelected);
+}
+
+TEST(VariationEditor, PasteFromTheMenuIsFilteredAndDropsAreRefused) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  f.Press("cbAdd");
+  QApplication::clipboard()->setText(QStringLiteral("Al|ford\tey"));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                              w.tbEdit->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w.tbEdit, &menuEvent);
+  QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().contains(QStringLiteral("Paste"))) paste = action;
+  }
+  ASSERT_NE(paste, nullptr);
+  ASSERT_TRUE(paste->isEnabled());
+  paste->trigger();
+  menu->close();
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+  EXPECT_EQ(w.BeepCount(), 2);
+
+  // What an input method commits is filtered as a paste.
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("s|"));
+  QApplication::sendEvent(w.tbEdit, &composed);
+  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordeys"));
+  EXPECT_EQ(w.BeepCount(), 3);
+  // Drops would bypass the filter: the box takes none.
+  EXPECT_FALSE(w.tbEdit->acceptDrops());
+  EXPECT_EQ(f.S().EditMode, ModeNewValid);
 }
 
 TEST(VariationEditor, OkOnAnAddAppendsRecordsAndClearsTheEditor) {

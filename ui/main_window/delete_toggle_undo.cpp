@@ -229,6 +229,8 @@ void Form1::ConnectEditingControls() {
   connect(cbUndo, &QPushButton::clicked, this, [this] { UndoLastEdit(); });
 
   new EventHook(*tbEdit, [this](QEvent* event) { return FilterEditBoxEvent(event); });
+  // Text dropped on the box would bypass the key filter; the box takes none.
+  tbEdit->setAcceptDrops(false);
   new EventHook(*lvVariations, [this](QEvent* event) { return FilterVariationListEvent(event); });
   // Ctrl+Z presses Undo; in the edit box the box decides (FilterEditBoxEvent).
   auto* undoKey = new QShortcut(QKeySequence::Undo, this);

@@ -143,6 +143,7 @@ class Form1 : public QWidget {
   // Whether lDistrict is a district line of the open file.
   bool IsEditableDistrict(int32_t lDistrict) const;
   bool FilterEditBoxEvent(QEvent* event);
+  void ShowEditBoxMenu(const QPoint& globalPos);
   bool FilterVariationListEvent(QEvent* event);
   void PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other);
   void ToggleMarkers(QPushButton& button, MarkerToggle toggle);

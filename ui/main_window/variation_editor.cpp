@@ -6,13 +6,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
@@ -94,18 +92,7 @@ bool Form1::FilterEditBoxEvent(QEvent* event) {
       return true;
     }
     case QEvent::ContextMenu: {
-      // The box's own menu, with its Paste going through the filter.
-      auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-      QMenu* menu = tbEdit->createStandardContextMenu();
-      for (QAction* action : menu->actions()) {
-        if (QObject::disconnect(action, &QAction::triggered, tbEdit, &QLineEdit::paste)) {
-          connect(action, &QAction::triggered, this, [this] {
-            PasteIntoEditBox(QApplication::clipboard()->text(QClipboard::Clipboard));
-          });
-        }
-      }
-      menu->setAttribute(Qt::WA_DeleteOnClose);
-      menu->popup(menuEvent->globalPos());
+      ShowEditBoxMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -114,14 +101,6 @@ bool Form1::FilterEditBoxEvent(QEvent* event) {
       if (mouse->button() != Qt::MiddleButton || !clipboard->supportsSelection()) return false;
       tbEdit->setCursorPosition(tbEdit->cursorPositionAt(mouse->position().toPoint()));
       PasteIntoEditBox(clipboard->text(QClipboard::Selection));
-      return true;
-    }
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(event);
-      if (!drop->mimeData()->hasText()) return false;
-      tbEdit->setCursorPosition(tbEdit->cursorPositionAt(drop->position().toPoint()));
-      PasteIntoEditBox(drop->mimeData()->text());
-      drop->acceptProposedAction();
       return true;
     }
     case QEvent::InputMethod: {
@@ -133,6 +112,35 @@ bool Form1::FilterEditBoxEvent(QEvent* event) {
     default:
       return false;
   }
+}
+
+void Form1::ShowEditBoxMenu(const QPoint& globalPos) {
+  // The box's usual commands, made here so that Paste goes through the filter.
+  auto* menu = new QMenu(tbEdit);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool selected = tbEdit->hasSelectedText();
+  const bool pastable = !QApplication::clipboard()->text(QClipboard::Clipboard).isEmpty();
+  auto add = [menu](const QString& caption, QKeySequence::StandardKey key, bool enabled,
+                    auto slot) {
+    QAction* action = menu->addAction(caption, slot);
+    action->setShortcut(QKeySequence(key));
+    action->setEnabled(enabled);
+    return action;
+  };
+  add(QStringLiteral("&Undo"), QKeySequence::Undo, tbEdit->isUndoAvailable(),
+      [this] { tbEdit->undo(); });
+  add(QStringLiteral("&Redo"), QKeySequence::Redo, tbEdit->isRedoAvailable(),
+      [this] { tbEdit->redo(); });
+  menu->addSeparator();
+  add(QStringLiteral("Cu&t"), QKeySequence::Cut, selected, [this] { tbEdit->cut(); });
+  add(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { tbEdit->copy(); });
+  add(QStringLiteral("&Paste"), QKeySequence::Paste, pastable,
+      [this] { PasteIntoEditBox(QApplication::clipboard()->text(QClipboard::Clipboard)); });
+  add(QStringLiteral("Delete"), QKeySequence::Delete, selected, [this] { tbEdit->del(); });
+  menu->addSeparator();
+  add(QStringLiteral("Select All"), QKeySequence::SelectAll, !tbEdit->text().isEmpty(),
+      [this] { tbEdit->selectAll(); });
+  menu->popup(globalPos);
 }
 
 void Form1::PasteIntoEditBox(const QString& sPasted) {
