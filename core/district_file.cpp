@@ -9,6 +9,7 @@
 
 #include "core/code_page.h"
 #include "core/duplicates.h"
+#include "core/parallel_parts.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -222,6 +223,9 @@ class LineReader {
         continue;
       }
       slot.Text = TextOf(piece);
+      // Without a repair to offer, nothing here depends on the user: the
+      // rules run later for all districts at once (AnalyseDistricts).
+      if (deferred_) continue;
 
       if (!CheckQuestionMark(piece).Passed) ++record.QuestionMarkCount;
       const ValidationResult validation = ValidateVariation(piece, state_.EditMode);
@@ -306,6 +310,10 @@ class LineReader {
   }
 
   void FinishDistrict(int32_t N, int32_t blankCount) {
+    if (deferred_) {
+      pending_.push_back(PendingDistrict{N, blankCount});
+      return;
+    }
     const DistrictRecord& record = state_.District(N);
     std::string text;
     if (blankCount > 0) {
@@ -318,9 +326,66 @@ class LineReader {
     if (!text.empty()) results_.ResultLines.push_back(ResultLine{N, text});
   }
 
+  // A district line read while the rules wait, with what its line showed.
+  struct PendingDistrict {
+    int32_t N = 0;
+    int32_t BlankCount = 0;
+    int32_t Capitals = 0;
+    bool HasPairs = false;
+  };
+
+  // The rules on one district's slots, as ReadVariations runs them when no
+  // repair is offered, then its duplicate scan.
+  void AnalyseDistrict(PendingDistrict& pending) {
+    DistrictRecord& record = *state_.EditDistrict(pending.N);
+    for (VariationEntry& slot : record.Variations) {
+      if (slot.IsDeleted()) continue;
+      const std::string_view text = slot.Text;
+      if (!CheckQuestionMark(text).Passed) ++record.QuestionMarkCount;
+      const ValidationResult validation = ValidateVariation(text, state_.EditMode);
+      slot.IsInvalid = !validation.Valid;
+      slot.HasWarning = validation.WarningFlag;
+      if (!validation.Valid) ++record.InvalidCount;
+      if (validation.WarningFlag) ++record.WarningCount;
+      slot.UnusualCapitals = HasUnusualCapitals(text, state_.LowercaseWords);
+      if (slot.UnusualCapitals) ++pending.Capitals;
+    }
+    pending.HasPairs = ScanRecordDuplicates(record, pending.N, state_.Districts, nullptr);
+  }
+
+ public:
+  // Runs the rules and the scans of the districts read without them, shared
+  // among the cores (each district is its own), then makes the result lines
+  // in line order, as a read with the rules line by line would have.
+  void AnalyseDistricts() {
+    if (pending_.empty()) return;
+    ForEachPart(pending_.size(), 2000, [this](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) AnalyseDistrict(pending_[k]);
+    });
+    for (const PendingDistrict& pending : pending_) {
+      const DistrictRecord& record = state_.District(pending.N);
+      results_.WarningsTotal += record.WarningCount;
+      results_.CapitalsTotal += pending.Capitals;
+      std::string text;
+      if (pending.BlankCount > 0) {
+        text = "There were " + std::to_string(pending.BlankCount) +
+               " blank variations in District " + record.Name + ".  They have been removed." +
+               std::string(CrLf);
+      }
+      if (pending.HasPairs) text += "District " + record.Name + " has duplicate variations.";
+      if (!text.empty()) results_.ResultLines.push_back(ResultLine{pending.N, text});
+    }
+    // The pairs list holds the last scan's pairs, as after a read line by line.
+    ScanDistrictDuplicates(state_, pending_.back().N, false);
+    pending_.clear();
+  }
+
+ private:
   EditorState& state_;
   ReadFeedback& feedback_;
   ReadResults& results_;
+  const bool deferred_ = !feedback_.OffersRepair();
+  std::vector<PendingDistrict> pending_;
   const char* bufferStart_ = nullptr;
   const char* bufferEnd_ = nullptr;
   // Reused from line to line.
@@ -353,6 +418,7 @@ ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedbac
 
   LineReader reader(state, feedback, results);
   ForEachLine(all, [&](std::string_view line) { return reader.ReadLine(TrimSpaces(line)); });
+  reader.AnalyseDistricts();
   return results;
 }
 

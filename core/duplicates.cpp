@@ -106,7 +106,11 @@ bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPai
 
   DistrictRecord* record = state.EditDistrict(District);
   if (record == nullptr) return false;
-  DistrictRecord& d = *record;
+  return ScanRecordDuplicates(*record, District, state.Districts, &state.DuplicatePairs);
+}
+
+bool ScanRecordDuplicates(DistrictRecord& d, int32_t District, const DistrictList& Districts,
+                          std::vector<DuplicatePair>* pairsFound) {
   const int32_t n = d.VariationCount();
   // Fewer than two live variations make no pair: a line of millions of blank
   // pieces is not sorted.
@@ -134,14 +138,16 @@ bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPai
     const int32_t second = items[static_cast<size_t>(k) + 1].Slot;
     VariationEntry& a = *d.Variations.Find(first);
     VariationEntry& b = *d.Variations.Find(second);
-    if (!IsDuplicateVariation(a.Text, b.Text, District, District, state.Districts)) continue;
+    if (!IsDuplicateVariation(a.Text, b.Text, District, District, Districts)) continue;
     ++pairs;
     if (d.DuplicateCount < std::numeric_limits<int16_t>::max()) ++d.DuplicateCount;
     a.IsDuplicate = true;
     a.DuplicateOf = second;
     b.DuplicateOf = first;
     b.IsDuplicate = true;
-    state.DuplicatePairs.push_back(DuplicatePair{a.Text.ToString(), b.Text.ToString()});
+    if (pairsFound != nullptr) {
+      pairsFound->push_back(DuplicatePair{a.Text.ToString(), b.Text.ToString()});
+    }
   }
   return pairs >= 1;
 }

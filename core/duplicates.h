@@ -46,5 +46,10 @@ void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int3
 // first unless AppendPairs. True when the district has a pair; false too for
 // a retained line or no such district.
 bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs);
+// The same scan on record d, number District of Districts, appending the
+// pairs to pairsFound when it is given. It touches no other record, so the
+// reader scans many districts at once with it.
+bool ScanRecordDuplicates(DistrictRecord& d, int32_t District, const DistrictList& Districts,
+                          std::vector<DuplicatePair>* pairsFound);
 
 }  // namespace quorvin
