@@ -10,6 +10,7 @@
 #include "core/similar_pairs.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
+#include "core/variation_sort.h"
 
 namespace quorvin {
 
@@ -131,23 +132,30 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
 // The district list shows one row per district line, sorted by name; names
 // that meet there once their markers are stripped are reported.
 void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
+  // Sorted by the name in capitals, names of equal keys in file order.
   struct Row {
-    std::string SortKey;
-    std::string Core;
+    PackedKey Key;
+    int32_t District = 0;
   };
   std::vector<Row> rows;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
-    if (district.IsRetainedLine) continue;
-    rows.push_back(
-        Row{UpperCase(district.Name), std::string(TrimSpaces(CoreForm(district.Name).Core))});
+    if (!district.IsRetainedLine) rows.push_back(Row{PackedKey::Of(district.Name), d});
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return a.SortKey < b.SortKey; });
+  std::stable_sort(rows.begin(), rows.end(), [&state](const Row& a, const Row& b) {
+    const int order = PackedKey::Compare(a.Key, b.Key);
+    if (order != 0) return order < 0;
+    if (!PackedKey::NeedTexts(a.Key, b.Key)) return false;
+    return LongKeyLess(state.District(a.District).Name, state.District(b.District).Name);
+  });
+  const auto coreOf = [&state](const Row& row) {
+    return TrimSpaces(CoreFormOf(state.District(row.District).Name).Core);
+  };
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    if (UpperCase(rows[i].Core) == UpperCase(rows[i + 1].Core)) {
+    const std::string_view core = coreOf(rows[i]);
+    if (EqualIgnoringCase(core, coreOf(rows[i + 1]))) {
       FindingItem place;
-      place.District = CodePageToUtf8(rows[i].Core);
+      place.District = CodePageToUtf8(core);
       const std::string message = "District " + *place.District + " is duplicated in that file";
       out.Finding(place, false, message, message);
     }
