@@ -23,7 +23,7 @@ fail() {
 expected_files() {
   echo bin/quorvin-check
   [ "$with_ui" = 1 ] && echo bin/quorvin-editor
-  echo share/man/man1/quorvin-check.1
+  echo share/man/man1/quorvin-check.1.gz
   echo share/quorvin/examples/changes.html
   echo share/quorvin/examples/changes.txt
   echo share/quorvin/examples/districts.txt
@@ -32,7 +32,7 @@ expected_files() {
     echo share/applications/org.quorvin.Editor.desktop
     echo share/icons/hicolor/48x48/apps/org.quorvin.Editor.png
     echo share/icons/hicolor/scalable/apps/org.quorvin.Editor.svg
-    echo share/man/man1/quorvin-editor.1
+    echo share/man/man1/quorvin-editor.1.gz
     echo share/metainfo/org.quorvin.Editor.metainfo.xml
   fi
 }
@@ -61,6 +61,11 @@ case "$check" in
     diff -u <(expected_files | LC_ALL=C sort) <(files_under "$prefix") ||
       fail "the install holds other files than expected"
     [ -x "$prefix/bin/quorvin-check" ] || fail "quorvin-check is not executable"
+    for page in "$prefix"/share/man/man1/*.1.gz; do
+      gzip -t "$page" || fail "$page is no gzip file"
+      cmp -s <(gzip -dc "$page") "$source/packaging/$(basename "$page" .gz)" ||
+        fail "$page is not the page written"
+    done
     if [ "$with_ui" = 1 ]; then
       size="$(png_size "$prefix/share/icons/hicolor/48x48/apps/org.quorvin.Editor.png")"
       [ "$size" = 48x48 ] || fail "the PNG icon is $size, not 48x48"
