@@ -347,3 +347,31 @@ TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {
 
 }  // namespace
 }  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+TEST_F(MainWindowLists, NoListOpensAnEditFieldOnItsRows) {
+  Open(kCommentsFile);
+  Form1& w = f.W();
+  ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Chorlton")));
+  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("a proposal")});
+  for (QTreeView* view :
+       {w.lvAlpha, static_cast<QTreeView*>(w.lvVariations), static_cast<QTreeView*>(w.LvChanges),
+        static_cast<QTreeView*>(w.lvComments)}) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    const QModelIndex first = view->model()->index(0, 0);
+    ASSERT_TRUE(first.isValid());
+    EXPECT_FALSE(view->model()->flags(first) & Qt::ItemIsEditable);
+    view->setCurrentIndex(first);
+    const QPoint at = view->visualRect(first).topLeft() + QPoint(8, 4);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);  // a click on the selected row
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::keyClick(view, Qt::Key_F2);
+    EXPECT_TRUE(view->viewport()->findChildren<QLineEdit*>().isEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace quorvin
