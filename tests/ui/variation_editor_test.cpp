@@ -408,6 +408,30 @@ TEST(VariationEditor, EditFromATickedChangeRowStartsAnAddInEveryMode) {
   EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alfourde"));
 }
 
+TEST(VariationEditor, TheBoxEmptiedByTheChangeListIsNoEditOfSeveralVariations) {
+  EditingWindow f;
+  Form1& w = f.W();
+  f.ClickDistrict(kAlford);
+  for (const char* text : {"Alfourde", "Old Alforde"}) {
+    auto* row = new QTreeWidgetItem(w.LvChanges, {QString::fromLatin1(text)});
+    Form1::SetRowTag(row, 0);
+    row->setCheckState(0, Qt::Unchecked);
+  }
+  f.ClickVariation(QStringLiteral("Alfords"));
+  f.ClickVariation(QStringLiteral("Old Alford"), Qt::ControlModifier);
+  ASSERT_EQ(f.S().EditMode, ModeManyVariations);
+  ASSERT_FALSE(w.tbEdit->text().isEmpty());
+  // Two rows ticked: the change list empties the edit box.
+  w.LvChanges->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  w.LvChanges->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  w.RefreshChangeButtons();
+  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_EQ(f.S().EditMode, ModeManyVariations);
+  EXPECT_FALSE(w.cbOk->isEnabled());
+  EXPECT_TRUE(w.cbDelete->isEnabled());
+  EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
+}
+
 TEST(VariationEditor, ThePairedMarkerBoxes) {
   EditingWindow f;
   Form1& w = f.W();

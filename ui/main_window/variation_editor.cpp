@@ -169,9 +169,15 @@ void Form1::tbEdit_Change() {
       RefreshControls();
       tbEdit_Change();
       break;
-    default:
+    case ModeOneVariation:
+    case ModeEditSelected:
       // Typing while one variation is shown starts editing it.
       state_.EditMode = ModeEditSelected;
+      break;
+    default:
+      // The program changed the box while no single variation is shown
+      // (several selected, change rows just applied, no district): that is no
+      // edit of slot CurrentVariation, which may then be any slot at all.
       break;
   }
   RefreshControls();
