@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <functional>
+#include <thread>
 #include <utility>
 
 #include "core/code_page.h"
@@ -21,12 +24,6 @@ constexpr uint64_t kBase = 0x9E3779B97F4A7C15ULL;
 
 // Plus one, so that a leading zero byte still counts.
 uint64_t ByteValue(char c) { return static_cast<uint64_t>(static_cast<unsigned char>(c)) + 1; }
-
-uint64_t HashOf(std::string_view text) {
-  uint64_t h = 0;
-  for (char c : text) h = h * kBase + ByteValue(c);
-  return h;
-}
 
 // Texts that differ only in their last bytes have hashes that differ only in
 // their low bits; a multiplication carries them into the upper half, which is
@@ -57,6 +54,50 @@ const std::array<char, 256>& UpperCaseTable() {
   return table;
 }
 
+// Cores are compared upper-cased, but read where they stand in the records:
+// a copy of every core would cost as much again as the texts.
+class Folded {
+ public:
+  Folded() : upper_(UpperCaseTable()) {}
+  char operator()(char c) const { return upper_[static_cast<unsigned char>(c)]; }
+
+ private:
+  const std::array<char, 256>& upper_;
+};
+
+uint64_t HashOf(std::string_view core, const Folded& fold) {
+  uint64_t h = 0;
+  for (char c : core) h = h * kBase + ByteValue(fold(c));
+  return h;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b, const Folded& fold) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (fold(a[k]) != fold(b[k])) return false;
+  }
+  return true;
+}
+
+// IsOneEditApart on the upper-cased texts.
+bool OneEditApartFolded(std::string_view a, std::string_view b, const Folded& fold) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  size_t front = 0;
+  while (front < a.size() && fold(a[front]) == fold(b[front])) ++front;
+  if (a.size() < b.size()) {
+    for (size_t k = front; k < a.size(); ++k) {
+      if (fold(a[k]) != fold(b[k + 1])) return false;
+    }
+    return true;
+  }
+  if (front == a.size()) return false;
+  size_t last = a.size() - 1;
+  while (fold(a[last]) == fold(b[last])) --last;
+  if (last == front) return true;
+  return last == front + 1 && fold(a[front]) == fold(b[last]) && fold(a[last]) == fold(b[front]);
+}
+
 // Record access, in one place.
 int32_t DistrictCountOf(const EditorState& state) { return state.DistrictCount(); }
 int32_t SlotCountOf(const DistrictRecord& district) { return district.VariationCount(); }
@@ -68,124 +109,124 @@ std::string_view StoredTextOf(const DistrictRecord& district, int32_t Slot) {
                    : std::string_view(SlotOf(district, Slot).Text);
 }
 
-// The distinct cores, each stored once, upper-cased.
+// The distinct cores, by their first place in the records: most texts lie in
+// the file's bytes, so a core is an offset there (4 bytes) and its length (2);
+// the few texts the program set itself are kept aside by address. The index
+// that finds a core again is only needed while the cores are collected.
 class CoreTable {
  public:
   static constexpr uint32_t kNone = 0xFFFFFFFFU;
+  // Cores this long or longer take no part: no name or spelling is.
+  static constexpr size_t kLongest = 0xFFFF;
 
-  // Room for this many cores without growing the index on the way.
+  explicit CoreTable(std::string_view fileBytes = {}) : file_(fileBytes) {}
+
+  // Room for this many cores without growing on the way.
   void Reserve(size_t cores) {
-    while (slots_.size() * 3 < cores * 5) Grow();
+    if (slots_.size() < cores + cores / 3 + 64) Rebuild(cores + cores / 3 + 64);
+    places_.reserve(cores);
+    lengths_.reserve(cores);
   }
 
   // Where Intern will look first for a core of this spread hash.
-  const void* Probe(uint64_t spread) const {
-    return slots_.empty() ? nullptr
-                          : &slots_[static_cast<size_t>(spread >> 32) & (slots_.size() - 1)];
-  }
+  const void* Probe(uint64_t spread) const { return &slots_[SlotOf(spread >> 32)]; }
 
-  // spread is Spread(HashOf(core)). kNone when the pool is full (more than
-  // 4 GiB of cores, far beyond any file that fits in memory).
-  uint32_t Intern(std::string_view core, uint64_t spread) {
-    if ((Count() + 1) * 5 > slots_.size() * 3) Grow();
+  // spread is Spread(HashOf(core)); core must stay where it is, and be
+  // shorter than kLongest.
+  uint32_t Intern(std::string_view core, uint64_t spread, const Folded& fold) {
+    if ((Count() + 1) * 4 > slots_.size() * 3) Rebuild(slots_.size() * 2);
     const uint64_t tag = spread & kTagBits;
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = static_cast<size_t>(tag >> 32) & mask;; at = (at + 1) & mask) {
+    for (size_t at = SlotOf(tag >> 32);; at = at + 1 == slots_.size() ? 0 : at + 1) {
       const uint64_t held = slots_[at];
       if (held == 0) {
-        if (pool_.size() + core.size() >= kNone || Count() + 1 >= kNone) return kNone;
+        if (Count() + 1 >= kOwned) return kNone;
         const auto id = static_cast<uint32_t>(Count());
         slots_[at] = tag | (id + 1);
-        pool_.append(core);
-        starts_.push_back(static_cast<uint32_t>(pool_.size()));
+        places_.push_back(PlaceOf(core.data()));
+        lengths_.push_back(static_cast<uint16_t>(core.size()));
         return id;
       }
       const auto heldId = static_cast<uint32_t>(held) - 1;
-      if ((held & kTagBits) == tag && Core(heldId) == core) return heldId;
+      if ((held & kTagBits) == tag && EqualFolded(Core(heldId), core, fold)) return heldId;
     }
   }
 
-  size_t Count() const { return starts_.size() - 1; }
+  size_t Count() const { return places_.size(); }
   std::string_view Core(uint32_t id) const {
-    return std::string_view(pool_).substr(starts_[id], starts_[id + 1] - starts_[id]);
+    const uint32_t place = places_[id];
+    const char* start = (place & kOwned) != 0 ? owned_[place & ~kOwned] : file_.data() + place;
+    return {start, lengths_[id]};
   }
-
-  // Renumbers the cores shortest first, so that the cores of one length lie
-  // side by side, and drops the index. Returns the new number of each core.
-  std::vector<uint32_t> SortByLength() {
-    std::vector<uint64_t>().swap(slots_);
-    size_t longest = 0;
-    for (uint32_t c = 0; c < Count(); ++c) longest = std::max(longest, Core(c).size());
-    std::vector<uint32_t> next(longest + 2, 0);
-    for (uint32_t c = 0; c < Count(); ++c) ++next[Core(c).size() + 1];
-    for (size_t n = 1; n < next.size(); ++n) next[n] += next[n - 1];
-    std::vector<uint32_t> renumbered(Count());
-    for (uint32_t c = 0; c < Count(); ++c) renumbered[c] = next[Core(c).size()]++;
-    std::vector<uint32_t> order(Count());
-    for (uint32_t c = 0; c < Count(); ++c) order[renumbered[c]] = c;
-    std::string pool;
-    pool.reserve(pool_.size());
-    std::vector<uint32_t> starts{0};
-    starts.reserve(starts_.size());
-    for (const uint32_t c : order) {
-      pool.append(Core(c));
-      starts.push_back(static_cast<uint32_t>(pool.size()));
-    }
-    pool_.swap(pool);
-    starts_.swap(starts);
-    return renumbered;
-  }
+  void DropIndex() { std::vector<uint64_t>().swap(slots_); }
 
  private:
   static constexpr uint64_t kTagBits = 0xFFFFFFFF00000000ULL;
+  static constexpr uint32_t kOwned = 0x80000000U;
 
-  void Grow() {
-    std::vector<uint64_t> bigger(std::max<size_t>(size_t{1} << 12, slots_.size() * 2), 0);
-    const size_t mask = bigger.size() - 1;
-    for (const uint64_t held : slots_) {
-      if (held == 0) continue;
-      size_t at = static_cast<size_t>(held >> 32) & mask;
-      while (bigger[at] != 0) at = (at + 1) & mask;
-      bigger[at] = held;
+  uint32_t PlaceOf(const char* start) {
+    const auto offset = static_cast<size_t>(start - file_.data());
+    // Compared as addresses only when start lies in the file's bytes.
+    if (!file_.empty() && std::less_equal<const char*>()(file_.data(), start) &&
+        std::less<const char*>()(start, file_.data() + file_.size()) && offset < kOwned) {
+      return static_cast<uint32_t>(offset);
     }
-    slots_.swap(bigger);
+    owned_.push_back(start);
+    return kOwned | static_cast<uint32_t>(owned_.size() - 1);
   }
 
-  std::string pool_;
-  std::vector<uint32_t> starts_{0};
+  // Any table size: the upper half of the hash scaled to it.
+  size_t SlotOf(uint64_t upper) const { return static_cast<size_t>((upper * slots_.size()) >> 32); }
+
+  void Rebuild(size_t size) {
+    std::vector<uint64_t> old(std::max<size_t>(size, 64), 0);
+    old.swap(slots_);
+    for (const uint64_t held : old) {
+      if (held == 0) continue;
+      size_t at = SlotOf(held >> 32);
+      while (slots_[at] != 0) at = at + 1 == slots_.size() ? 0 : at + 1;
+      slots_[at] = held;
+    }
+  }
+
+  std::string_view file_;
+  std::vector<uint32_t> places_;  // offset in file_, or kOwned + index in owned_
+  std::vector<uint16_t> lengths_;
+  std::vector<const char*> owned_;
   std::vector<uint64_t> slots_;  // the hash's upper half above 1 + the core's number; 0 empty
 };
 
-// Index entries: the spread hash's upper half above the core's number.
-// Entries that share the upper half are candidates.
-using Entry = uint64_t;
-constexpr uint32_t KeyOf(Entry e) { return static_cast<uint32_t>(e >> 32); }
-constexpr uint32_t CoreOf(Entry e) { return static_cast<uint32_t>(e); }
-
-// Brings equal keys (the upper 32 bits) together: three stable passes of
-// 11, 11 and 10 bits, each small enough for its counts to stay in cache.
-void SortByKey(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
-  if (entries.size() < (size_t{1} << 12)) {
-    std::sort(entries.begin(), entries.end());
-    return;
-  }
-  scratch.resize(entries.size());
-  std::array<size_t, 2048> counts;
-  for (const int shift : {32, 43, 54}) {
-    const uint64_t mask = shift == 54 ? 0x3FF : 0x7FF;
-    counts.fill(0);
-    for (const Entry e : entries) ++counts[(e >> shift) & mask];
-    size_t total = 0;
-    for (size_t& count : counts) total += std::exchange(count, total);
-    for (const Entry e : entries) scratch[counts[(e >> shift) & mask]++] = e;
-    entries.swap(scratch);
-  }
+// Index entries of one slice: the forms' hashes cut into a bucket (the top
+// 16 bits) and the rest (the next 16); a form's entry is its core's number,
+// placed in its bucket by counting first, so no entry is moved twice and the
+// slice needs no second buffer.
+// 4,096 buckets keep the placing pass kind to the cache; 28 bits of hash in
+// all leave a handful of false candidates per slice, which the comparison
+// sorts out.
+constexpr int kBucketBits = 12;
+constexpr size_t kBuckets = size_t{1} << kBucketBits;
+constexpr uint32_t BucketOf(uint64_t spread) {
+  return static_cast<uint32_t>(spread >> (64 - kBucketBits));
 }
+constexpr uint16_t RestOf(uint64_t spread) {
+  return static_cast<uint16_t>(spread >> (48 - kBucketBits));
+}
+
+// What one thread of the search keeps to itself.
+struct Worker {
+  std::vector<uint32_t> Counts;  // per bucket, then where the next entry goes
+  std::vector<uint64_t> After;
+  std::vector<uint64_t> Run;
+  std::vector<uint64_t> CorePairs;
+  std::vector<uint64_t> Found;
+};
 
 class PairSearch {
  public:
-  PairSearch(const EditorState& state, size_t entriesPerPass)
-      : state_(state), entriesPerPass_(std::max<size_t>(entriesPerPass, 1)) {}
+  PairSearch(const EditorState& state, size_t entriesPerPass, unsigned threads)
+      : state_(state),
+        entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
+        threads_(std::max(threads, 1U)),
+        cores_(state.FileBytes ? std::string_view(*state.FileBytes) : std::string_view()) {}
 
   std::vector<SimilarPair> Run() {
     CollectItems();
@@ -224,10 +265,7 @@ class PairSearch {
       }
     }
     Flush();
-    const std::vector<uint32_t> renumbered = cores_.SortByLength();
-    for (uint32_t& core : itemCore_) {
-      if (core != CoreTable::kNone) core = renumbered[core];
-    }
+    cores_.DropIndex();
   }
 
   // Cores go into the table a batch at a time, each batch's places in the
@@ -238,47 +276,51 @@ class PairSearch {
     // A text without markers has no suffix and no date, and passes the rule.
     plain_[item] = text.find_first_of("!%") == std::string_view::npos;
     const std::string_view core = CoreView(text);
-    if (core.size() < SimilarCoreMinimum) return;
-    const std::array<char, 256>& upper = UpperCaseTable();
-    const size_t start = batchBytes_.size();
-    for (const char c : core) batchBytes_.push_back(upper[static_cast<unsigned char>(c)]);
-    const uint64_t spread = Spread(HashOf(std::string_view(batchBytes_).substr(start)));
+    if (core.size() < SimilarCoreMinimum || core.size() >= CoreTable::kLongest) return;
+    const uint64_t spread = Spread(HashOf(core, fold_));
     __builtin_prefetch(cores_.Probe(spread));
-    batch_[batchCount_++] = Pending{item, start, core.size(), spread};
+    batch_[batchCount_++] = Pending{item, core, spread};
     if (batchCount_ == kBatch) Flush();
   }
 
   void Flush() {
     for (size_t k = 0; k < batchCount_; ++k) {
       const Pending& p = batch_[k];
-      itemCore_[p.Item] =
-          cores_.Intern(std::string_view(batchBytes_).substr(p.Start, p.Length), p.Spread);
+      itemCore_[p.Item] = cores_.Intern(p.Core, p.Spread, fold_);
     }
     batchCount_ = 0;
-    batchBytes_.clear();
   }
 
-  // itemsOfCore_[firstItem_[c] .. firstItem_[c + 1]) are core c's items, in
-  // file order.
+  // Per core: its first item and the one district that uses it (-1 for
+  // several); the few further items of a core wait in moreItems_.
   void GroupItemsByCore() {
+    firstItem_.assign(cores_.Count(), CoreTable::kNone);
     soleDistrict_.assign(cores_.Count(), 0);
-    firstItem_.assign(cores_.Count() + 1, 0);
     int32_t district = 0;
     for (uint32_t i = 0; i < itemCore_.size(); ++i) {
       while (firstItemOf_[static_cast<size_t>(district) + 1] <= i) ++district;
       const uint32_t core = itemCore_[i];
       if (core == CoreTable::kNone) continue;
-      ++firstItem_[core + 1];
+      if (firstItem_[core] == CoreTable::kNone) {
+        firstItem_[core] = i;
+      } else {
+        moreItems_.push_back((static_cast<uint64_t>(core) << 32) | i);
+      }
       int32_t& sole = soleDistrict_[core];
       sole = (sole == 0 || sole == district) ? district : -1;
     }
-    for (size_t c = 1; c < firstItem_.size(); ++c) firstItem_[c] += firstItem_[c - 1];
-    itemsOfCore_.resize(firstItem_.back());
-    std::vector<uint32_t> next(firstItem_.begin(), firstItem_.end() - 1);
-    for (uint32_t i = 0; i < itemCore_.size(); ++i) {
-      if (itemCore_[i] != CoreTable::kNone) itemsOfCore_[next[itemCore_[i]]++] = i;
-    }
     std::vector<uint32_t>().swap(itemCore_);
+    std::sort(moreItems_.begin(), moreItems_.end());
+  }
+
+  template <typename Visit>
+  void ForEachItemOf(uint32_t core, const Visit& visit) const {
+    visit(firstItem_[core]);
+    auto more =
+        std::lower_bound(moreItems_.begin(), moreItems_.end(), static_cast<uint64_t>(core) << 32);
+    for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
+      visit(static_cast<uint32_t>(*more));
+    }
   }
 
   SimilarItem ItemAt(uint32_t item) const {
@@ -293,103 +335,195 @@ class PairSearch {
   // of length m, and the cores of two lengths are all that one length needs.
   void SearchEachLength() {
     const auto count = static_cast<uint32_t>(cores_.Count());
-    const size_t longest = count == 0 ? 0 : cores_.Core(count - 1).size();
-    std::vector<uint32_t> firstOfLength(longest + 2, count);
-    for (uint32_t c = count; c-- > 0;) firstOfLength[cores_.Core(c).size()] = c;
-    for (size_t n = longest; n-- > 0;) {
-      firstOfLength[n] = std::min(firstOfLength[n], firstOfLength[n + 1]);
+    size_t longest = 0;
+    for (uint32_t c = 0; c < count; ++c) longest = std::max(longest, cores_.Core(c).size());
+    // byLength: the cores shortest first, in order of number within a length.
+    std::vector<uint32_t> firstOfLength(longest + 3, 0);
+    for (uint32_t c = 0; c < count; ++c) ++firstOfLength[cores_.Core(c).size() + 1];
+    for (size_t n = 1; n < firstOfLength.size(); ++n) firstOfLength[n] += firstOfLength[n - 1];
+    std::vector<uint32_t> byLength(count);
+    {
+      std::vector<uint32_t> next(firstOfLength.begin(), firstOfLength.end() - 1);
+      for (uint32_t c = 0; c < count; ++c) byLength[next[cores_.Core(c).size()]++] = c;
     }
 
     powers_.assign(longest + 1, 1);
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
 
+    workers_.resize(threads_);
+    for (Worker& w : workers_) w.Counts.resize(kBuckets);
+    bucketStarts_.resize(kBuckets + 1);
     for (size_t m = SimilarCoreMinimum - 1; m < longest; ++m) {
-      const uint32_t wholeFirst = m >= SimilarCoreMinimum ? firstOfLength[m] : firstOfLength[m + 1];
-      const uint32_t wholeEnd = firstOfLength[m + 1];
-      const uint32_t shortenedFirst = firstOfLength[m + 1];
-      const uint32_t shortenedEnd = firstOfLength[m + 2];
-      const size_t expected = (wholeEnd - wholeFirst) + (m + 1) * (shortenedEnd - shortenedFirst);
+      const uint32_t* wholeEnd = byLength.data() + firstOfLength[m + 1];
+      const uint32_t* whole =
+          m < SimilarCoreMinimum ? wholeEnd : byLength.data() + firstOfLength[m];
+      const uint32_t* shortenedEnd = byLength.data() + firstOfLength[m + 2];
+      const size_t expected = static_cast<size_t>(wholeEnd - whole) +
+                              (m + 1) * static_cast<size_t>(shortenedEnd - wholeEnd);
       uint64_t slices = 1;
       while (expected / slices > entriesPerPass_) slices *= 2;
       for (uint64_t slice = 0; slice < slices; ++slice) {
-        entries_.clear();
-        const auto add = [&](uint64_t hash, uint32_t core) {
-          const uint64_t spread = Spread(hash);
-          if (((spread >> 16) & (slices - 1)) == slice) {
-            entries_.push_back((spread & 0xFFFFFFFF00000000ULL) | core);
-          }
-        };
-        for (uint32_t c = wholeFirst; c < wholeEnd; ++c) add(HashOf(cores_.Core(c)), c);
-        for (uint32_t c = shortenedFirst; c < shortenedEnd; ++c) AddShortenedForms(c, add);
-        SortByKey(entries_, scratch_);
-        CompareCandidates();
+        SearchSlice(whole, wholeEnd, shortenedEnd, slices, slice);
       }
       // A pair may meet in more than one form; the cores of one length are
       // done once they are all compared.
+      corePairs_.clear();
+      for (Worker& w : workers_) {
+        corePairs_.insert(corePairs_.end(), w.CorePairs.begin(), w.CorePairs.end());
+        w.CorePairs.clear();
+      }
       std::sort(corePairs_.begin(), corePairs_.end());
       corePairs_.erase(std::unique(corePairs_.begin(), corePairs_.end()), corePairs_.end());
-      for (const uint64_t pair : corePairs_) {
-        AddItemPairs(static_cast<uint32_t>(pair >> 32), static_cast<uint32_t>(pair));
+      InParallel([&](Worker& w, size_t t) {
+        const auto [from, to] = Share(corePairs_.size(), t);
+        for (size_t k = from; k < to; ++k) {
+          AddItemPairs(static_cast<uint32_t>(corePairs_[k] >> 32),
+                       static_cast<uint32_t>(corePairs_[k]), w.Found);
+        }
+      });
+      for (Worker& w : workers_) {
+        found_.insert(found_.end(), w.Found.begin(), w.Found.end());
+        w.Found.clear();
       }
-      corePairs_.clear();
     }
+    std::vector<uint64_t>().swap(corePairs_);
+    workers_.clear();
+    for (auto* v : {&entryCores_, &bucketStarts_}) std::vector<uint32_t>().swap(*v);
+    std::vector<uint16_t>().swap(entryRests_);
+  }
+
+  // The forms of length m (of the cores in [whole, wholeEnd) as they are, of
+  // those in [wholeEnd, shortenedEnd) with a byte removed) that fall in this
+  // slice: counted into their buckets, placed, and each bucket compared.
+  void SearchSlice(const uint32_t* whole, const uint32_t* wholeEnd, const uint32_t* shortenedEnd,
+                   uint64_t slices, uint64_t slice) {
+    const auto forEachForm = [&](Worker& w, size_t t, const auto& visit) {
+      const auto add = [&](uint64_t hash, uint32_t core) {
+        const uint64_t spread = Spread(hash);
+        if (((spread >> 16) & (slices - 1)) == slice) visit(spread, core);
+      };
+      const auto [wholeFrom, wholeTo] = Share(static_cast<size_t>(wholeEnd - whole), t);
+      for (size_t k = wholeFrom; k < wholeTo; ++k) {
+        add(HashOf(cores_.Core(whole[k]), fold_), whole[k]);
+      }
+      const auto [from, to] = Share(static_cast<size_t>(shortenedEnd - wholeEnd), t);
+      for (size_t k = from; k < to; ++k) AddShortenedForms(wholeEnd[k], w, add);
+    };
+    InParallel([&](Worker& w, size_t t) {
+      std::fill(w.Counts.begin(), w.Counts.end(), 0);
+      forEachForm(w, t, [&](uint64_t spread, uint32_t) { ++w.Counts[BucketOf(spread)]; });
+    });
+    // Bucket by bucket, each worker's entries after the one before it.
+    uint32_t total = 0;
+    for (size_t b = 0; b < kBuckets; ++b) {
+      bucketStarts_[b] = total;
+      for (Worker& w : workers_) total += std::exchange(w.Counts[b], total);
+    }
+    bucketStarts_[kBuckets] = total;
+    entryCores_.resize(total);
+    entryRests_.resize(total);
+    InParallel([&](Worker& w, size_t t) {
+      forEachForm(w, t, [&](uint64_t spread, uint32_t core) {
+        const uint32_t at = w.Counts[BucketOf(spread)]++;
+        entryCores_[at] = core;
+        entryRests_[at] = RestOf(spread);
+      });
+    });
+    InParallel([&](Worker& w, size_t t) {
+      const auto [from, to] = Share(kBuckets, t);
+      for (size_t b = from; b < to; ++b) CompareBucket(b, w);
+    });
   }
 
   // Every form of the core with one byte removed; removing any byte of a run
   // of equal bytes gives the same form, so only the first of a run is used.
   template <typename Add>
-  void AddShortenedForms(uint32_t c, const Add& add) {
+  void AddShortenedForms(uint32_t c, Worker& w, const Add& add) const {
     const std::string_view core = cores_.Core(c);
     const size_t n = core.size();
-    after_.resize(n + 1);  // after_[i]: hash of core[i..n)
-    after_[n] = 0;
+    w.After.resize(n + 1);  // After[i]: hash of core[i..n)
+    w.After[n] = 0;
     for (size_t i = n; i-- > 0;) {
-      after_[i] = ByteValue(core[i]) * powers_[n - 1 - i] + after_[i + 1];
+      w.After[i] = ByteValue(fold_(core[i])) * powers_[n - 1 - i] + w.After[i + 1];
     }
     uint64_t before = 0;  // hash of core[0..i)
     for (size_t i = 0; i < n; ++i) {
-      if (i == 0 || core[i] != core[i - 1]) add(before * powers_[n - 1 - i] + after_[i + 1], c);
-      before = before * kBase + ByteValue(core[i]);
+      if (i == 0 || fold_(core[i]) != fold_(core[i - 1])) {
+        add(before * powers_[n - 1 - i] + w.After[i + 1], c);
+      }
+      before = before * kBase + ByteValue(fold_(core[i]));
     }
   }
 
-  void CompareCandidates() {
-    for (size_t run = 0; run < entries_.size();) {
-      size_t end = run + 1;
-      while (end < entries_.size() && KeyOf(entries_[end]) == KeyOf(entries_[run])) ++end;
-      for (size_t x = run; x + 1 < end; ++x) {
-        for (size_t y = x + 1; y < end; ++y) {
-          const uint32_t a = CoreOf(entries_[x]);
-          const uint32_t b = CoreOf(entries_[y]);
-          // Misspellings of one district's name are often one edit apart;
-          // cores that only one district uses need no closer look.
-          if (a == b || (soleDistrict_[a] > 0 && soleDistrict_[a] == soleDistrict_[b])) continue;
-          if (!IsOneEditApart(cores_.Core(a), cores_.Core(b))) continue;
-          corePairs_.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
+  // Within a bucket, the entries with the same rest are the candidates.
+  void CompareBucket(size_t b, Worker& w) const {
+    const uint32_t start = bucketStarts_[b];
+    const uint32_t end = bucketStarts_[b + 1];
+    if (end - start < 2) return;
+    w.Run.clear();
+    for (uint32_t k = start; k < end; ++k) {
+      w.Run.push_back((static_cast<uint64_t>(entryRests_[k]) << 32) | entryCores_[k]);
+    }
+    std::sort(w.Run.begin(), w.Run.end());
+    for (size_t first = 0; first < w.Run.size();) {
+      size_t last = first + 1;
+      while (last < w.Run.size() && (w.Run[last] >> 32) == (w.Run[first] >> 32)) ++last;
+      for (size_t x = first; x + 1 < last; ++x) {
+        for (size_t y = x + 1; y < last; ++y) {
+          Consider(static_cast<uint32_t>(w.Run[x]), static_cast<uint32_t>(w.Run[y]), w);
         }
       }
-      run = end;
+      first = last;
     }
   }
 
-  void AddItemPairs(uint32_t a, uint32_t b) {
-    for (uint32_t i = firstItem_[a]; i < firstItem_[a + 1]; ++i) {
-      for (uint32_t j = firstItem_[b]; j < firstItem_[b + 1]; ++j) {
-        const uint32_t itemOfA = itemsOfCore_[i];
-        const uint32_t itemOfB = itemsOfCore_[j];
+  void Consider(uint32_t a, uint32_t b, Worker& w) const {
+    // Misspellings of one district's name are often one edit apart; cores
+    // that only one district uses need no closer look.
+    if (a == b || (soleDistrict_[a] > 0 && soleDistrict_[a] == soleDistrict_[b])) return;
+    if (!OneEditApartFolded(cores_.Core(a), cores_.Core(b), fold_)) return;
+    w.CorePairs.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
+  }
+
+  void AddItemPairs(uint32_t a, uint32_t b, std::vector<uint64_t>& found) const {
+    ForEachItemOf(a, [&](uint32_t itemOfA) {
+      ForEachItemOf(b, [&](uint32_t itemOfB) {
         const int32_t districtA =
             soleDistrict_[a] > 0 ? soleDistrict_[a] : ItemAt(itemOfA).District;
         const int32_t districtB =
             soleDistrict_[b] > 0 ? soleDistrict_[b] : ItemAt(itemOfB).District;
-        if (districtA == districtB) continue;
+        if (districtA == districtB) return;
         const uint32_t first = std::min(itemOfA, itemOfB);
         const uint32_t second = std::max(itemOfA, itemOfB);
         if (!(plain_[first] && plain_[second]) && !RuleAllows(ItemAt(first), ItemAt(second))) {
-          continue;
+          return;
         }
-        found_.push_back((static_cast<uint64_t>(first) << 32) | second);
-      }
+        found.push_back((static_cast<uint64_t>(first) << 32) | second);
+      });
+    });
+  }
+
+  // Share t of n things among the workers, in order.
+  std::pair<size_t, size_t> Share(size_t n, size_t t) const {
+    return {n * t / workers_.size(), n * (t + 1) / workers_.size()};
+  }
+
+  // Runs work(worker, t) for every worker at once, each on its own share;
+  // what they find is merged in a fixed order afterwards, so the result is
+  // the same for any number of workers.
+  template <typename Work>
+  void InParallel(const Work& work) {
+    if (workers_.size() == 1) {
+      work(workers_[0], 0);
+      return;
     }
+    std::vector<std::thread> helpers;
+    helpers.reserve(workers_.size() - 1);
+    for (size_t t = 1; t < workers_.size(); ++t) {
+      helpers.emplace_back([&, t] { work(workers_[t], t); });
+    }
+    work(workers_[0], 0);
+    for (std::thread& helper : helpers) helper.join();
   }
 
   // Texts without markers always pass; the rest are asked.
@@ -403,8 +537,9 @@ class PairSearch {
   // by line and slot.
   std::vector<SimilarPair> Ordered() {
     cores_ = CoreTable();
-    for (auto* v : {&firstItem_, &itemsOfCore_}) std::vector<uint32_t>().swap(*v);
+    std::vector<uint32_t>().swap(firstItem_);
     std::vector<int32_t>().swap(soleDistrict_);
+    std::vector<uint64_t>().swap(moreItems_);
     std::sort(found_.begin(), found_.end());
     std::vector<SimilarPair> pairs;
     pairs.reserve(found_.size());
@@ -422,29 +557,31 @@ class PairSearch {
 
   struct Pending {
     uint32_t Item;
-    size_t Start;
-    size_t Length;
+    std::string_view Core;
     uint64_t Spread;
   };
 
   const EditorState& state_;
   const size_t entriesPerPass_;
+  const unsigned threads_;
+  std::vector<Worker> workers_;
+  const Folded fold_;
   CoreTable cores_;
   std::vector<uint32_t> firstItemOf_;  // per district, and one past the last
   std::vector<uint32_t> itemCore_;     // per item, until grouped
   std::vector<bool> plain_;            // per item: no marker in its text
   std::array<Pending, kBatch> batch_{};
   size_t batchCount_ = 0;
-  std::string batchBytes_;
+  std::vector<uint32_t> firstItem_;    // per core
   std::vector<int32_t> soleDistrict_;  // per core: the one district using it, or -1
-  std::vector<uint32_t> firstItem_;
-  std::vector<uint32_t> itemsOfCore_;
+  std::vector<uint64_t> moreItems_;    // core above item, for a core's items after its first
   std::vector<uint64_t> powers_;
-  std::vector<uint64_t> after_;
-  std::vector<Entry> entries_;
-  std::vector<Entry> scratch_;
+  std::vector<uint32_t> bucketStarts_;  // per bucket of a slice, and one past the last
+  std::vector<uint32_t> entryCores_;    // per entry of a slice, by bucket
+  std::vector<uint16_t> entryRests_;
+  std::vector<uint64_t> run_;        // one bucket's entries, rest above core
   std::vector<uint64_t> corePairs_;  // smaller core number above the larger
-  std::vector<uint64_t> found_;      // first item's number above the second's
+  std::deque<uint64_t> found_;       // first item's number above the second's; grows without copies
 };
 
 }  // namespace
@@ -471,8 +608,15 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? UpperCase(district.Name) : std::string(StoredTextOf(district, Slot));
 }
 
-std::vector<SimilarPair> FindSimilarPairs(const EditorState& state, size_t EntriesPerPass) {
-  return PairSearch(state, EntriesPerPass).Run();
+std::vector<SimilarPair> FindSimilarPairs(const EditorState& state, size_t EntriesPerPass,
+                                          unsigned Threads) {
+  // Threads pay only on large files; a real file's size takes milliseconds.
+  if (Threads == 0) {
+    Threads = state.DistrictCount() < 20000
+                  ? 1U
+                  : std::min(4U, std::max(1U, std::thread::hardware_concurrency()));
+  }
+  return PairSearch(state, EntriesPerPass, Threads).Run();
 }
 
 }  // namespace quorvin

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/code_page.h"
+#include "core/district_file.h"
 #include "core/duplicates.h"
 #include "core/variation_rules.h"
 
@@ -235,7 +236,7 @@ std::vector<SimilarPair> AllPairs(const EditorState& state, size_t& turnedDown) 
 
 // Small alphabets, so that one-edit neighbours are common, with every marker
 // form, overlapping and separate years, deleted slots and retained lines.
-EditorState RandomState(uint32_t seed) {
+std::vector<DistrictFixture> RandomFixtures(uint32_t seed) {
   std::mt19937 dice(seed);
   const auto below = [&](uint32_t n) { return static_cast<uint32_t>(dice() % n); };
   const auto core = [&] {
@@ -269,7 +270,34 @@ EditorState RandomState(uint32_t seed) {
     }
     fixtures.push_back(std::move(f));
   }
-  return MakeState(fixtures);
+  return fixtures;
+}
+
+EditorState RandomState(uint32_t seed) { return MakeState(RandomFixtures(seed)); }
+
+class SilentFeedback : public ReadFeedback {
+ public:
+  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
+};
+
+// The same districts written as a file and read back, so that the texts lie
+// in the file's bytes as they do after an Open.
+EditorState RandomFileState(uint32_t seed) {
+  std::string bytes;
+  for (const DistrictFixture& f : RandomFixtures(seed)) {
+    if (f.Retained) {
+      bytes += "#" + f.Name + "\r\n";
+      continue;
+    }
+    bytes += f.Name + "+Kent+x+" + std::to_string(f.Founded) + "+" + std::to_string(f.QtrF) + "+" +
+             std::to_string(f.Abolished) + "+" + std::to_string(f.QtrA) + "+1+";
+    for (const std::string& v : f.Variations) bytes += "|" + v;
+    bytes += "\r\n";
+  }
+  EditorState state;
+  SilentFeedback feedback;
+  ReadDistrictBytes(state, bytes, feedback);
+  return state;
 }
 
 TEST(FindSimilarPairs, FindsWhatComparingEveryPairFinds) {
@@ -280,8 +308,19 @@ TEST(FindSimilarPairs, FindsWhatComparingEveryPairFinds) {
     const std::vector<SimilarPair> expected = AllPairs(state, turnedDown);
     total += expected.size();
     ASSERT_EQ(Describe(FindSimilarPairs(state)), Describe(expected)) << "seed " << seed;
-    // The index built in many small slices finds the same.
-    ASSERT_EQ(Describe(FindSimilarPairs(state, 3)), Describe(expected)) << "seed " << seed;
+    // The index built in many small slices, and by one thread or several,
+    // finds the same.
+    ASSERT_EQ(Describe(FindSimilarPairs(state, 3, 1)), Describe(expected)) << "seed " << seed;
+    if (seed % 10 == 0) {
+      ASSERT_EQ(Describe(FindSimilarPairs(state, SimilarEntriesPerPass, 3)), Describe(expected))
+          << "seed " << seed;
+    }
+  }
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    const EditorState state = RandomFileState(seed);
+    size_t ignored = 0;
+    ASSERT_EQ(Describe(FindSimilarPairs(state)), Describe(AllPairs(state, ignored)))
+        << "file of seed " << seed;
   }
   // The files must hold pairs, and pairs that the markers or years turn down,
   // for the comparison to mean anything.
