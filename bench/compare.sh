@@ -5,7 +5,8 @@
 #   2. the full check against LC_ALL=C sort -f | uniq -di over its variations;
 #   3. the full check's peak memory against the file's size, and the peak on
 #      a file of 1,000,000 blank lines;
-#   4. the full check's time per variation on 250,000 districts against 2,500.
+#   4. the full check's time per variation on 250,000 districts against 2,500;
+# and --similar's time against the full check's, and its peak memory.
 # Usage: bench/compare.sh   (after ./test.sh or a build in build/)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,6 +32,7 @@ read -r wc_s _ < <(measure wc -l "$work/large.txt")
 read -r sort_s _ < <(measure sh -c "LC_ALL=C sort -f '$work/large-variations.txt' | LC_ALL=C uniq -di")
 read -r nocross_s _ < <(measure "$check" --words "$work/words.txt" --no-cross "$work/large.txt")
 read -r full_s full_kib < <(measure "$check" --words "$work/words.txt" "$work/large.txt")
+read -r similar_s similar_kib < <(measure "$check" --words "$work/words.txt" --similar "$work/large.txt")
 read -r small_s _ < <(measure "$check" --words "$work/words.txt" "$work/small.txt")
 read -r _ blank_kib < <(measure "$check" --words "$work/words.txt" "$work/blank.txt")
 
@@ -39,6 +41,7 @@ large_n=$(wc -l < "$work/large-variations.txt")
 small_n=$(wc -l < "$work/small-variations.txt")
 
 awk -v wc="$wc_s" -v srt="$sort_s" -v nc="$nocross_s" -v full="$full_s" -v fkib="$full_kib" \
+    -v sim="$similar_s" -v skib="$similar_kib" \
     -v small="$small_s" -v bkib="$blank_kib" -v bytes="$bytes" -v ln="$large_n" -v sn="$small_n" '
 function verdict(ok) { return ok ? "met" : "MISSED" }
 BEGIN {
@@ -50,4 +53,7 @@ BEGIN {
   r3 = fkib * 1024 / bytes;     printf "%-52s %10.2f %10s  %s\n", "full check peak memory / file size", r3, "<= 4", verdict(r3 <= 4)
   mb = bkib * 1024 / 1e6;       printf "%-52s %10.1f %10s  %s\n", "peak memory on 1,000,000 blank lines (MB)", mb, "< 64", verdict(mb < 64)
   r4 = (full / ln) / (small / sn); printf "%-52s %10.2f %10s  %s\n", "time per variation, 250,000 / 2,500 districts", r4, "<= 1.3", verdict(r4 <= 1.3)
+  printf "\n--similar %.3f s, peak %.1f MB\n", sim, skib * 1024 / 1e6
+  r5 = sim / full;              printf "%-52s %10.2f %10s  %s\n", "--similar / full check", r5, "<= 3", verdict(r5 <= 3)
+  r6 = skib * 1024 / bytes;     printf "%-52s %10.2f %10s  %s\n", "--similar peak memory / file size", r6, "<= 4", verdict(r6 <= 4)
 }'

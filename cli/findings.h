@@ -40,6 +40,9 @@ class FindingSink {
   virtual ~FindingSink() = default;
   virtual void Report(const Finding& finding) = 0;
   virtual void Report(const Summary& summary) = 0;
+  // False when only TextLine is read, so that a long run of findings need
+  // not fill the fields.
+  virtual bool WantsFields() const { return true; }
 };
 
 // One line per finding and per summary (a summary without a text line prints
@@ -47,7 +50,11 @@ class FindingSink {
 class TextSink : public FindingSink {
  public:
   explicit TextSink(std::ostream& out) : out_(out) {}
-  void Report(const Finding& finding) override { out_ << finding.TextLine << '\n'; }
+  void Report(const Finding& finding) override {
+    out_.write(finding.TextLine.data(), static_cast<std::streamsize>(finding.TextLine.size()));
+    out_.put('\n');
+  }
+  bool WantsFields() const override { return false; }
   void Report(const Summary& summary) override {
     if (!summary.TextLine.empty()) out_ << summary.TextLine << '\n';
   }

@@ -25,19 +25,39 @@ void Describe(const EditorState& state, const SimilarItem& item, FindingItem& ou
 
 void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
                         const std::vector<SimilarPair>& pairs, FindingSink& sink) {
+  // Pairs come ordered by their first item, so its part of the line is made
+  // once for all its pairs; a file of many pairs prints a million lines.
+  const bool fields = sink.WantsFields();
   Finding finding;
   finding.File = sFileLabel;
   finding.Severity = "note";
   finding.Reason = "one edit apart";
   FindingItem other;
+  std::string firstPart;
+  SimilarItem first{-1, -1};
   for (const SimilarPair& pair : pairs) {
-    Describe(state, pair.First, finding.Item);
+    if (!(pair.First == first)) {
+      first = pair.First;
+      Describe(state, first, finding.Item);
+      firstPart = sFileLabel;
+      firstPart += ':';
+      firstPart += std::to_string(first.District);
+      firstPart += ": note: \"";
+      firstPart += *finding.Item.Text;
+      firstPart += "\" in District ";
+      firstPart += *finding.Item.District;
+      firstPart += " is one edit from \"";
+    }
     Describe(state, pair.Second, other);
-    finding.TextLine = sFileLabel + ":" + std::to_string(finding.Item.Line) + ": note: \"" +
-                       *finding.Item.Text + "\" in District " + *finding.Item.District +
-                       " is one edit from \"" + *other.Text + "\" in District " + *other.District +
-                       " (line " + std::to_string(other.Line) + ")";
-    finding.Other = other;
+    std::string& line = finding.TextLine;
+    line = firstPart;
+    line += *other.Text;
+    line += "\" in District ";
+    line += *other.District;
+    line += " (line ";
+    line += std::to_string(other.Line);
+    line += ')';
+    if (fields) finding.Other = other;
     sink.Report(finding);
   }
 }
