@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "tests/core_support/district_file_generator.h"
 #include "tests/core_support/scratch_folder.h"
 
 namespace quorvin {
@@ -596,6 +597,80 @@ TEST_F(DistrictFileOnDiskTest, FailuresKeepTheStateAndTheFile) {
   EditorState none;
   ASSERT_TRUE(SaveDistrictFile(none, (dir_ / "empty.txt").string()).Ok);
   EXPECT_EQ(Slurp(dir_ / "empty.txt"), "");
+}
+
+}  // namespace
+}  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+// Offers repair, so the reader runs the rules line by line; the generated
+// file has no null variation, so nothing is ever asked.
+class AskingFeedback : public ReadFeedback {
+ public:
+  void ShowReadMessage(const ReadMessage& message) override { Messages.push_back(message.Text); }
+  bool OffersRepair() const override { return true; }
+  RepairAnswer RepairVariation(const DistrictRecord&, const RepairJoins&, int32_t) override {
+    ADD_FAILURE() << "no null variation expected";
+    return RepairAnswer{};
+  }
+  std::vector<std::string> Messages;
+};
+
+class QuietFeedback : public ReadFeedback {
+ public:
+  void ShowReadMessage(const ReadMessage& message) override { Messages.push_back(message.Text); }
+  std::vector<std::string> Messages;
+};
+
+// Without a repair to offer the reader runs the rules for all districts at
+// once; the records, facts and results must be those of a read line by line.
+TEST(DistrictFileReadTest, RulesRunAtOnceGiveWhatALineByLineReadGives) {
+  const std::string bytes = GenerateDistrictFile(6000, 3);
+  EditorState lineByLine;
+  lineByLine.LowercaseWords = GeneratedLowercaseWords();
+  EditorState atOnce;
+  atOnce.LowercaseWords = GeneratedLowercaseWords();
+  AskingFeedback asking;
+  QuietFeedback quiet;
+  const ReadResults a = ReadDistrictBytes(lineByLine, bytes, asking);
+  const ReadResults b = ReadDistrictBytes(atOnce, bytes, quiet);
+
+  EXPECT_EQ(asking.Messages, quiet.Messages);
+  EXPECT_EQ(a.WarningsTotal, b.WarningsTotal);
+  EXPECT_EQ(a.CapitalsTotal, b.CapitalsTotal);
+  EXPECT_EQ(a.CategoryLines, b.CategoryLines);
+  ASSERT_EQ(a.ResultLines.size(), b.ResultLines.size());
+  for (size_t k = 0; k < a.ResultLines.size(); ++k) {
+    EXPECT_EQ(a.ResultLines[k].LineNumber, b.ResultLines[k].LineNumber);
+    EXPECT_EQ(a.ResultLines[k].Text, b.ResultLines[k].Text);
+  }
+  ASSERT_EQ(lineByLine.DistrictCount(), atOnce.DistrictCount());
+  EXPECT_GT(a.ResultLines.size(), 100u);
+  for (int32_t N = 1; N <= atOnce.DistrictCount(); ++N) {
+    const DistrictRecord& x = lineByLine.District(N);
+    const DistrictRecord& y = atOnce.District(N);
+    ASSERT_EQ(x.LineText, y.LineText) << N;
+    EXPECT_EQ(std::vector<int32_t>({x.QuestionMarkCount, x.DuplicateCount, x.InvalidCount,
+                                    x.WarningCount, x.VariationCount()}),
+              std::vector<int32_t>({y.QuestionMarkCount, y.DuplicateCount, y.InvalidCount,
+                                    y.WarningCount, y.VariationCount()}))
+        << N;
+    for (int32_t j = 1; j <= x.VariationCount(); ++j) {
+      const VariationEntry& s = x.Variations[j];
+      const VariationEntry& t = y.Variations[j];
+      EXPECT_EQ(s.Text, t.Text);
+      EXPECT_EQ(std::vector<bool>({s.IsDuplicate, s.UnusualCapitals, s.IsInvalid, s.HasWarning}),
+                std::vector<bool>({t.IsDuplicate, t.UnusualCapitals, t.IsInvalid, t.HasWarning}))
+          << N << "/" << j;
+      if (s.IsDuplicate) EXPECT_EQ(s.DuplicateOf, t.DuplicateOf) << N << "/" << j;
+    }
+  }
+  ASSERT_EQ(lineByLine.DuplicatePairs.size(), atOnce.DuplicatePairs.size());
+  for (size_t k = 0; k < atOnce.DuplicatePairs.size(); ++k) {
+    EXPECT_EQ(lineByLine.DuplicatePairs[k].FirstText, atOnce.DuplicatePairs[k].FirstText);
+  }
 }
 
 }  // namespace

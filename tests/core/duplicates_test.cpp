@@ -1,4 +1,6 @@
 #include "core/duplicates.h"
+#include "core/code_page.h"
+#include "core/variation_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -478,6 +481,73 @@ TEST(ScanDistrictDuplicatesTest, PairCountStopsAtSixteenBitLimit) {
   EXPECT_TRUE(ScanDistrictDuplicates(state, 1, false));
   EXPECT_EQ(state.District(1).DuplicateCount, 32767);
   EXPECT_EQ(state.DuplicatePairCount(), 39999);
+}
+
+}  // namespace
+}  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+// The scans sort packed entries; the order, equal keys included, must be the
+// one the plain sort of VariationSortItem by string keys gives.
+TEST(PackedSortTest, SameOrderAsTheSortOfStringKeys) {
+  std::mt19937 random(7);
+  const std::vector<std::string> stems = {
+      "ASHBY",     "ashby", "Ashby de la Zouch", "ASHBY DE LA",  "Ashby de la ", "", "Ashby\xe9",
+      "ASHBY\xc9", "A",     "Abcdefghijk",       "ABCDEFGHIJKL", "abcdefghijklm"};
+  for (int round = 0; round < 20; ++round) {
+    const int count = 50 + round * 40;
+    std::vector<std::string> keys;
+    for (int k = 0; k < count; ++k) {
+      std::string key = stems[random() % stems.size()];
+      if (random() % 2 == 0) key += static_cast<char>('a' + random() % 3);
+      keys.push_back(key);
+    }
+    std::vector<VariationSortItem> plain(keys.size() + 1);
+    std::vector<SlotSortEntry> packed(keys.size() + 1);
+    for (size_t k = 1; k <= keys.size(); ++k) {
+      plain[k].Key = UpperCase(keys[k - 1]);
+      plain[k].SlotIndex = static_cast<int32_t>(k);
+      packed[k] = SlotSortEntry{PackedKey::Of(keys[k - 1]), 1, static_cast<int32_t>(k)};
+    }
+    const auto n = static_cast<int32_t>(keys.size());
+    SortVariationItems(plain, 1, n);
+    const auto keyText = [&keys](const SlotSortEntry& e) {
+      return std::string_view(keys[static_cast<size_t>(e.Slot) - 1]);
+    };
+    const SlotEntryLess<decltype(keyText)> less{keyText};
+    std::vector<SlotSortEntry> parallel = packed;
+    QuickSortItems(packed.data(), 1, n, less);
+    for (size_t k = 1; k <= keys.size(); ++k) {
+      ASSERT_EQ(packed[k].Slot, plain[k].SlotIndex) << "round " << round << " at " << k;
+    }
+    ParallelQuickSortItems(parallel.data(), 1, n, less, 3);
+    for (size_t k = 1; k <= keys.size(); ++k) ASSERT_EQ(parallel[k].Slot, packed[k].Slot);
+  }
+}
+
+// Large enough for the parts of the first partitions to go to threads.
+TEST(PackedSortTest, SortOnThreadsGivesTheSameOrder) {
+  std::mt19937 random(11);
+  std::vector<std::string> keys(200000);
+  for (std::string& key : keys) {
+    key = std::string(1 + random() % 14, 'A');
+    for (char& c : key) c = static_cast<char>('A' + random() % 3);
+  }
+  std::vector<SlotSortEntry> one(keys.size() + 1);
+  for (size_t k = 1; k <= keys.size(); ++k) {
+    one[k] = SlotSortEntry{PackedKey::Of(keys[k - 1]), 1, static_cast<int32_t>(k)};
+  }
+  std::vector<SlotSortEntry> many = one;
+  const auto keyText = [&keys](const SlotSortEntry& e) {
+    return std::string_view(keys[static_cast<size_t>(e.Slot) - 1]);
+  };
+  const SlotEntryLess<decltype(keyText)> less{keyText};
+  const auto n = static_cast<int32_t>(keys.size());
+  QuickSortItems(one.data(), 1, n, less);
+  ParallelQuickSortItems(many.data(), 1, n, less, 3);
+  for (size_t k = 1; k <= keys.size(); ++k) ASSERT_EQ(many[k].Slot, one[k].Slot) << k;
 }
 
 }  // namespace
