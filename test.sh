@@ -17,7 +17,7 @@ case "$mode" in
     ;;
   --screenshots)
     mkdir -p "$QUORVIN_BUILD_DIR/screenshots"
-    QT_QPA_PLATFORM=offscreen "$QUORVIN_BUILD_DIR/tests/ui/quorvin_ui_tests" --gtest_filter='Screenshots*'
+    QUORVIN_SCREENSHOTS=1 QT_QPA_PLATFORM=offscreen "$QUORVIN_BUILD_DIR/tests/ui/quorvin_ui_tests" --gtest_filter='Screenshots*'
     echo "Screenshots in $QUORVIN_BUILD_DIR/screenshots"
     ;;
   test)

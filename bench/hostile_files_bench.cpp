@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/hostile_files.h"
+#include "tests/core_support/hostile_files.h"
 
 namespace quorvin {
 namespace {

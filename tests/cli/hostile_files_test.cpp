@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
-#include "tests/support/hostile_files.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/core_support/child_process.h"
+#include "tests/core_support/hostile_files.h"
+#include "tests/core_support/scratch_folder.h"
 
 namespace quorvin {
 namespace {

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <set>
 #include "tests/core_support/scratch_folder.h"
-#include "tests/support/child_process.h"
+#include "tests/core_support/child_process.h"
 
 namespace quorvin {
 namespace {

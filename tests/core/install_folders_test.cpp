@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/core_support/scratch_folder.h"
 
 namespace quorvin {
 namespace {

@@ -51,9 +51,13 @@ QStringList VisibleButtonCaptions(const QWidget& root) {
 }
 
 bool SaveScreenshot(QWidget& widget, const QString& folder, const QString& name) {
+  // Pictures are written only when asked for (./test.sh --screenshots sets
+  // QUORVIN_SCREENSHOTS); otherwise the window is still rendered.
+  const QPixmap picture = widget.grab();
+  if (qEnvironmentVariableIsEmpty("QUORVIN_SCREENSHOTS")) return !picture.isNull();
   if (!QDir().mkpath(folder)) return false;
   QString fileName = QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".png") : name;
-  return widget.grab().save(QDir(folder).filePath(fileName));
+  return picture.save(QDir(folder).filePath(fileName));
 }
 
 ModalScript::ModalScript(std::vector<Action> actions) : actions_(std::move(actions)) {

@@ -254,7 +254,18 @@ TEST(WidgetHelpers, SaveScreenshotWritesThePng) {
   dialog->resize(200, 120);
   dialog->show();
   const QString folder = QDir(dir.path()).filePath(QStringLiteral("shots"));
+  const QByteArray asked = qgetenv("QUORVIN_SCREENSHOTS");
+  // Unasked, the window is rendered but no picture is written.
+  qunsetenv("QUORVIN_SCREENSHOTS");
   ASSERT_TRUE(SaveScreenshot(*dialog, folder, QStringLiteral("report_window")));
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("report_window.png"))));
+  qputenv("QUORVIN_SCREENSHOTS", "1");
+  ASSERT_TRUE(SaveScreenshot(*dialog, folder, QStringLiteral("report_window")));
+  if (asked.isEmpty()) {
+    qunsetenv("QUORVIN_SCREENSHOTS");
+  } else {
+    qputenv("QUORVIN_SCREENSHOTS", asked);
+  }
   const QImage image(QDir(folder).filePath(QStringLiteral("report_window.png")));
   EXPECT_EQ(image.size(), dialog->grab().size());
 }
