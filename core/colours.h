@@ -15,8 +15,4 @@ inline constexpr uint32_t ColourGrey = 0xC0C0C0;
 inline constexpr uint32_t ColourLightGrey = 0xE0E0E0;
 inline constexpr uint32_t ColourCyan = 0xFFFF00;
 
-inline constexpr uint8_t ColourRed(uint32_t c) { return static_cast<uint8_t>(c & 0xFF); }
-inline constexpr uint8_t ColourGreen(uint32_t c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-inline constexpr uint8_t ColourBlue(uint32_t c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
-
 }  // namespace quorvin

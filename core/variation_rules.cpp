@@ -102,6 +102,9 @@ QuestionMarkResult CheckQuestionMark(std::string_view text) {
 }
 
 ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
+  // The rules run in a fixed order and most go on after a failure, each
+  // overwriting ErrorText: when several fail, the last failing rule's message
+  // is the one reported.
   ValidationResult result;
 
   if (Contains(text, "|")) {

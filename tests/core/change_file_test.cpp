@@ -12,6 +12,7 @@
 
 #include "core/colours.h"
 #include "tests/core_support/scratch_folder.h"
+#include "tests/core_support/test_files.h"
 
 namespace quorvin {
 namespace {
@@ -174,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadChangeRowsTest, testing::ValuesIn(ReadCases(
 class SaveVariationFileTest : public testing::Test {
  protected:
   static std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadWholeFile(path.string());
   }
 
   quorvin::ScratchFolder scratch_;

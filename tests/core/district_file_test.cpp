@@ -9,6 +9,7 @@
 #include <iterator>
 #include "tests/core_support/district_file_generator.h"
 #include "tests/core_support/scratch_folder.h"
+#include "tests/core_support/test_files.h"
 
 namespace quorvin {
 namespace {
@@ -88,10 +89,7 @@ std::vector<std::string> VolumeTexts(const VolumeFields& volumes) {
   return texts;
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Slurp(const fs::path& path) { return ReadWholeFile(path.string()); }
 
 const std::string Incomplete =
     " is incomplete but has been retained in the file.  It will not be available for editing.";

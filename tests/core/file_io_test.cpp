@@ -12,18 +12,16 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include "tests/core_support/scratch_folder.h"
 #include "tests/core_support/child_process.h"
+#include "tests/core_support/scratch_folder.h"
+#include "tests/core_support/test_files.h"
 
 namespace quorvin {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Slurp(const fs::path& path) { return ReadWholeFile(path.string()); }
 
 void Put(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

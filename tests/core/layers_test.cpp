@@ -39,7 +39,8 @@ std::vector<std::string> ForeignIncludes(const std::string& source,
       continue;
     }
     bool allowed = false;
-    for (const std::string& folder : allowedFolders) allowed = allowed || path.rfind(folder, 0) == 0;
+    for (const std::string& folder : allowedFolders)
+      allowed = allowed || path.rfind(folder, 0) == 0;
     if (!allowed) foreign.push_back(path);
   }
   return foreign;
