@@ -68,6 +68,24 @@ void BM_KeystrokeWhileAdding(benchmark::State& state) {
   state.counters["mode"] = w.State().EditMode;
 }
 
+// A paste as long as the box can hold, every character checked as if typed,
+// with a refused "|" in every ten.
+void BM_PasteOfAFullBox(benchmark::State& state) {
+  BigDistrict open(2500);
+  Form1& w = open.W();
+  QString text;
+  for (int i = 0; i < w.tbEdit->maxLength(); ++i)
+    text += i % 10 == 9 ? QLatin1Char('|') : QLatin1Char('a' + i % 9);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (w.cbCancel->isEnabled()) w.cbCancel->click();
+    w.cbAdd->click();
+    state.ResumeTiming();
+    w.PasteIntoEditBox(text);
+  }
+  state.counters["characters"] = w.tbEdit->text().size();
+}
+
 // Ok of an add: undo item, rescan and refill of the district.
 void BM_OkOfAnAdd(benchmark::State& state) {
   BigDistrict open(static_cast<int32_t>(state.range(0)));
@@ -154,6 +172,7 @@ void BM_Undo(benchmark::State& state, Kind kind) {
 // The commands whose set-up between runs costs more than they do run a fixed
 // number of times, so the whole set stays within minutes.
 BENCHMARK(BM_KeystrokeWhileAdding)->Apply(Sizes);
+BENCHMARK(BM_PasteOfAFullBox)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OkOfAnAdd)->Apply(Sizes)->Iterations(100);
 BENCHMARK(BM_Delete100Rows)->Apply(Sizes)->Iterations(20);
 BENCHMARK(BM_Toggle100Rows)->Apply(Sizes)->Iterations(20);

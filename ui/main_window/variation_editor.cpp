@@ -145,9 +145,14 @@ void Form1::ShowEditBoxMenu(const QPoint& globalPos) {
 
 void Form1::PasteIntoEditBox(const QString& sPasted) {
   if (!tbEdit->isEnabled() || tbEdit->isReadOnly()) return;
-  const PasteResult result = FilterPastedText(BoxBytes(*tbEdit), InsertionPoint(*tbEdit),
-                                              static_cast<int32_t>(tbEdit->selectedText().size()),
-                                              sPasted.toStdU32String());
+  // The box holds no more than its maximum length: what lies beyond it is
+  // neither checked nor inserted.
+  std::u32string pasted = sPasted.toStdU32String();
+  if (pasted.size() > static_cast<size_t>(tbEdit->maxLength()))
+    pasted.resize(static_cast<size_t>(tbEdit->maxLength()));
+  const PasteResult result =
+      FilterPastedText(BoxBytes(*tbEdit), InsertionPoint(*tbEdit),
+                       static_cast<int32_t>(tbEdit->selectedText().size()), pasted);
   for (int k = 0; k < result.Beeps; ++k) Beep();
   // One insertion, so the box's own undo takes the paste back as a whole.
   if (result.Changed) tbEdit->insert(ToQString(result.Inserted));
