@@ -28,4 +28,10 @@ QString LimitLineLengths(const QString& text, qsizetype maxLength) {
   return shown;
 }
 
+void CutLongTextDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                          const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (option->text.size() > MaxShownLineLength) option->text = LimitLineLengths(option->text);
+}
+
 }  // namespace quorvin

@@ -10,15 +10,17 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <filesystem>
 #include <optional>
 #include <set>
 
+#include "core/change_file.h"
 #include "core/district_file.h"
 #include "core/file_io.h"
 #include "core/variation_rules.h"
 #include "platform/message_box.h"
-#include "tests/support/hostile_files.h"
+#include "tests/core_support/hostile_files.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/main_window/window_text.h"
@@ -178,8 +180,44 @@ TEST_F(HostileFilesWindow, EachHostileFileOpensToAClearState) {
       EXPECT_EQ(w.State().EditMode, ModeNoFile);
       EXPECT_EQ(EnabledButtons(w), std::vector<QString>{QStringLiteral("cbOpen")});
     }
+    if (expected.Districts > 0) {
+      // The first district's variations, drawn with their texts cut.
+      ASSERT_TRUE(ClickDistrict(w, w.DistrictRows().CellText(0, DistrictListModel::ColName)));
+      EXPECT_EQ(w.State().EditMode, ModeDistrict);
+      QStyleOptionViewItem option;
+      option.initFrom(w.lvVariations);
+      for (int row = 0; row < w.lvVariations->topLevelItemCount(); ++row) {
+        const QModelIndex index = w.lvVariations->model()->index(row, 0);
+        ASSERT_LT(w.lvVariations->itemDelegate()->sizeHint(option, index).width(), 20000) << row;
+      }
+      (void)w.grab();
+    }
     EXPECT_EQ(ReadTestFile(path), file.Bytes);
   }
+}
+
+TEST_F(HostileFilesWindow, EachHostileFileReadAsAChangeFileFillsTheChangeList) {
+  OpenDistricts();
+  for (const HostileFile& file : HostileFiles()) {
+    SCOPED_TRACE(file.Name);
+    const QString path = WriteTestFile(folder, "changes.txt", file.Bytes);
+    const size_t rows = ReadChangeRows(SplitLines(file.Bytes)).Rows.size();
+    f.Scripted.AnswerOpenFile(path);
+    ASSERT_TRUE(ClickButton(W(), QStringLiteral("btnProcess")));
+    EXPECT_EQ(static_cast<size_t>(W().LvChanges->topLevelItemCount()), rows);
+    EXPECT_EQ(W().State().EditMode, ModeDistrict);
+    // Drawn as a user would see it, the longest rows included.
+    // Each row is drawn with its text cut: a row of a 50 MB line would be
+    // millions of pixels wide and take a minute to draw.
+    QStyleOptionViewItem option;
+    option.initFrom(W().LvChanges);
+    for (int row = 0; row < W().LvChanges->topLevelItemCount(); ++row) {
+      const QModelIndex index = W().LvChanges->model()->index(row, 0);
+      ASSERT_LT(W().LvChanges->itemDelegate()->sizeHint(option, index).width(), 20000) << row;
+    }
+    (void)W().grab();
+  }
+  f.Scripted.VerifyAllAnswersUsed();
 }
 
 TEST_F(HostileFilesWindow, WhatIsNoFileToReadIsNamedWithTheReason) {

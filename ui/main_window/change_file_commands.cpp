@@ -23,6 +23,7 @@
 #include "core/colours.h"
 #include "core/file_io.h"
 #include "core/user_messages.h"
+#include "platform/display_text.h"
 #include "platform/message_box.h"
 #include "platform/program_folders.h"
 #include "platform/text_codec.h"
@@ -92,10 +93,11 @@ class WindowMessages : public UserMessages {
 // Reports the ticks that the user makes (a click on a row's check box, or the
 // space key), and only those: the program's own ticks and unticks pass by it.
 // The box has already changed when the report is made.
-class ChangeRowDelegate : public QStyledItemDelegate {
+// Rows are drawn with long texts cut, as in every list.
+class ChangeRowDelegate : public CutLongTextDelegate {
  public:
   ChangeRowDelegate(QTreeWidget* list, std::function<void(QTreeWidgetItem*)> ticked)
-      : QStyledItemDelegate(list), list_(list), ticked_(std::move(ticked)) {}
+      : CutLongTextDelegate(list), list_(list), ticked_(std::move(ticked)) {}
 
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {

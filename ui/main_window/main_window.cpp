@@ -21,6 +21,7 @@
 
 #include "core/colours.h"
 #include "core/variation_rules.h"
+#include "platform/display_text.h"
 #include "platform/message_box.h"
 #include "platform/program_folders.h"
 #include "platform/text_codec.h"
@@ -59,6 +60,7 @@ void SetUpListView(QTreeView& view) {
   view.header()->setStretchLastSection(false);
   view.header()->setSectionsMovable(false);
   view.header()->setSectionsClickable(false);
+  view.setItemDelegate(new CutLongTextDelegate(&view));
 }
 
 QRect ToPixels(const TwipsRect& r) {
