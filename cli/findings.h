@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,10 @@ class FindingSink {
   virtual void Report(const Finding& finding) = 0;
   virtual void Report(const Summary& summary) = 0;
   // False when only TextLine is read, so that a long run of findings need
-  // not fill the fields.
+  // not fill the fields: they may come as ready lines through ReportText.
   virtual bool WantsFields() const { return true; }
+  // Text lines, each ended by a line feed; only called when !WantsFields().
+  virtual void ReportText(std::string_view lines) { (void)lines; }
 };
 
 // One line per finding and per summary (a summary without a text line prints
@@ -55,6 +58,9 @@ class TextSink : public FindingSink {
     out_.put('\n');
   }
   bool WantsFields() const override { return false; }
+  void ReportText(std::string_view lines) override {
+    out_.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  }
   void Report(const Summary& summary) override {
     if (!summary.TextLine.empty()) out_ << summary.TextLine << '\n';
   }

@@ -159,6 +159,27 @@ class CoreTable {
   }
   void DropIndex() { std::vector<uint64_t>().swap(slots_); }
 
+  // Renumbers the cores shortest first (in order of number within a length),
+  // so that the cores of one length are a range of numbers. Returns the new
+  // number of each core.
+  std::vector<uint32_t> SortByLength() {
+    std::vector<uint32_t> next(kLongest + 1, 0);
+    for (const uint16_t n : lengths_) ++next[n];
+    uint32_t total = 0;
+    for (uint32_t& count : next) total += std::exchange(count, total);
+    std::vector<uint32_t> renumbered(Count());
+    for (size_t c = 0; c < Count(); ++c) renumbered[c] = next[lengths_[c]]++;
+    std::vector<uint32_t> places(Count());
+    std::vector<uint16_t> lengths(Count());
+    for (size_t c = 0; c < Count(); ++c) {
+      places[renumbered[c]] = places_[c];
+      lengths[renumbered[c]] = lengths_[c];
+    }
+    places_.swap(places);
+    lengths_.swap(lengths);
+    return renumbered;
+  }
+
  private:
   static constexpr uint64_t kTagBits = 0xFFFFFFFF00000000ULL;
   static constexpr uint32_t kOwned = 0x80000000U;
@@ -266,6 +287,10 @@ class PairSearch {
     }
     Flush();
     cores_.DropIndex();
+    const std::vector<uint32_t> renumbered = cores_.SortByLength();
+    for (uint32_t& core : itemCore_) {
+      if (core != CoreTable::kNone) core = renumbered[core];
+    }
   }
 
   // Cores go into the table a batch at a time, each batch's places in the
@@ -337,15 +362,11 @@ class PairSearch {
     const auto count = static_cast<uint32_t>(cores_.Count());
     size_t longest = 0;
     for (uint32_t c = 0; c < count; ++c) longest = std::max(longest, cores_.Core(c).size());
-    // byLength: the cores shortest first, in order of number within a length.
+    // Cores are numbered shortest first: those of length n are the numbers
+    // firstOfLength[n] .. firstOfLength[n + 1].
     std::vector<uint32_t> firstOfLength(longest + 3, 0);
     for (uint32_t c = 0; c < count; ++c) ++firstOfLength[cores_.Core(c).size() + 1];
     for (size_t n = 1; n < firstOfLength.size(); ++n) firstOfLength[n] += firstOfLength[n - 1];
-    std::vector<uint32_t> byLength(count);
-    {
-      std::vector<uint32_t> next(firstOfLength.begin(), firstOfLength.end() - 1);
-      for (uint32_t c = 0; c < count; ++c) byLength[next[cores_.Core(c).size()]++] = c;
-    }
 
     powers_.assign(longest + 1, 1);
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
@@ -354,12 +375,10 @@ class PairSearch {
     for (Worker& w : workers_) w.Counts.resize(kBuckets);
     bucketStarts_.resize(kBuckets + 1);
     for (size_t m = SimilarCoreMinimum - 1; m < longest; ++m) {
-      const uint32_t* wholeEnd = byLength.data() + firstOfLength[m + 1];
-      const uint32_t* whole =
-          m < SimilarCoreMinimum ? wholeEnd : byLength.data() + firstOfLength[m];
-      const uint32_t* shortenedEnd = byLength.data() + firstOfLength[m + 2];
-      const size_t expected = static_cast<size_t>(wholeEnd - whole) +
-                              (m + 1) * static_cast<size_t>(shortenedEnd - wholeEnd);
+      const uint32_t wholeEnd = firstOfLength[m + 1];
+      const uint32_t whole = m < SimilarCoreMinimum ? wholeEnd : firstOfLength[m];
+      const uint32_t shortenedEnd = firstOfLength[m + 2];
+      const size_t expected = (wholeEnd - whole) + (m + 1) * size_t{shortenedEnd - wholeEnd};
       uint64_t slices = 1;
       while (expected / slices > entriesPerPass_) slices *= 2;
       for (uint64_t slice = 0; slice < slices; ++slice) {
@@ -392,22 +411,24 @@ class PairSearch {
     std::vector<uint16_t>().swap(entryRests_);
   }
 
-  // The forms of length m (of the cores in [whole, wholeEnd) as they are, of
-  // those in [wholeEnd, shortenedEnd) with a byte removed) that fall in this
+  // The forms of length m (of the cores whole .. wholeEnd as they are, of
+  // wholeEnd .. shortenedEnd with a byte removed) that fall in this
   // slice: counted into their buckets, placed, and each bucket compared.
-  void SearchSlice(const uint32_t* whole, const uint32_t* wholeEnd, const uint32_t* shortenedEnd,
-                   uint64_t slices, uint64_t slice) {
+  void SearchSlice(uint32_t whole, uint32_t wholeEnd, uint32_t shortenedEnd, uint64_t slices,
+                   uint64_t slice) {
     const auto forEachForm = [&](Worker& w, size_t t, const auto& visit) {
       const auto add = [&](uint64_t hash, uint32_t core) {
         const uint64_t spread = Spread(hash);
         if (((spread >> 16) & (slices - 1)) == slice) visit(spread, core);
       };
-      const auto [wholeFrom, wholeTo] = Share(static_cast<size_t>(wholeEnd - whole), t);
+      const auto [wholeFrom, wholeTo] = Share(wholeEnd - whole, t);
       for (size_t k = wholeFrom; k < wholeTo; ++k) {
-        add(HashOf(cores_.Core(whole[k]), fold_), whole[k]);
+        const auto c = static_cast<uint32_t>(whole + k);
+        add(HashOf(cores_.Core(c), fold_), c);
       }
-      const auto [from, to] = Share(static_cast<size_t>(shortenedEnd - wholeEnd), t);
-      for (size_t k = from; k < to; ++k) AddShortenedForms(wholeEnd[k], w, add);
+      const auto [from, to] = Share(shortenedEnd - wholeEnd, t);
+      for (size_t k = from; k < to; ++k)
+        AddShortenedForms(static_cast<uint32_t>(wholeEnd + k), w, add);
     };
     InParallel([&](Worker& w, size_t t) {
       std::fill(w.Counts.begin(), w.Counts.end(), 0);
