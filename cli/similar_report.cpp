@@ -65,7 +65,7 @@ void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
   if (!sink.WantsFields()) {
     // A file of many pairs prints a million lines: blocks of them are made by
     // a few threads at once and written in order.
-    constexpr size_t kBlock = 8192;
+    constexpr size_t kBlock = 2048;
     const size_t threads = pairs.size() < 4 * kBlock
                                ? 1
                                : std::min(4U, std::max(1U, std::thread::hardware_concurrency()));

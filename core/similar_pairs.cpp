@@ -270,6 +270,12 @@ class PairSearch {
       if (!district.IsRetainedLine) count += 1 + static_cast<uint32_t>(SlotCountOf(district));
     }
     firstItemOf_[static_cast<size_t>(districts) + 1] = count;
+    districtOfBlock_.assign((static_cast<size_t>(count) >> kBlockBits) + 1, 0);
+    for (size_t d = 1, block = 0; block < districtOfBlock_.size(); ++block) {
+      const size_t item = block << kBlockBits;
+      while (d + 1 < firstItemOf_.size() - 1 && firstItemOf_[d + 1] <= item) ++d;
+      districtOfBlock_[block] = static_cast<uint32_t>(d);
+    }
     itemCore_.assign(count, CoreTable::kNone);
     plain_.assign(count, true);
     cores_.Reserve(count);
@@ -316,11 +322,11 @@ class PairSearch {
     batchCount_ = 0;
   }
 
-  // Per core: its first item and the one district that uses it (-1 for
-  // several); the few further items of a core wait in moreItems_.
+  // Per core: its first item, and whether more than one district uses it;
+  // the few further items of a core wait in moreItems_.
   void GroupItemsByCore() {
     firstItem_.assign(cores_.Count(), CoreTable::kNone);
-    soleDistrict_.assign(cores_.Count(), 0);
+    several_.assign(cores_.Count(), false);
     int32_t district = 0;
     for (uint32_t i = 0; i < itemCore_.size(); ++i) {
       while (firstItemOf_[static_cast<size_t>(district) + 1] <= i) ++district;
@@ -328,14 +334,18 @@ class PairSearch {
       if (core == CoreTable::kNone) continue;
       if (firstItem_[core] == CoreTable::kNone) {
         firstItem_[core] = i;
-      } else {
-        moreItems_.push_back((static_cast<uint64_t>(core) << 32) | i);
+        continue;
       }
-      int32_t& sole = soleDistrict_[core];
-      sole = (sole == 0 || sole == district) ? district : -1;
+      moreItems_.push_back((static_cast<uint64_t>(core) << 32) | i);
+      if (ItemAt(firstItem_[core]).District != district) several_[core] = true;
     }
     std::vector<uint32_t>().swap(itemCore_);
     std::sort(moreItems_.begin(), moreItems_.end());
+  }
+
+  // The one district that uses the core, or 0 for several.
+  int32_t SoleDistrict(uint32_t core) const {
+    return several_[core] ? 0 : ItemAt(firstItem_[core]).District;
   }
 
   template <typename Visit>
@@ -349,10 +359,11 @@ class PairSearch {
   }
 
   SimilarItem ItemAt(uint32_t item) const {
-    const auto after = std::upper_bound(firstItemOf_.begin() + 1, firstItemOf_.end(), item);
-    const auto district = static_cast<int32_t>(after - firstItemOf_.begin()) - 1;
-    return SimilarItem{district,
-                       static_cast<int32_t>(item - firstItemOf_[static_cast<size_t>(district)])};
+    // From the district of the item's block of 64 forward: a few steps.
+    auto district = static_cast<size_t>(districtOfBlock_[item >> kBlockBits]);
+    while (firstItemOf_[district + 1] <= item) ++district;
+    return SimilarItem{static_cast<int32_t>(district),
+                       static_cast<int32_t>(item - firstItemOf_[district])};
   }
 
   // A pair is one core of length m and one of m + 1 that loses a byte, or two
@@ -501,7 +512,9 @@ class PairSearch {
   void Consider(uint32_t a, uint32_t b, Worker& w) const {
     // Misspellings of one district's name are often one edit apart; cores
     // that only one district uses need no closer look.
-    if (a == b || (soleDistrict_[a] > 0 && soleDistrict_[a] == soleDistrict_[b])) return;
+    if (a == b) return;
+    const int32_t sole = SoleDistrict(a);
+    if (sole > 0 && sole == SoleDistrict(b)) return;
     if (!OneEditApartFolded(cores_.Core(a), cores_.Core(b), fold_)) return;
     w.CorePairs.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
   }
@@ -509,11 +522,7 @@ class PairSearch {
   void AddItemPairs(uint32_t a, uint32_t b, std::vector<uint64_t>& found) const {
     ForEachItemOf(a, [&](uint32_t itemOfA) {
       ForEachItemOf(b, [&](uint32_t itemOfB) {
-        const int32_t districtA =
-            soleDistrict_[a] > 0 ? soleDistrict_[a] : ItemAt(itemOfA).District;
-        const int32_t districtB =
-            soleDistrict_[b] > 0 ? soleDistrict_[b] : ItemAt(itemOfB).District;
-        if (districtA == districtB) return;
+        if (ItemAt(itemOfA).District == ItemAt(itemOfB).District) return;
         const uint32_t first = std::min(itemOfA, itemOfB);
         const uint32_t second = std::max(itemOfA, itemOfB);
         if (!(plain_[first] && plain_[second]) && !RuleAllows(ItemAt(first), ItemAt(second))) {
@@ -559,7 +568,7 @@ class PairSearch {
   std::vector<SimilarPair> Ordered() {
     cores_ = CoreTable();
     std::vector<uint32_t>().swap(firstItem_);
-    std::vector<int32_t>().swap(soleDistrict_);
+    std::vector<bool>().swap(several_);
     std::vector<uint64_t>().swap(moreItems_);
     std::sort(found_.begin(), found_.end());
     std::vector<SimilarPair> pairs;
@@ -589,13 +598,15 @@ class PairSearch {
   const Folded fold_;
   CoreTable cores_;
   std::vector<uint32_t> firstItemOf_;  // per district, and one past the last
-  std::vector<uint32_t> itemCore_;     // per item, until grouped
-  std::vector<bool> plain_;            // per item: no marker in its text
+  static constexpr int kBlockBits = 6;
+  std::vector<uint32_t> districtOfBlock_;  // per 64 items: the district of the first
+  std::vector<uint32_t> itemCore_;         // per item, until grouped
+  std::vector<bool> plain_;                // per item: no marker in its text
   std::array<Pending, kBatch> batch_{};
   size_t batchCount_ = 0;
-  std::vector<uint32_t> firstItem_;    // per core
-  std::vector<int32_t> soleDistrict_;  // per core: the one district using it, or -1
-  std::vector<uint64_t> moreItems_;    // core above item, for a core's items after its first
+  std::vector<uint32_t> firstItem_;  // per core
+  std::vector<bool> several_;        // per core: used by more than one district
+  std::vector<uint64_t> moreItems_;  // core above item, for a core's items after its first
   std::vector<uint64_t> powers_;
   std::vector<uint32_t> bucketStarts_;  // per bucket of a slice, and one past the last
   std::vector<uint32_t> entryCores_;    // per entry of a slice, by bucket
