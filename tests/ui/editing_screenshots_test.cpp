@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,7 +23,10 @@ const QString kFolder = QStringLiteral(QUORVIN_SCREENSHOT_DIR);
 
 void Shoot(QWidget& widget, const QString& name) {
   ASSERT_TRUE(testing::SaveScreenshot(widget, kFolder, name));
-  EXPECT_TRUE(QFileInfo::exists(kFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  // Written only when asked for (./test.sh --screenshots).
+  if (!qEnvironmentVariableIsEmpty("QUORVIN_SCREENSHOTS")) {
+    EXPECT_TRUE(QFileInfo::exists(kFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  }
 }
 
 TEST(ScreenshotsEditing, AddingATextThatDuplicatesAVariation) {
@@ -83,17 +87,22 @@ TEST(ScreenshotsEditing, TheDeleteQuestion) {
     QPixmap shot = w.grab();
     const QPixmap boxShot = message->grab();
     QPainter painter(&shot);
-    painter.drawPixmap((shot.width() - boxShot.width()) / 2,
-                       (shot.height() - boxShot.height()) / 2, boxShot);
+    painter.drawPixmap((shot.width() - boxShot.width()) / 2, (shot.height() - boxShot.height()) / 2,
+                       boxShot);
     painter.end();
-    EXPECT_TRUE(shot.save(kFolder + QStringLiteral("/editing_delete_question.png")));
+    if (!qEnvironmentVariableIsEmpty("QUORVIN_SCREENSHOTS")) {
+      ASSERT_TRUE(QDir().mkpath(kFolder));
+      EXPECT_TRUE(shot.save(kFolder + QStringLiteral("/editing_delete_question.png")));
+    }
     message->button(QMessageBox::No)->click();
   }});
   ASSERT_TRUE(testing::ClickButton(w, QStringLiteral("cbDelete")));
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete these 2 variations?"));
   EXPECT_EQ(w.State().District(2).VariationCount(), 2);
-  EXPECT_TRUE(QFileInfo::exists(kFolder + QStringLiteral("/editing_delete_question.png")));
+  if (!qEnvironmentVariableIsEmpty("QUORVIN_SCREENSHOTS")) {
+    EXPECT_TRUE(QFileInfo::exists(kFolder + QStringLiteral("/editing_delete_question.png")));
+  }
 }
 
 }  // namespace

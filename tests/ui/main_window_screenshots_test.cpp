@@ -20,7 +20,10 @@ const QString kFolder = QStringLiteral(QUORVIN_SCREENSHOT_DIR);
 
 void Shoot(QWidget& widget, const QString& name) {
   ASSERT_TRUE(testing::SaveScreenshot(widget, kFolder, name));
-  EXPECT_TRUE(QFileInfo::exists(kFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  // Written only when asked for (./test.sh --screenshots).
+  if (!qEnvironmentVariableIsEmpty("QUORVIN_SCREENSHOTS")) {
+    EXPECT_TRUE(QFileInfo::exists(kFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  }
 }
 
 TEST(Screenshots, MainWindowEmpty) {

@@ -26,7 +26,10 @@ const QString kFolder = QStringLiteral(QUORVIN_SCREENSHOT_DIR);
 
 void Shoot(QDialog& dialog, const QString& name) {
   ASSERT_TRUE(SaveScreenshot(dialog, kFolder, name));
-  EXPECT_TRUE(QFileInfo::exists(kFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  // Written only when asked for (./test.sh --screenshots).
+  if (!qEnvironmentVariableIsEmpty("QUORVIN_SCREENSHOTS")) {
+    EXPECT_TRUE(QFileInfo::exists(kFolder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  }
 }
 
 struct MessageBoxShot {
