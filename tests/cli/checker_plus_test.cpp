@@ -238,6 +238,16 @@ TEST_F(CheckerPlusTest, JsonOfTheFileCheckHoldsWhatTheTextSays) {
   }
 }
 
+TEST_F(CheckerPlusTest, JsonOfAFileNameThatIsNotUtf8IsStillJson) {
+  // A path is bytes; what is not UTF-8 in it must not break the output.
+  const std::string f = Fixture("caf\xe9.txt", SimilarFile);
+  const CheckerRun run = Check({"--format", "json", "--words", Words(), "--similar", f});
+  const std::vector<Json> objects = ParseLines(run.Out);
+  ASSERT_EQ(objects.size(), 6u) << run.Out;
+  EXPECT_EQ(objects.back()["summary"]["similar_pairs"], 5);
+  EXPECT_EQ(run.Status, 0);
+}
+
 TEST_F(CheckerPlusTest, JsonOfDiffAndValidateHoldsWhatTheTextSays) {
   const std::string o = Fixture("old.txt", OldFile);
   const std::string n = Fixture("new.txt", NewFile);
