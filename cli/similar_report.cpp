@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "core/code_page.h"
@@ -77,8 +78,14 @@ void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
             TextLines(sFileLabel, state, pairs, from, std::min(pairs.size(), from + kBlock));
       };
       std::vector<std::thread> helpers;
-      for (size_t t = 1; t < threads; ++t) helpers.emplace_back(make, t);
+      size_t started = 1;
+      // Without a thread this one makes that block too.
+      try {
+        for (; started < threads; ++started) helpers.emplace_back(make, started);
+      } catch (const std::system_error&) {
+      }
       make(0);
+      for (size_t t = started; t < threads; ++t) make(t);
       for (std::thread& helper : helpers) helper.join();
       for (const std::string& block : blocks) sink.ReportText(block);
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -549,10 +550,18 @@ class PairSearch {
     }
     std::vector<std::thread> helpers;
     helpers.reserve(workers_.size() - 1);
-    for (size_t t = 1; t < workers_.size(); ++t) {
-      helpers.emplace_back([&, t] { work(workers_[t], t); });
+    size_t started = 1;
+    // A thread the system will not give is no failure: this thread does its
+    // share as well.
+    try {
+      for (; started < workers_.size(); ++started) {
+        const size_t t = started;
+        helpers.emplace_back([&work, this, t] { work(workers_[t], t); });
+      }
+    } catch (const std::system_error&) {
     }
     work(workers_[0], 0);
+    for (size_t t = started; t < workers_.size(); ++t) work(workers_[t], t);
     for (std::thread& helper : helpers) helper.join();
   }
 

@@ -43,8 +43,9 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot);
 
 // Every pair of items in different districts whose cores are at least
 // SimilarCoreMinimum bytes and one edit apart, and which the duplicate rule
-// would call duplicates if their cores were equal. Deleted slots and retained
-// lines take no part. Ordered by the first item, then by the second.
+// would call duplicates if their cores were equal. Deleted slots, retained
+// lines and cores of 65,535 bytes or more take no part. Ordered by the first
+// item, then by the second.
 //
 // No pair of items is compared blindly: every distinct core and every core
 // with one byte removed goes into an index, so two cores meet only when they
