@@ -234,7 +234,16 @@ constexpr uint16_t RestOf(uint64_t spread) {
 }
 
 // What one thread of the search keeps to itself.
+// An item's core found in the records, on its way into the table.
+struct PendingCore {
+  uint32_t Item;
+  bool Plain;  // no marker in the item's text
+  std::string_view Core;
+  uint64_t Spread;
+};
+
 struct Worker {
+  std::vector<PendingCore> Pending;
   std::vector<uint32_t> Counts;  // per bucket, then where the next entry goes
   std::vector<uint64_t> After;
   std::vector<uint64_t> Run;
@@ -251,6 +260,7 @@ class PairSearch {
         cores_(state.FileBytes ? std::string_view(*state.FileBytes) : std::string_view()) {}
 
   std::vector<SimilarPair> Run() {
+    workers_.resize(threads_);
     CollectItems();
     GroupItemsByCore();
     SearchEachLength();
@@ -281,18 +291,26 @@ class PairSearch {
     plain_.assign(count, true);
     cores_.Reserve(count);
 
-    for (int32_t d = 1; d <= districts; ++d) {
-      const DistrictRecord& district = state_.District(d);
-      if (district.IsRetainedLine) continue;
-      const uint32_t first = firstItemOf_[static_cast<size_t>(d)];
-      Queue(first, district.Name);
-      const int32_t slots = SlotCountOf(district);
-      for (int32_t v = 1; v <= slots; ++v) {
-        const VariationEntry& slot = SlotOf(district, v);
-        if (!slot.IsDeleted()) Queue(first + static_cast<uint32_t>(v), slot.Text);
+    // The records are read and hashed by all workers a run of districts at
+    // a time; the table takes their cores in file order, so the cores are
+    // numbered as one thread would number them.
+    constexpr uint32_t kItemsPerRun = 1U << 16;
+    for (int32_t runFirst = 1; runFirst <= districts;) {
+      int32_t runEnd = runFirst;
+      while (runEnd <= districts && firstItemOf_[static_cast<size_t>(runEnd)] -
+                                            firstItemOf_[static_cast<size_t>(runFirst)] <
+                                        kItemsPerRun) {
+        ++runEnd;
       }
+      InParallel([&](Worker& w, size_t t) {
+        w.Pending.clear();
+        const auto [from, to] = Share(static_cast<size_t>(runEnd - runFirst), t);
+        for (size_t k = from; k < to; ++k) FindCores(runFirst + static_cast<int32_t>(k), w);
+      });
+      for (const Worker& w : workers_) Intern(w.Pending);
+      runFirst = runEnd;
     }
-    Flush();
+    for (Worker& w : workers_) std::vector<PendingCore>().swap(w.Pending);
     cores_.DropIndex();
     const std::vector<uint32_t> renumbered = cores_.SortByLength();
     for (uint32_t& core : itemCore_) {
@@ -300,27 +318,35 @@ class PairSearch {
     }
   }
 
-  // Cores go into the table a batch at a time, each batch's places in the
-  // index fetched ahead: the index is far larger than the cache.
-  static constexpr size_t kBatch = 16;
-
-  void Queue(uint32_t item, std::string_view text) {
-    // A text without markers has no suffix and no date, and passes the rule.
-    plain_[item] = text.find_first_of("!%") == std::string_view::npos;
-    const std::string_view core = CoreView(text);
-    if (core.size() < SimilarCoreMinimum || core.size() >= CoreTable::kLongest) return;
-    const uint64_t spread = Spread(HashOf(core, fold_));
-    __builtin_prefetch(cores_.Probe(spread));
-    batch_[batchCount_++] = Pending{item, core, spread};
-    if (batchCount_ == kBatch) Flush();
+  void FindCores(int32_t d, Worker& w) const {
+    const DistrictRecord& district = state_.District(d);
+    if (district.IsRetainedLine) return;
+    const uint32_t first = firstItemOf_[static_cast<size_t>(d)];
+    const auto add = [&](uint32_t item, std::string_view text) {
+      const std::string_view core = CoreView(text);
+      if (core.size() < SimilarCoreMinimum || core.size() >= CoreTable::kLongest) return;
+      // A text without markers has no suffix and no date, and passes the rule.
+      const bool plain = text.find_first_of("!%") == std::string_view::npos;
+      w.Pending.push_back(PendingCore{item, plain, core, Spread(HashOf(core, fold_))});
+    };
+    add(first, district.Name);
+    const int32_t slots = SlotCountOf(district);
+    for (int32_t v = 1; v <= slots; ++v) {
+      const VariationEntry& slot = SlotOf(district, v);
+      if (!slot.IsDeleted()) add(first + static_cast<uint32_t>(v), slot.Text);
+    }
   }
 
-  void Flush() {
-    for (size_t k = 0; k < batchCount_; ++k) {
-      const Pending& p = batch_[k];
+  // Each core's place in the table is fetched a few cores ahead: the table is
+  // far larger than the cache.
+  void Intern(const std::vector<PendingCore>& pending) {
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < pending.size(); ++k) {
+      if (k + kAhead < pending.size()) __builtin_prefetch(cores_.Probe(pending[k + kAhead].Spread));
+      const PendingCore& p = pending[k];
+      plain_[p.Item] = p.Plain;
       itemCore_[p.Item] = cores_.Intern(p.Core, p.Spread, fold_);
     }
-    batchCount_ = 0;
   }
 
   // Per core: its first item, and whether more than one district uses it;
@@ -383,7 +409,6 @@ class PairSearch {
     powers_.assign(longest + 1, 1);
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
 
-    workers_.resize(threads_);
     for (Worker& w : workers_) w.Counts.resize(kBuckets);
     bucketStarts_.resize(kBuckets + 1);
     for (size_t m = SimilarCoreMinimum - 1; m < longest; ++m) {
@@ -594,12 +619,6 @@ class PairSearch {
     return pairs;
   }
 
-  struct Pending {
-    uint32_t Item;
-    std::string_view Core;
-    uint64_t Spread;
-  };
-
   const EditorState& state_;
   const size_t entriesPerPass_;
   const unsigned threads_;
@@ -611,11 +630,9 @@ class PairSearch {
   std::vector<uint32_t> districtOfBlock_;  // per 64 items: the district of the first
   std::vector<uint32_t> itemCore_;         // per item, until grouped
   std::vector<bool> plain_;                // per item: no marker in its text
-  std::array<Pending, kBatch> batch_{};
-  size_t batchCount_ = 0;
-  std::vector<uint32_t> firstItem_;  // per core
-  std::vector<bool> several_;        // per core: used by more than one district
-  std::vector<uint64_t> moreItems_;  // core above item, for a core's items after its first
+  std::vector<uint32_t> firstItem_;        // per core
+  std::vector<bool> several_;              // per core: used by more than one district
+  std::vector<uint64_t> moreItems_;        // core above item, for a core's items after its first
   std::vector<uint64_t> powers_;
   std::vector<uint32_t> bucketStarts_;  // per bucket of a slice, and one past the last
   std::vector<uint32_t> entryCores_;    // per entry of a slice, by bucket
