@@ -73,6 +73,10 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
     for (size_t i = begin + 1; i <= end; ++i) {
       const SlotSortEntry& a = items[i];
       const SlotSortEntry& b = items[i + 1];
+      // A variation's key is its core form, which the rule compares trimmed:
+      // most neighbours differ within the packed bytes, with no need to look.
+      // A name's key is the whole name, markers included, so names are looked at.
+      if (a.Slot != 0 && b.Slot != 0 && !PackedKey::MayMatchTrimmed(a.Key, b.Key)) continue;
       if (IsDuplicateVariation(EntryText(state, a.District, a.Slot, upperA),
                                EntryText(state, b.District, b.Slot, upperB), a.District, b.District,
                                state.Districts)) {

@@ -6,20 +6,6 @@ namespace quorvin {
 
 namespace {
 
-const VariationEntry& EmptySlot() {
-  static const VariationEntry empty;
-  return empty;
-}
-
-const DistrictRecord& EmptyRetainedRecord() {
-  static const DistrictRecord empty = [] {
-    DistrictRecord record;
-    record.IsRetainedLine = true;
-    return record;
-  }();
-  return empty;
-}
-
 bool IsBlankRecord(const DistrictRecord& record) {
   return record.IsRetainedLine && record.LineText.empty() && record.Name.empty() &&
          record.VariationCount() == 0;
@@ -37,9 +23,9 @@ void VariationEntry::MakeDeleted() {
   HasWarning = false;
 }
 
-const VariationEntry& VariationSlots::operator[](int32_t j) const {
-  const VariationEntry* entry = Find(j);
-  return entry != nullptr ? *entry : EmptySlot();
+const VariationEntry& VariationSlots::EmptySlot() {
+  static const VariationEntry empty;
+  return empty;
 }
 
 int32_t VariationSlots::Append(VariationEntry entry) {
@@ -102,10 +88,13 @@ std::vector<int32_t> DistrictRecord::LiveSlots() const {
   return live;
 }
 
-const DistrictRecord& DistrictList::operator[](int32_t N) const {
-  if (!Contains(N)) return EmptyRetainedRecord();
-  const uint32_t index = lines_[static_cast<size_t>(N) - 1];
-  return index == 0 ? EmptyRetainedRecord() : records_[index - 1];
+const DistrictRecord& DistrictList::EmptyRetainedRecord() {
+  static const DistrictRecord empty = [] {
+    DistrictRecord record;
+    record.IsRetainedLine = true;
+    return record;
+  }();
+  return empty;
 }
 
 DistrictRecord* DistrictList::Editable(int32_t N) {

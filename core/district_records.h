@@ -87,7 +87,9 @@ class VariationSlots {
     return Contains(j) ? &slots_[static_cast<size_t>(j) - 1] : nullptr;
   }
   // Slot j, or an empty slot when there is no such slot.
-  const VariationEntry& operator[](int32_t j) const;
+  const VariationEntry& operator[](int32_t j) const {
+    return Contains(j) ? slots_[static_cast<size_t>(j) - 1] : EmptySlot();
+  }
 
   // Adds a slot at the end and returns its number.
   int32_t Append(VariationEntry entry);
@@ -101,6 +103,7 @@ class VariationSlots {
   auto end() const { return slots_.end(); }
 
  private:
+  static const VariationEntry& EmptySlot();
   std::vector<VariationEntry> slots_;  // slot j at j - 1
 };
 
@@ -163,7 +166,10 @@ class DistrictList {
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   bool Contains(int32_t N) const { return N >= 1 && N <= Count(); }
   // Record N; the empty retained record when there is no line N.
-  const DistrictRecord& operator[](int32_t N) const;
+  const DistrictRecord& operator[](int32_t N) const {
+    const uint32_t index = Contains(N) ? lines_[static_cast<size_t>(N) - 1] : 0;
+    return index == 0 ? EmptyRetainedRecord() : records_[index - 1];
+  }
   // District line N for editing; nothing for a retained line or no line N.
   DistrictRecord* Editable(int32_t N);
 
@@ -174,6 +180,7 @@ class DistrictList {
   void Clear();
 
  private:
+  static const DistrictRecord& EmptyRetainedRecord();
   std::vector<DistrictRecord> records_;  // the lines that are not blank
   std::vector<uint32_t> lines_;          // per line: 1 + index in records_, 0 = blank
 };

@@ -47,16 +47,11 @@ StoredText& StoredText::operator=(std::string_view text) {
   return *this;
 }
 
-std::string_view StoredText::View() const noexcept {
-  if (bits_ == 0) return {};
-  if ((bits_ & OwnedBit) != 0) {
-    const char* block = reinterpret_cast<const char*>(static_cast<uintptr_t>(bits_ & ~OwnedBit));
-    size_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    return {block + sizeof size, size};
-  }
-  return {reinterpret_cast<const char*>(static_cast<uintptr_t>(bits_ >> AddressShift)),
-          static_cast<size_t>((bits_ >> 1) & MaxBorrowedSize)};
+std::string_view StoredText::OwnedView() const noexcept {
+  const char* block = reinterpret_cast<const char*>(static_cast<uintptr_t>(bits_ & ~OwnedBit));
+  size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  return {block + sizeof size, size};
 }
 
 void StoredText::Assign(std::string_view text) {

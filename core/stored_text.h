@@ -31,7 +31,13 @@ class StoredText {
   StoredText& operator=(const std::string& text) { return *this = std::string_view(text); }
   StoredText& operator=(const char* text) { return *this = std::string_view(text); }
 
-  std::string_view View() const noexcept;
+  std::string_view View() const noexcept {
+    if ((bits_ & 1) == 0) {
+      return {reinterpret_cast<const char*>(static_cast<uintptr_t>(bits_ >> 16)),
+              static_cast<size_t>((bits_ >> 1) & 0x7FFF)};
+    }
+    return OwnedView();
+  }
   operator std::string_view() const noexcept { return View(); }
   std::string ToString() const { return std::string(View()); }
 
@@ -76,6 +82,7 @@ class StoredText {
   }
 
  private:
+  std::string_view OwnedView() const noexcept;
   void Assign(std::string_view text);
   void Release() noexcept;
 

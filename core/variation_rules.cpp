@@ -39,19 +39,6 @@ ValidationResult NullVariation(ValidationResult result, int16_t EditMode) {
 
 }  // namespace
 
-std::string_view TrimSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-std::string_view TrimLeadingSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first);
-}
-
 CoreFormView CoreFormOf(std::string_view text) {
   CoreFormView result;
   std::string_view s = TrimSpaces(text);

@@ -10,8 +10,17 @@
 namespace quorvin {
 
 // Trimming removes the space character only, never tabs.
-std::string_view TrimSpaces(std::string_view text);
-std::string_view TrimLeadingSpaces(std::string_view text);
+inline std::string_view TrimLeadingSpaces(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return text.substr(first);
+}
+inline std::string_view TrimSpaces(std::string_view text) {
+  text = TrimLeadingSpaces(text);
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
 
 // Whether part occurs in text (byte by byte).
 inline bool Contains(std::string_view text, std::string_view part) {

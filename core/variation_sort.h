@@ -39,6 +39,22 @@ struct PackedKey {
     }
     return 0;
   }
+  // Whether the two keys may be the same once trailing spaces are trimmed
+  // (as the duplicate rule compares them): false when the packed bytes show
+  // they cannot be.
+  static bool MayMatchTrimmed(const PackedKey& a, const PackedKey& b) {
+    const size_t lengthA = a.Words[2] & 0xFF;  // Bytes + 1: longer than the packed bytes
+    const size_t lengthB = b.Words[2] & 0xFF;
+    for (size_t i = 0; i < Bytes; ++i) {
+      const bool inA = i < lengthA;
+      const bool inB = i < lengthB;
+      if (!inA && !inB) break;
+      const uint32_t x = (a.Words[i / 4] >> (24 - 8 * (i % 4))) & 0xFF;
+      const uint32_t y = (b.Words[i / 4] >> (24 - 8 * (i % 4))) & 0xFF;
+      if (inA && inB ? x != y : (inA ? x : y) != ' ') return false;
+    }
+    return true;
+  }
   // Both keys run past the packed bytes, which are equal: only the texts
   // can tell them apart.
   static bool NeedTexts(const PackedKey& a, const PackedKey& b) {

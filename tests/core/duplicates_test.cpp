@@ -552,3 +552,32 @@ TEST(PackedSortTest, SortOnThreadsGivesTheSameOrder) {
 
 }  // namespace
 }  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+TEST(PackedSortTest, PackedKeysTellWhenTrimmedKeysCannotMatch) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool mayMatch;
+  };
+  const Case cases[] = {
+      {"Ashby", "ASHBY", true},
+      {"Ashby", "Ashby  ", true},
+      {"Ashby", "Ashby  x", false},
+      {"Ashby", "Ashbe", false},
+      {"", " ", true},
+      {"Abcdefghijk", "ABCDEFGHIJKLMN", true},  // past the packed bytes: look
+      {"Abcdefghijx", "ABCDEFGHIJKLMN", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PackedKey::MayMatchTrimmed(PackedKey::Of(c.a), PackedKey::Of(c.b)), c.mayMatch)
+        << c.a << " / " << c.b;
+    EXPECT_EQ(PackedKey::MayMatchTrimmed(PackedKey::Of(c.b), PackedKey::Of(c.a)), c.mayMatch)
+        << c.b << " / " << c.a;
+  }
+}
+
+}  // namespace
+}  // namespace quorvin
