@@ -23,16 +23,15 @@ constexpr std::string_view RetainedNote =
 // The parts of text between separators, as views of it.
 void SplitAt(std::string_view text, char separator, std::vector<std::string_view>& parts) {
   parts.clear();
+  // A plain scan: the parts are short, and a library search per part costs
+  // more than it saves.
   size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(separator, start);
-    if (at == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return;
-    }
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != separator) continue;
+    parts.push_back(text.substr(start, i - start));
+    start = i + 1;
   }
+  parts.push_back(text.substr(start));
 }
 
 // Calls readLine with each line of bytes (ended by CR LF, LF or CR; a last
