@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,14 @@ void ForEachPart(size_t count, size_t minimumPart, const Work& work) {
   };
   std::vector<std::thread> threads;
   threads.reserve(parts - 1);
-  for (size_t part = 1; part < parts; ++part) threads.emplace_back(run, part);
+  for (size_t part = 1; part < parts; ++part) {
+    // A thread the system will not give: that part runs here.
+    try {
+      threads.emplace_back(run, part);
+    } catch (const std::system_error&) {
+      run(part);
+    }
+  }
   run(0);
   for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -160,13 +161,19 @@ void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& 
   std::exception_ptr failure;
   std::thread left;
   if (Low < j) {
-    left = std::thread([&] {
+    const auto sortLeft = [&] {
       try {
         ParallelQuickSortItems(items, Low, j, less, depth - 1);
       } catch (...) {
         failure = std::current_exception();
       }
-    });
+    };
+    // A thread the system will not give: the left part is sorted here.
+    try {
+      left = std::thread(sortLeft);
+    } catch (const std::system_error&) {
+      sortLeft();
+    }
   }
   if (i < High) ParallelQuickSortItems(items, i, High, less, depth - 1);
   if (left.joinable()) left.join();
