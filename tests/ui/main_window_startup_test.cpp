@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -271,6 +273,23 @@ TEST(MainWindowLayout, AFitForAShortScreenAndGrowthFromIt) {
   EXPECT_EQ(w.Frame1->width(), editor.width());
   EXPECT_EQ(w.width() - w.Frame1->geometry().right(),
             TwipsToPixels(DesignClientWidth) - editor.right());
+}
+
+TEST(MainWindowStartUp, TheEditBoxTextStaysReadableWhileTheBoxIsDisabled) {
+  MainWindowFixture f;
+  Form1& w = f.W();
+  ASSERT_FALSE(w.tbEdit->isEnabled());
+  {
+    const QSignalBlocker blocker(w.tbEdit);
+    w.tbEdit->setText(QStringLiteral("Bartons"));
+  }
+  const QImage picture = w.tbEdit->grab().toImage();
+  // Text pixels must stand out from the grey background, as a reader needs.
+  int darkPixels = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) ++darkPixels;
+  EXPECT_GT(darkPixels, 20);
 }
 
 }  // namespace

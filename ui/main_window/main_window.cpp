@@ -38,6 +38,8 @@ namespace {
 constexpr int kDistrictColumnWidths[] = {2000, 700, 1440, 1440, 1440, 1440, 1440};
 constexpr int kCommentTypeWidth = 1428;
 constexpr int kCommentTextWidth = 4501;
+// Dark grey (0x00BBGGRR): disabled, yet readable on the light grey boxes.
+constexpr uint32_t DisabledTextColour = 0x505050;
 
 QString Text(std::string_view latin) {
   return QString::fromLatin1(latin.data(), static_cast<qsizetype>(latin.size()));
@@ -173,6 +175,13 @@ void Form1::CreateControls() {
       if (spec.Kind == ControlKind::TextBox || spec.Kind == ControlKind::ListBox)
         role = QPalette::Base;
       SetBackground(*widget, role, *spec.Background);
+    }
+    if (spec.Kind == ControlKind::TextBox) {
+      // The style's grey for disabled text all but vanishes on the box's grey
+      // background; a variation shown while several are selected must stay readable.
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(DisabledTextColour));
+      widget->setPalette(palette);
     }
   }
 
