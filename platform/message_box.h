@@ -2,6 +2,9 @@
 // The system's message box: a prompt, an icon and one of three button sets.
 
 #include <QString>
+#include <string>
+
+#include "core/user_messages.h"
 
 namespace quorvin {
 
@@ -25,6 +28,20 @@ class MessageBoxService {
   virtual ~MessageBoxService() = default;
   // Modal; returns the button pressed. An empty title shows ApplicationTitle().
   virtual int MsgBox(const QString& prompt, int style, const QString& title = QString()) = 0;
+};
+
+// The style bit of a core message's icon.
+int IconStyle(MessageIcon icon);
+
+// What core tells the user, as message boxes with an OK button and the
+// program's title.
+class BoxMessages : public UserMessages {
+ public:
+  explicit BoxMessages(MessageBoxService& box) : box_(box) {}
+  void ShowMessage(const std::string& sPrompt, MessageIcon icon) override;
+
+ private:
+  MessageBoxService& box_;
 };
 
 }  // namespace quorvin

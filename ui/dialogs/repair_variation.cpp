@@ -168,24 +168,8 @@ RepairAnswer RepairVariation(Platform& platform, const DistrictRecord& record,
 }
 
 void WindowReadFeedback::ShowReadMessage(const ReadMessage& message) {
-  int style = MsgOkOnly;
-  switch (message.Icon) {
-    case MessageIcon::Critical:
-      style += MsgCritical;
-      break;
-    case MessageIcon::Question:
-      style += MsgQuestion;
-      break;
-    case MessageIcon::Exclamation:
-      style += MsgExclamation;
-      break;
-    case MessageIcon::Information:
-      style += MsgInformation;
-      break;
-    case MessageIcon::None:
-      break;
-  }
-  platform_.Messages.MsgBox(ToQString(message.Text), style, QString());
+  platform_.Messages.MsgBox(ToQString(message.Text), MsgOkOnly + IconStyle(message.Icon),
+                            QString());
 }
 
 RepairAnswer WindowReadFeedback::RepairVariation(const DistrictRecord& record,

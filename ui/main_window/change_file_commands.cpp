@@ -30,6 +30,7 @@
 #include "platform/units.h"
 #include "ui/dialogs/report_window.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
@@ -38,57 +39,6 @@ namespace {
 
 // "A" and the row number, as the rows' keys.
 constexpr int kKeyRole = Qt::UserRole + 1;
-
-const QString kSettingsApp = QStringLiteral("VEVuro");
-const QString kPathsSection = QStringLiteral("Paths");
-const QString kProcessFileKey = QStringLiteral("ProcessFile");
-
-void SetLabelBackground(QLabel& label, uint32_t colour) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::Window, ToQColor(colour));
-  label.setPalette(palette);
-}
-
-// The hourglass on the main window while it works.
-class BusyPointer {
- public:
-  explicit BusyPointer(QWidget& window) : window_(window) { window_.setCursor(Qt::WaitCursor); }
-  ~BusyPointer() { window_.unsetCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-
- private:
-  QWidget& window_;
-};
-
-// What core has to tell the user while it applies, in the system's message box.
-class WindowMessages : public UserMessages {
- public:
-  explicit WindowMessages(MessageBoxService& messages) : messages_(messages) {}
-  void ShowMessage(const std::string& sPrompt, MessageIcon icon) override {
-    int style = MsgOkOnly;
-    switch (icon) {
-      case MessageIcon::Critical:
-        style += MsgCritical;
-        break;
-      case MessageIcon::Question:
-        style += MsgQuestion;
-        break;
-      case MessageIcon::Exclamation:
-        style += MsgExclamation;
-        break;
-      case MessageIcon::Information:
-        style += MsgInformation;
-        break;
-      case MessageIcon::None:
-        break;
-    }
-    messages_.MsgBox(ToQString(sPrompt), style);
-  }
-
- private:
-  MessageBoxService& messages_;
-};
 
 // Reports the ticks that the user makes (a click on a row's check box, or the
 // space key), and only those: the program's own ticks and unticks pass by it.
@@ -120,19 +70,20 @@ class ChangeRowDelegate : public CutLongTextDelegate {
 
 void Form1::ProcessChangeFile() {
   lbWhyError->clear();
-  SetLabelBackground(*lbWhyError, ColourGrey);
+  PaintLabel(*lbWhyError, ColourGrey);
 
   ComDlg1.FileName.clear();
   ComDlg1.Flags = FileMustExist | FileExplorerStyle;
   const QString folder =
-      platform_.Settings.GetSetting(kSettingsApp, kPathsSection, kProcessFileKey);
+      platform_.Settings.GetSetting(SettingsApp(), PathsSection(), ProcessFileKey());
   ComDlg1.InitDir = folder.isEmpty() ? UserFilesFolder(platform_.ProgramFolder) : folder;
   if (!ComDlg1.ShowOpen()) return;
 
   const QString path = ComDlg1.FileName;
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   if (slash > 0) {
-    platform_.Settings.SaveSetting(kSettingsApp, kPathsSection, kProcessFileKey, path.left(slash));
+    platform_.Settings.SaveSetting(SettingsApp(), PathsSection(), ProcessFileKey(),
+                                   path.left(slash));
   }
 
   // A file that cannot be read leaves the list as it was, and with it the
@@ -230,7 +181,7 @@ std::vector<ChangeListRow> Form1::ChangeListRows() const {
 
 void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
   lbWhyError->clear();
-  SetLabelBackground(*lbWhyError, ColourGrey);
+  PaintLabel(*lbWhyError, ColourGrey);
   if (state_.EditDistrict(state_.CurrentDistrict) == nullptr) return;
 
   const std::vector<ChangeListRow> rows = ChangeListRows();
@@ -244,7 +195,7 @@ void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
   ApplyChangesResult result;
   {
     BusyPointer busy(*this);
-    WindowMessages messages(platform_.Messages);
+    BoxMessages messages(platform_.Messages);
     result = ApplyChangesToDistrict(state_, rows, SelectedOnly, AsSpelling, messages);
     FillVariationList(state_.CurrentDistrict);
   }

@@ -20,39 +20,18 @@
 #include "ui/dialogs/report_window.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
 
 namespace {
 
-const QString kSettingsApp = QStringLiteral("VEVuro");
-const QString kSettingsSection = QStringLiteral("Paths");
-const QString kInFileKey = QStringLiteral("InFile");
 constexpr int kCommentMargin = 400;  // twips
 
 QString LoseChangesQuestion() {
   return QStringLiteral("This will loose your changes.\r\nAre you sure you want to do this?");
 }
-
-void SetLabelBackground(QLabel& label, uint32_t colour) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::Window, ToQColor(colour));
-  label.setPalette(palette);
-}
-
-// The hourglass on the main window while it works; the dialogs and messages
-// that come up meanwhile keep the normal pointer.
-class BusyPointer {
- public:
-  explicit BusyPointer(QWidget& window) : window_(window) { window_.setCursor(Qt::WaitCursor); }
-  ~BusyPointer() { window_.unsetCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-
- private:
-  QWidget& window_;
-};
 
 }  // namespace
 
@@ -103,7 +82,7 @@ void Form1::OpenDistrictFile() {
   ResetForOpen();
 
   ComDlg1.FileName.clear();
-  const QString folder = platform_.Settings.GetSetting(kSettingsApp, kSettingsSection, kInFileKey);
+  const QString folder = platform_.Settings.GetSetting(SettingsApp(), PathsSection(), InFileKey());
   ComDlg1.InitDir = folder.isEmpty() ? UserFilesFolder(platform_.ProgramFolder) : folder;
   ComDlg1.Flags = FileMustExist | FileExplorerStyle;
   if (!ComDlg1.ShowOpen()) {
@@ -126,7 +105,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
   lastDistrictPath_ = sPath;
   const qsizetype separator = sPath.lastIndexOf(QLatin1Char('/'));
   if (separator > 0) {
-    platform_.Settings.SaveSetting(kSettingsApp, kSettingsSection, kInFileKey,
+    platform_.Settings.SaveSetting(SettingsApp(), PathsSection(), InFileKey(),
                                    sPath.left(separator));
   }
 
@@ -198,7 +177,7 @@ void Form1::ShowReportModal(VarCheck& report) {
 
 void Form1::SaveCommand() {
   lbWhyError->clear();
-  SetLabelBackground(*lbWhyError, ColourGrey);
+  PaintLabel(*lbWhyError, ColourGrey);
   if (SaveDistrictFile()) state_.FileChanged = false;
 }
 
@@ -226,7 +205,7 @@ void Form1::CompleteVariationCheck() {
   {
     const BusyPointer busy(*this);
     lbWhyError->clear();
-    SetLabelBackground(*lbWhyError, ColourGrey);
+    PaintLabel(*lbWhyError, ColourGrey);
     check = ::quorvin::CompleteVariationCheck(state_);
   }
   VarCheck report(platform_, PathText(state_.CurrentFileName), this);

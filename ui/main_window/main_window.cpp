@@ -27,7 +27,7 @@
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/main_window/district_list_model.h"
-#include "ui/main_window/editing_support.h"
+#include "ui/main_window/window_support.h"
 #include "ui/main_window/wrap_button.h"
 
 namespace quorvin {

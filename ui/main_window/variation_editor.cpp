@@ -21,9 +21,9 @@
 #include "core/duplicates.h"
 #include "core/variation_rules.h"
 #include "platform/text_codec.h"
-#include "ui/main_window/editing_support.h"
 #include "ui/main_window/key_filter.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/window_support.h"
 
 namespace quorvin {
 

@@ -15,6 +15,7 @@
 #include "platform/units.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
@@ -24,17 +25,11 @@ namespace {
 // "A" and the slot number, as the rows' keys.
 constexpr int kKeyRole = Qt::UserRole + 1;
 
-void SetLabelBackground(QLabel& label, uint32_t colour) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::Window, ToQColor(colour));
-  label.setPalette(palette);
-}
-
 }  // namespace
 
 void Form1::SelectDistrict() {
   lbWhyError->clear();
-  SetLabelBackground(*lbWhyError, ColourGrey);
+  PaintLabel(*lbWhyError, ColourGrey);
   if (districtRows_->rowCount() == 0) return;
   const QModelIndexList selected = lvAlpha->selectionModel()->selectedRows();
   if (selected.isEmpty()) return;  // rows, but none chosen: no tag to read
@@ -124,7 +119,7 @@ void Form1::SelectVariations(QTreeWidgetItem* item) {
       dateSeen = true;
   }
 
-  SetLabelBackground(*lbWhyError, ColourGrey);
+  PaintLabel(*lbWhyError, ColourGrey);
   lbWhyError->clear();
   if (state_.EditMode == ModeEditSelected) return;
   if (lvVariations->topLevelItemCount() == 0 || item == nullptr) return;
@@ -172,7 +167,7 @@ void Form1::CountTickedChanges() {
 
 void Form1::RefreshChangeButtons() {
   lbWhyError->clear();
-  SetLabelBackground(*lbWhyError, ColourGrey);
+  PaintLabel(*lbWhyError, ColourGrey);
   if (LvChanges->topLevelItemCount() == 0) return;
   cbApplySelected->setEnabled(true);
   cbApplyAll->setEnabled(true);

@@ -1,52 +1,29 @@
 #pragma once
-// Small pieces that the editing commands share: core's messages shown in the
-// window's message box, the warning line's background, and event hooks.
+// Small pieces that the window's commands share: the settings that remember
+// folders, the warning line's background, the hourglass, and event hooks.
 
 #include <QEvent>
 #include <QLabel>
 #include <QObject>
 #include <QPalette>
+#include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "core/user_messages.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
 
 namespace quorvin {
 
-// What core tells the user (the undo history's error messages), as message
-// boxes with an OK button and the program's title.
-class BoxMessages : public UserMessages {
- public:
-  explicit BoxMessages(MessageBoxService& box) : box_(box) {}
-  void ShowMessage(const std::string& sPrompt, MessageIcon icon) override {
-    int style = MsgOkOnly;
-    switch (icon) {
-      case MessageIcon::Critical:
-        style += MsgCritical;
-        break;
-      case MessageIcon::Question:
-        style += MsgQuestion;
-        break;
-      case MessageIcon::Exclamation:
-        style += MsgExclamation;
-        break;
-      case MessageIcon::Information:
-        style += MsgInformation;
-        break;
-      case MessageIcon::None:
-        break;
-    }
-    box_.MsgBox(ToQString(sPrompt), style);
-  }
-
- private:
-  MessageBoxService& box_;
-};
+// Where the last folders used are remembered.
+inline QString SettingsApp() { return QStringLiteral("VEVuro"); }
+inline QString PathsSection() { return QStringLiteral("Paths"); }
+inline QString InFileKey() { return QStringLiteral("InFile"); }
+inline QString ProcessFileKey() { return QStringLiteral("ProcessFile"); }
 
 inline void PaintLabel(QLabel& label, uint32_t colour) {
   QPalette palette = label.palette();
@@ -54,6 +31,19 @@ inline void PaintLabel(QLabel& label, uint32_t colour) {
   label.setPalette(palette);
   label.setAutoFillBackground(true);
 }
+
+// The hourglass on the main window while it works; the dialogs and messages
+// that come up meanwhile keep the normal pointer.
+class BusyPointer {
+ public:
+  explicit BusyPointer(QWidget& window) : window_(window) { window_.setCursor(Qt::WaitCursor); }
+  ~BusyPointer() { window_.unsetCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  QWidget& window_;
+};
 
 // Sees the events of one object before it does; the hook returns true to
 // keep an event from it. Owned by the object it watches.
