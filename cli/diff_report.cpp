@@ -4,35 +4,13 @@
 
 namespace quorvin {
 
-namespace {
-
-const char* ReasonOf(DiffChange change) {
-  switch (change) {
-    case DiffChange::AddedVariation:
-      return "added";
-    case DiffChange::RemovedVariation:
-      return "removed";
-    case DiffChange::AddedDistrict:
-      return "added district";
-    case DiffChange::RemovedDistrict:
-      return "removed district";
-    case DiffChange::AddedLine:
-      return "added line";
-    case DiffChange::RemovedLine:
-      return "removed line";
-  }
-  return "";
-}
-
-}  // namespace
-
 void ReportDiff(const std::string& sOldLabel, const std::string& sNewLabel,
                 const DistrictDiff& diff, FindingSink& sink) {
   Finding finding;
   finding.Severity = "note";
   for (const DiffEntry& entry : diff.Entries) {
     finding.File = entry.InNew ? sNewLabel : sOldLabel;
-    finding.Reason = ReasonOf(entry.Change);
+    finding.Reason = DiffChangeName(entry.Change);
     const std::string text = CodePageToUtf8(entry.Text);
     finding.Item = FindingItem{};
     finding.Item.Line = entry.LineNumber;

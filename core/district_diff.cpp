@@ -6,6 +6,24 @@
 
 namespace quorvin {
 
+const char* DiffChangeName(DiffChange change) {
+  switch (change) {
+    case DiffChange::AddedVariation:
+      return "added";
+    case DiffChange::RemovedVariation:
+      return "removed";
+    case DiffChange::AddedDistrict:
+      return "added district";
+    case DiffChange::RemovedDistrict:
+      return "removed district";
+    case DiffChange::AddedLine:
+      return "added line";
+    case DiffChange::RemovedLine:
+      return "removed line";
+  }
+  return "";
+}
+
 namespace {
 
 // The texts of a file's records that take part, each with how often it is

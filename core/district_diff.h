@@ -18,6 +18,8 @@ enum class DiffChange {
   AddedLine,  // a retained line: comment, blank or incomplete
   RemovedLine,
 };
+// What the report calls a change: "added", "removed district", ...
+const char* DiffChangeName(DiffChange change);
 
 struct DiffEntry {
   DiffChange Change = DiffChange::AddedVariation;

@@ -23,30 +23,12 @@ EditorState Read(const std::string& bytes) {
   return state;
 }
 
-const char* ChangeName(DiffChange change) {
-  switch (change) {
-    case DiffChange::AddedVariation:
-      return "added";
-    case DiffChange::RemovedVariation:
-      return "removed";
-    case DiffChange::AddedDistrict:
-      return "added district";
-    case DiffChange::RemovedDistrict:
-      return "removed district";
-    case DiffChange::AddedLine:
-      return "added line";
-    case DiffChange::RemovedLine:
-      return "removed line";
-  }
-  return "?";
-}
-
 std::vector<std::string> Describe(const DistrictDiff& diff) {
   std::vector<std::string> lines;
   for (const DiffEntry& e : diff.Entries) {
     lines.push_back(std::string(e.InNew ? "new:" : "old:") + std::to_string(e.LineNumber) + "." +
-                    std::to_string(e.Slot) + " " + ChangeName(e.Change) + " [" + e.DistrictName +
-                    "] [" + e.Text + "]");
+                    std::to_string(e.Slot) + " " + DiffChangeName(e.Change) + " [" +
+                    e.DistrictName + "] [" + e.Text + "]");
   }
   return lines;
 }
