@@ -73,8 +73,12 @@ bool ToInt16(std::string_view field, int16_t& value) {
 
 class LineReader {
  public:
-  LineReader(EditorState& state, ReadFeedback& feedback, ReadResults& results)
-      : state_(state), feedback_(feedback), results_(results) {
+  LineReader(EditorState& state, ReadFeedback& feedback, ReadResults& results, ReadPass pass)
+      : state_(state),
+        feedback_(feedback),
+        results_(results),
+        deferred_(pass == ReadPass::Shared),
+        replaying_(deferred_ && feedback.OffersRepair()) {
     const std::string& bytes = *state.FileBytes;
     bufferStart_ = bytes.data();
     bufferEnd_ = bytes.data() + bytes.size();
@@ -82,18 +86,21 @@ class LineReader {
 
   // False when the user chose Quit.
   bool ReadLine(std::string_view line) {
-    const int32_t N = state_.DistrictCount() + 1;
+    const int32_t N = rereadLine_ != 0 ? rereadLine_ : state_.DistrictCount() + 1;
     DistrictRecord record;
 
     if (line.empty()) {
       record.IsRetainedLine = true;
-      state_.Districts.Append(std::move(record));
+      Store(std::move(record));
       return true;
     }
     if (line[0] == '#') {
       MakeRetained(record, line);
-      if (UpperCase(line.substr(0, 4)) == "#QV_") results_.CategoryLines.emplace_back(line);
-      state_.Districts.Append(std::move(record));
+      if (UpperCase(line.substr(0, 4)) == "#QV_") {
+        results_.CategoryLines.emplace_back(line);
+        categoryLineNumbers_.push_back(N);
+      }
+      Store(std::move(record));
       return true;
     }
 
@@ -107,7 +114,7 @@ class LineReader {
                std::string(line),
            MessageIcon::Exclamation, true);
       MakeRetained(record, line);
-      state_.Districts.Append(std::move(record));
+      Store(std::move(record));
       return true;
     }
     record.LineText = TextOf(pieces_[0]);
@@ -116,13 +123,23 @@ class LineReader {
     int32_t blankCount = 0;
     const bool goOn = ReadVariations(record, blankCount);
     // A read stopped by Quit keeps the record it stopped in, as far as it got.
-    state_.Districts.Append(std::move(record));
+    Store(std::move(record));
     if (!goOn) return false;
-    FinishDistrict(N, blankCount);
+    FinishDistrict(N, blankCount, line);
     return true;
   }
 
  private:
+  // The record of the line being read: the next line's, or in place of
+  // the one read again for its repairs.
+  void Store(DistrictRecord record) {
+    if (rereadLine_ != 0) {
+      *state_.EditDistrict(rereadLine_) = std::move(record);
+    } else {
+      state_.Districts.Append(std::move(record));
+    }
+  }
+
   // What was read stays in the file's buffer; a text the repair made is copied.
   StoredText TextOf(std::string_view text) const {
     if (text.data() >= bufferStart_ && text.data() + text.size() <= bufferEnd_) {
@@ -157,8 +174,14 @@ class LineReader {
     return true;
   }
 
+  // A message waits for its turn when prompts may come between the lines.
   void Show(int32_t N, std::string text, MessageIcon icon, bool retains = false) {
-    feedback_.ShowReadMessage(ReadMessage{N, std::move(text), icon, retains});
+    ReadMessage message{N, std::move(text), icon, retains};
+    if (replaying_ && rereadLine_ == 0) {
+      waitingMessages_.push_back(std::move(message));
+    } else {
+      feedback_.ShowReadMessage(message);
+    }
   }
 
   void CheckQuarters(const DistrictRecord& record, int32_t N) {
@@ -191,14 +214,14 @@ class LineReader {
     if (fields_.size() < 9 || fields_.size() > 11 || !FillFields(record)) {
       Show(N, "The line" + std::string(RetainedNote), MessageIcon::Exclamation, true);
       MakeRetained(record, line);
-      state_.Districts.Append(std::move(record));
+      Store(std::move(record));
       return true;
     }
     Show(N, "The line will be available for editing.", MessageIcon::Information);
     record.LineText = TextOf(line);
     record.IsRetainedLine = false;
-    state_.Districts.Append(std::move(record));
-    FinishDistrict(N, 0);
+    Store(std::move(record));
+    FinishDistrict(N, 0, line);
     return true;
   }
 
@@ -308,9 +331,9 @@ class LineReader {
     return false;
   }
 
-  void FinishDistrict(int32_t N, int32_t blankCount) {
+  void FinishDistrict(int32_t N, int32_t blankCount, std::string_view line) {
     if (deferred_) {
-      pending_.push_back(PendingDistrict{N, blankCount});
+      pending_.push_back(PendingDistrict{N, blankCount, line});
       return;
     }
     const DistrictRecord& record = state_.District(N);
@@ -329,8 +352,12 @@ class LineReader {
   struct PendingDistrict {
     int32_t N = 0;
     int32_t BlankCount = 0;
+    std::string_view Line;  // trimmed, for a read again
     int32_t Capitals = 0;
     bool HasPairs = false;
+    // A null variation that the user is asked about: the line is read again
+    // in its turn, with the dialogue.
+    bool NeedsRepair = false;
   };
 
   // The rules on one district's slots, as ReadVariations runs them when no
@@ -346,6 +373,10 @@ class LineReader {
       slot.HasWarning = validation.WarningFlag;
       if (!validation.Valid) ++record.InvalidCount;
       if (validation.WarningFlag) ++record.WarningCount;
+      if (validation.NullFlag && replaying_) {
+        pending.NeedsRepair = true;
+        return;
+      }
       slot.UnusualCapitals = HasUnusualCapitals(text, state_.LowercaseWords);
       if (slot.UnusualCapitals) ++pending.Capitals;
     }
@@ -361,7 +392,33 @@ class LineReader {
     ForEachPart(pending_.size(), 2000, [this](size_t, size_t begin, size_t end) {
       for (size_t k = begin; k < end; ++k) AnalyseDistrict(pending_[k]);
     });
-    for (const PendingDistrict& pending : pending_) {
+    size_t shown = 0;
+    const auto showMessagesUpTo = [&](int32_t lastLine) {
+      for (; shown < waitingMessages_.size() && waitingMessages_[shown].LineNumber <= lastLine;
+           ++shown) {
+        feedback_.ShowReadMessage(waitingMessages_[shown]);
+      }
+    };
+    for (size_t k = 0; k < pending_.size(); ++k) {
+      const PendingDistrict& pending = pending_[k];
+      if (pending.NeedsRepair) {
+        // The line is read again as a read line by line reads it, with its
+        // messages, the dialogue and the rules and scan after the repair.
+        showMessagesUpTo(pending.N - 1);
+        while (shown < waitingMessages_.size() && waitingMessages_[shown].LineNumber == pending.N) {
+          ++shown;
+        }
+        deferred_ = false;
+        rereadLine_ = pending.N;
+        const bool goOn = ReadLine(pending.Line);
+        rereadLine_ = 0;
+        deferred_ = true;
+        if (!goOn) {
+          StopAt(pending.N, k);
+          return;
+        }
+        continue;
+      }
       const DistrictRecord& record = state_.District(pending.N);
       results_.WarningsTotal += record.WarningCount;
       results_.CapitalsTotal += pending.Capitals;
@@ -374,16 +431,48 @@ class LineReader {
       if (pending.HasPairs) text += "District " + record.Name + " has duplicate variations.";
       if (!text.empty()) results_.ResultLines.push_back(ResultLine{pending.N, text});
     }
+    showMessagesUpTo(state_.DistrictCount());
+    waitingMessages_.clear();
     // The pairs list holds the last scan's pairs, as after a read line by line.
     ScanDistrictDuplicates(state_, pending_.back().N, false);
     pending_.clear();
+  }
+
+  // Shows the messages still waiting; for a read with no district line.
+  void ShowWaitingMessages() {
+    for (const ReadMessage& message : waitingMessages_) feedback_.ShowReadMessage(message);
+    waitingMessages_.clear();
+  }
+
+ private:
+  // Quit in the dialogue for line N, district line k: what a read line by
+  // line would not have reached goes.
+  void StopAt(int32_t N, size_t k) {
+    state_.Districts.Truncate(N);
+    size_t categories = 0;
+    while (categories < categoryLineNumbers_.size() && categoryLineNumbers_[categories] < N) {
+      ++categories;
+    }
+    results_.CategoryLines.resize(categories);
+    // The pairs list holds the scan of the last district finished.
+    if (k > 0) ScanDistrictDuplicates(state_, pending_[k - 1].N, false);
+    pending_.clear();
+    waitingMessages_.clear();
   }
 
  private:
   EditorState& state_;
   ReadFeedback& feedback_;
   ReadResults& results_;
-  const bool deferred_ = !feedback_.OffersRepair();
+  // The rules wait and run for all districts at once; off while a line is
+  // read again for its repairs.
+  bool deferred_;
+  // Repairs are offered with the rules waiting: the dialogues come after,
+  // in line order, and the messages wait to be shown in order with them.
+  const bool replaying_;
+  int32_t rereadLine_ = 0;  // the line read again, or 0
+  std::vector<ReadMessage> waitingMessages_;
+  std::vector<int32_t> categoryLineNumbers_;
   std::vector<PendingDistrict> pending_;
   const char* bufferStart_ = nullptr;
   const char* bufferEnd_ = nullptr;
@@ -396,7 +485,8 @@ class LineReader {
 
 }  // namespace
 
-ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback) {
+ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback,
+                              ReadPass pass) {
   ReadResults results;
   results.Opened = true;
   // The records go before the bytes they point into.
@@ -415,9 +505,10 @@ ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedbac
   });
   state.Districts.Reserve(lines, nonBlank);
 
-  LineReader reader(state, feedback, results);
+  LineReader reader(state, feedback, results, pass);
   ForEachLine(all, [&](std::string_view line) { return reader.ReadLine(TrimSpaces(line)); });
   reader.AnalyseDistricts();
+  reader.ShowWaitingMessages();
   return results;
 }
 

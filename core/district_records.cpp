@@ -120,6 +120,20 @@ void DistrictList::Reserve(int32_t lines, int32_t nonBlankLines) {
   records_.reserve(static_cast<size_t>(nonBlankLines));
 }
 
+void DistrictList::Truncate(int32_t count) {
+  if (count < 0 || count >= Count()) return;
+  lines_.resize(static_cast<size_t>(count));
+  // Records are in line order: the last line kept that has one tells how many stay.
+  size_t kept = 0;
+  for (size_t k = lines_.size(); k > 0; --k) {
+    if (lines_[k - 1] != 0) {
+      kept = lines_[k - 1];
+      break;
+    }
+  }
+  records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept), records_.end());
+}
+
 void DistrictList::Clear() {
   // Swapped out, so that the memory of a large file is given back.
   std::vector<DistrictRecord>().swap(records_);

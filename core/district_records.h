@@ -177,6 +177,8 @@ class DistrictList {
   int32_t Append(DistrictRecord record);
   // Room for this many lines, of which districtLines are not blank.
   void Reserve(int32_t lines, int32_t nonBlankLines);
+  // Keeps lines 1 to count.
+  void Truncate(int32_t count);
   void Clear();
 
  private:

@@ -673,3 +673,158 @@ TEST(DistrictFileReadTest, RulesRunAtOnceGiveWhatALineByLineReadGives) {
 
 }  // namespace
 }  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+// Answers every question in turn with the next choice of a fixed round,
+// and Quit at question quitAt; records messages and questions in the one
+// order the user meets them.
+class RoundFeedback : public ReadFeedback {
+ public:
+  RoundFeedback(bool offersRepair, int32_t quitAt) : offersRepair_(offersRepair), quitAt_(quitAt) {}
+
+  void ShowReadMessage(const ReadMessage& message) override {
+    Events.push_back("message " + std::to_string(message.LineNumber) + " " +
+                     std::to_string(static_cast<int>(message.Icon)) +
+                     (message.RetainsIncompleteLine ? " retained " : " ") + message.Text);
+  }
+  bool OffersRepair() const override { return offersRepair_; }
+  RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
+                               int32_t j) override {
+    Events.push_back("question " + record.Name.ToString() + " " +
+                     std::to_string(record.VariationCount()) + " " + std::to_string(j) + " " +
+                     joins.Previous + "|" + joins.Current + "|" + joins.Next + "|" +
+                     joins.CombinePrevious + "|" + joins.CombineNext);
+    const int32_t asked = questions_++;
+    if (asked == quitAt_ || record.Name == "Quitton") return RepairAnswer{RepairQuit, ""};
+    static const RepairChoices round[] = {RepairCombinePrevious, RepairCombineNext, RepairRemove,
+                                          RepairType};
+    const RepairChoices choice = round[asked % 4];
+    return RepairAnswer{choice, choice == RepairType ? "Newton" : ""};
+  }
+
+  std::vector<std::string> Events;
+
+ private:
+  bool offersRepair_;
+  int32_t quitAt_;
+  int32_t questions_ = 0;
+};
+
+// A generated file with null variations at the start, middle and end of
+// lines, lines that cannot be read and quarters that are only warned about,
+// some of them on lines that also ask for a repair. With quitton, a line
+// whose question is answered Quit follows a district with a duplicate pair.
+std::string FileWithRepairsAndMessages(bool quitton) {
+  const std::string generated = GenerateDistrictFile(3000, 11);
+  std::string out;
+  size_t start = 0;
+  for (int32_t k = 0; start < generated.size(); ++k) {
+    size_t end = generated.find("\r\n", start);
+    if (end == std::string::npos) end = generated.size();
+    std::string line = generated.substr(start, end - start);
+    start = end + 2;
+    const size_t bar = line.find('|');
+    if (bar != std::string::npos) {
+      if (k % 53 == 7) line += "|!";
+      if (k % 89 == 3) line.insert(bar, "|%");
+      if (k % 97 == 5)
+        line.insert(line.find('|', bar + 1) == std::string::npos ? bar : bar + 1, "!|");
+    }
+    if (k % 211 == 9) line = "Broken+line|Ashby";
+    if (k % 307 == 11) line = "Ashby+Kent+ x +1837+1+9999+5+7a+|Ashby|!|Asbey|Ashby";
+    if (quitton && k == 1000) line = "Bexley+Kent+ x +1837+1+9999+4+7a+|Bexley|Bexleigh|Bexleigh";
+    if (quitton && k == 1001) line = "Quitton+Kent+ x +1837+1+9999+4+7a+|Quitton|!|Quiton";
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+struct ReadOfPass {
+  EditorState state;
+  ReadResults results;
+  std::vector<std::string> events;
+};
+
+void ReadWithPass(ReadOfPass& read, const std::string& bytes, bool offersRepair, int32_t quitAt,
+                  ReadPass pass) {
+  read.state.LowercaseWords = GeneratedLowercaseWords();
+  RoundFeedback feedback(offersRepair, quitAt);
+  read.results = ReadDistrictBytes(read.state, bytes, feedback, pass);
+  read.events = feedback.Events;
+}
+
+// The rules shared among the cores, with the dialogues and messages replayed
+// in line order, must give exactly what a read line by line gives.
+TEST(DistrictFileReadTest, SharedReadGivesWhatALineByLineReadGives) {
+  struct Case {
+    const char* Name;
+    bool OffersRepair;
+    int32_t QuitAt;  // the question answered Quit; -1 for none
+    bool Quits;
+    bool Quitton;  // Quit on the line after a district with a pair
+  };
+  const Case cases[] = {
+      {"every repair answered", true, -1, false, false},
+      {"Quit at the first question", true, 0, true, false},
+      {"Quit in the middle", true, 37, true, false},
+      {"Quit after a district with a pair", true, -1, true, true},
+      {"no repair offered", false, -1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string bytes = FileWithRepairsAndMessages(c.Quitton);
+    ReadOfPass x;
+    ReadOfPass y;
+    ReadWithPass(x, bytes, c.OffersRepair, c.QuitAt, ReadPass::LineByLine);
+    ReadWithPass(y, bytes, c.OffersRepair, c.QuitAt, ReadPass::Shared);
+
+    EXPECT_EQ(x.results.Quit, c.Quits);
+    EXPECT_EQ(y.results.Quit, c.Quits);
+    ASSERT_EQ(x.events, y.events);
+    EXPECT_GT(x.events.size(), c.Quits ? 0u : 20u);
+    EXPECT_EQ(x.results.WarningsTotal, y.results.WarningsTotal);
+    EXPECT_EQ(x.results.CapitalsTotal, y.results.CapitalsTotal);
+    EXPECT_EQ(x.results.CategoryLines, y.results.CategoryLines);
+    ASSERT_EQ(x.results.ResultLines.size(), y.results.ResultLines.size());
+    for (size_t k = 0; k < x.results.ResultLines.size(); ++k) {
+      EXPECT_EQ(x.results.ResultLines[k].LineNumber, y.results.ResultLines[k].LineNumber);
+      EXPECT_EQ(x.results.ResultLines[k].Text, y.results.ResultLines[k].Text);
+    }
+    EXPECT_EQ(x.state.RepairChoice, y.state.RepairChoice);
+    EXPECT_EQ(x.state.FileChanged, y.state.FileChanged);
+    ASSERT_EQ(x.state.DistrictCount(), y.state.DistrictCount());
+    EXPECT_EQ(DistrictFileBytes(x.state), DistrictFileBytes(y.state));
+    for (int32_t N = 1; N <= x.state.DistrictCount(); ++N) {
+      const DistrictRecord& a = x.state.District(N);
+      const DistrictRecord& b = y.state.District(N);
+      ASSERT_EQ(a.IsRetainedLine, b.IsRetainedLine) << N;
+      ASSERT_EQ(a.VariationCount(), b.VariationCount()) << N;
+      EXPECT_EQ(std::vector<int32_t>(
+                    {a.QuestionMarkCount, a.DuplicateCount, a.InvalidCount, a.WarningCount}),
+                std::vector<int32_t>(
+                    {b.QuestionMarkCount, b.DuplicateCount, b.InvalidCount, b.WarningCount}))
+          << N;
+      for (int32_t j = 1; j <= a.VariationCount(); ++j) {
+        const VariationEntry& s = a.Variations[j];
+        const VariationEntry& t = b.Variations[j];
+        ASSERT_EQ(s.Text, t.Text) << N << "/" << j;
+        EXPECT_EQ(std::vector<int32_t>({s.IsDeleted(), s.IsDuplicate, s.UnusualCapitals,
+                                        s.IsInvalid, s.HasWarning, s.DuplicateOf}),
+                  std::vector<int32_t>({t.IsDeleted(), t.IsDuplicate, t.UnusualCapitals,
+                                        t.IsInvalid, t.HasWarning, t.DuplicateOf}))
+            << N << "/" << j;
+      }
+    }
+    if (c.Quitton) EXPECT_EQ(x.state.DistrictCount(), 1002);
+    ASSERT_EQ(x.state.DuplicatePairs.size(), y.state.DuplicatePairs.size());
+    for (size_t k = 0; k < x.state.DuplicatePairs.size(); ++k) {
+      EXPECT_EQ(x.state.DuplicatePairs[k].FirstText, y.state.DuplicatePairs[k].FirstText);
+      EXPECT_EQ(x.state.DuplicatePairs[k].SecondText, y.state.DuplicatePairs[k].SecondText);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvin
