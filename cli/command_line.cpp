@@ -205,7 +205,7 @@ Exit status:
   0  nothing wrong (--validate: every text valid or only a warning;
      --rewrite: written; --diff: the same districts and variations)
   1  an error line was printed (--validate: a text is invalid or null;
-     --diff: the files differ)
+     --diff: districts or variations differ)
   2  wrong arguments, or a file that cannot be read or written
 )";
 }
