@@ -1,12 +1,14 @@
 #include "cli/check_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string_view>
 
 #include "cli/similar_report.h"
 #include "core/code_page.h"
 #include "core/complete_check.h"
+#include "core/parallel_parts.h"
 #include "core/similar_pairs.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
@@ -129,6 +131,82 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
   }
 }
 
+void AppendNumber(std::string& out, int32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
+// What a text output prints of the variations: the lines Finding makes, in
+// district and slot order, counted into part.
+struct VariationLines {
+  std::string Text;
+  int32_t DistrictLines = 0;
+  int32_t Variations = 0;
+  int32_t Errors = 0;
+  int32_t Warnings = 0;
+};
+
+void AppendVariationLines(const std::string& sFileLabel, const EditorState& state, int32_t d,
+                          VariationLines& part) {
+  const DistrictRecord& district = state.District(d);
+  if (district.IsRetainedLine) return;
+  ++part.DistrictLines;
+  for (int32_t slot = 1; slot <= district.VariationCount(); ++slot) {
+    const VariationEntry& entry = district.Variations[slot];
+    if (entry.IsDeleted()) continue;
+    ++part.Variations;
+    const VariationFinding finding = DescribeVariation(state, d, slot);
+    if (finding.Shade == VariationShade::Default) continue;
+    ++(finding.Rejected ? part.Errors : part.Warnings);
+    std::string& out = part.Text;
+    out += sFileLabel;
+    out += ':';
+    AppendNumber(out, d);
+    out += finding.Rejected ? ": error: District " : ": warning: District ";
+    AppendCodePageAsUtf8(out, district.Name);
+    out += ", variation ";
+    AppendNumber(out, slot);
+    out += " \"";
+    AppendCodePageAsUtf8(out, entry.Text);
+    out += "\": ";
+    AppendCodePageAsUtf8(out, finding.Reason);
+    out += '\n';
+  }
+}
+
+// For a sink that reads only the text lines: the lines are made in blocks of
+// districts shared among the cores and written in district order, a round of
+// districts at a time so that the blocks stay small.
+void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
+                       FileCheckReport& report, FindingSink& sink) {
+  constexpr size_t Round = 4096;
+  constexpr size_t MinimumPart = 512;
+  const size_t count = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  // Kept from round to round, so their memory is taken once.
+  std::vector<VariationLines> parts;
+  for (size_t first = 0; first < count; first += Round) {
+    const size_t n = std::min(Round, count - first);
+    parts.resize(PartCount(n, MinimumPart));
+    for (VariationLines& part : parts) {
+      part.Text.clear();
+      part.DistrictLines = part.Variations = part.Errors = part.Warnings = 0;
+    }
+    ForEachPart(n, MinimumPart, [&](size_t part, size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        AppendVariationLines(sFileLabel, state, static_cast<int32_t>(first + i + 1), parts[part]);
+      }
+    });
+    for (const VariationLines& part : parts) {
+      sink.ReportText(part.Text);
+      report.DistrictLines += part.DistrictLines;
+      report.Variations += part.Variations;
+      report.Errors += part.Errors;
+      report.Warnings += part.Warnings;
+    }
+  }
+}
+
 // The district list shows one row per district line, sorted by name; names
 // that meet there once their markers are stripped are reported.
 void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
@@ -171,7 +249,11 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorStat
   FileCheckReport report;
   ReportWriter out(sFileLabel, report, sink);
   AddReaderFindings(out, results, messages);
-  AddVariationFindings(out, state, report);
+  if (sink.WantsFields()) {
+    AddVariationFindings(out, state, report);
+  } else {
+    AddVariationLines(sFileLabel, state, report, sink);
+  }
   AddDuplicatedNames(out, state);
 
   if (options.CrossCheck) {

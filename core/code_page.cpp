@@ -112,9 +112,20 @@ std::optional<char> ByteOfCodePoint(char32_t codePoint) {
 
 std::string CodePageToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) AppendUtf8(out, CodePointOfByte(c));
+  AppendCodePageAsUtf8(out, bytes);
   return out;
+}
+
+void AppendCodePageAsUtf8(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size());
+  for (char c : bytes) {
+    // Plain ASCII, most of every file, is the same byte in UTF-8.
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out += c;
+    } else {
+      AppendUtf8(out, CodePointOfByte(c));
+    }
+  }
 }
 
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8) {

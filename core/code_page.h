@@ -72,6 +72,8 @@ char32_t CodePointOfByte(char c);
 std::optional<char> ByteOfCodePoint(char32_t codePoint);
 
 std::string CodePageToUtf8(std::string_view bytes);
+// The same, appended to out.
+void AppendCodePageAsUtf8(std::string& out, std::string_view bytes);
 // Nothing when the text holds a character that the code page cannot hold (or
 // is not valid UTF-8).
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8);
