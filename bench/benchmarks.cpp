@@ -36,33 +36,11 @@ struct Fixture {
   EditorState State;  // the file as read
 };
 
-std::string_view StripSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // The variation pieces of every district line, found without the reader so
 // that the rule benchmarks do not depend on it.
 std::vector<std::string> VariationTexts(const std::string& bytes) {
-  std::vector<std::string> texts;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    const std::string_view line = StripSpaces(std::string_view(bytes).substr(start, end - start));
-    start = end + 2;
-    if (line.empty() || line.front() == '#') continue;
-    size_t bar = line.find('|');
-    while (bar != std::string_view::npos) {
-      const size_t next = line.find('|', bar + 1);
-      const std::string_view piece = line.substr(
-          bar + 1, next == std::string_view::npos ? std::string_view::npos : next - bar - 1);
-      if (!StripSpaces(piece).empty()) texts.emplace_back(piece);
-      bar = next;
-    }
-  }
-  return texts;
+  const std::vector<std::string_view> pieces = VariationPieces(bytes);
+  return std::vector<std::string>(pieces.begin(), pieces.end());
 }
 
 void PrepareForReading(EditorState& state) {

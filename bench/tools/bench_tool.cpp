@@ -42,33 +42,12 @@ bool Write(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out.flush());
 }
 
-std::string_view StripSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// The pieces after each "|" of the district lines, blank ones left out.
+// The pieces after each "|" of the district lines, blank ones left out, one a line.
 std::string Variations(const std::string& bytes) {
   std::string out;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    const std::string_view line = StripSpaces(std::string_view(bytes).substr(start, end - start));
-    start = end + 1;
-    if (line.empty() || line.front() == '#') continue;
-    size_t bar = line.find('|');
-    while (bar != std::string_view::npos) {
-      const size_t next = line.find('|', bar + 1);
-      const std::string_view piece = line.substr(
-          bar + 1, next == std::string_view::npos ? std::string_view::npos : next - bar - 1);
-      if (!StripSpaces(piece).empty()) {
-        out += piece;
-        out += '\n';
-      }
-      bar = next;
-    }
+  for (const std::string_view piece : quorvin::VariationPieces(bytes)) {
+    out += piece;
+    out += '\n';
   }
   return out;
 }

@@ -422,4 +422,35 @@ std::vector<std::string> GeneratedLowercaseWords() {
           "next", "and", "of",   "le", "la",  "de", "cum",  "sub"};
 }
 
+namespace {
+
+std::string_view StripSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string_view> VariationPieces(std::string_view bytes) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = StripSpaces(bytes.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.front() == '#') continue;
+    size_t bar = line.find('|');
+    while (bar != std::string_view::npos) {
+      const size_t next = line.find('|', bar + 1);
+      const std::string_view piece = line.substr(
+          bar + 1, next == std::string_view::npos ? std::string_view::npos : next - bar - 1);
+      if (!StripSpaces(piece).empty()) pieces.push_back(piece);
+      bar = next;
+    }
+  }
+  return pieces;
+}
+
 }  // namespace quorvin

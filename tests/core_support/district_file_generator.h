@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvin {
@@ -16,5 +17,10 @@ std::string GenerateDistrictFile(int32_t districtCount, uint32_t seed);
 // The small words the generated names write in lower case ("upon", "on", ...),
 // as a LowercaseWords list (element 0 holds nothing).
 std::vector<std::string> GeneratedLowercaseWords();
+
+// The pieces after each "|" of the district lines of bytes, as stored, blank
+// ones left out: found without the reader, so what measures the reader or
+// compares with it does not depend on it.
+std::vector<std::string_view> VariationPieces(std::string_view bytes);
 
 }  // namespace quorvin
