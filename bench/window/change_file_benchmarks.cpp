@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/change_file_generator.h"
+#include "bench/window/window_bench_support.h"
 #include "core/file_io.h"
 #include "platform/platform.h"
 #include "tests/core_support/district_file_generator.h"
@@ -22,51 +23,13 @@
 namespace quorvin {
 namespace {
 
-constexpr uint32_t kSeed = 20240601;
 constexpr int32_t kDistrictVariations = 1000;
 constexpr int32_t kChangeRows = 10000;
-
-// Answers every dialog at once: the open dialog with the change file, the
-// question above 20 rows with Yes, messages with OK, the details window
-// closed unseen.
-class ChangeBenchPlatform : public MessageBoxService,
-                            public InputBoxService,
-                            public FileDialogService,
-                            public SettingsStore,
-                            public PrinterService,
-                            public ModalRunner {
- public:
-  Platform platform() { return Platform{*this, *this, *this, *this, *this, *this, folder_.path()}; }
-  QString FilePath(const char* name) const { return folder_.filePath(QLatin1String(name)); }
-  QString OpenAnswer;
-
-  int MsgBox(const QString&, int style, const QString&) override {
-    return (style & 0xF) == MsgYesNo ? MsgResultYes : MsgResultOk;
-  }
-  QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QString> GetOpenFileName(const FileDialogRequest&) override { return OpenAnswer; }
-  std::optional<QString> GetSaveFileName(const FileDialogRequest&) override { return {}; }
-  QString GetSetting(const QString&, const QString&, const QString&) override { return {}; }
-  void SaveSetting(const QString&, const QString&, const QString&, const QString&) override {}
-  void PrintLine(const QString&) override {}
-  void PrintLine(const QString&, const QString&) override {}
-  PrintOutcome EndDoc() override { return {}; }
-  void RunModal(QDialog&) override {}
-
- private:
-  QTemporaryDir folder_;
-};
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-  QFile out(path);
-  out.open(QIODevice::WriteOnly);
-  out.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 // A generated file of 2,500 districts and Bigtown, of 1,000 variations, at its
 // end; the change file proposes 10,000 rows for Bigtown.
 struct ChangeWindow {
-  ChangeBenchPlatform Services;
+  BenchPlatform Services;
   std::unique_ptr<Form1> Window;
   QString DistrictPath;
   QString ChangePath;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -22,9 +23,10 @@ namespace quorvin {
 inline constexpr uint32_t kSeed = 20240601;
 inline constexpr int kBigDistrictVariations = 1000;
 
-// Answers every dialog at once: files as set, messages with their last button
-// (Cancel stops the duplicated-name warnings), repair questions with Remove,
-// report windows closed unseen.
+// Answers every dialog at once: the open dialog with OpenAnswer, messages with
+// their last button (Cancel stops the duplicated-name warnings, Yes the
+// question above 20 change rows), repair questions with Remove, report windows
+// closed unseen.
 class BenchPlatform : public MessageBoxService,
                       public InputBoxService,
                       public FileDialogService,
@@ -33,6 +35,8 @@ class BenchPlatform : public MessageBoxService,
                       public ModalRunner {
  public:
   Platform platform() { return Platform{*this, *this, *this, *this, *this, *this, folder_.path()}; }
+  QString FilePath(const char* name) const { return folder_.filePath(QLatin1String(name)); }
+  std::optional<QString> OpenAnswer;
 
   int MsgBox(const QString&, int style, const QString&) override {
     switch (style & 0xF) {
@@ -45,7 +49,7 @@ class BenchPlatform : public MessageBoxService,
     }
   }
   QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QString> GetOpenFileName(const FileDialogRequest&) override { return {}; }
+  std::optional<QString> GetOpenFileName(const FileDialogRequest&) override { return OpenAnswer; }
   std::optional<QString> GetSaveFileName(const FileDialogRequest&) override { return {}; }
   QString GetSetting(const QString&, const QString&, const QString&) override { return {}; }
   void SaveSetting(const QString&, const QString&, const QString&, const QString&) override {}
@@ -64,6 +68,12 @@ class BenchPlatform : public MessageBoxService,
  private:
   QTemporaryDir folder_;
 };
+
+inline void WriteBytes(const QString& path, const std::string& bytes) {
+  QFile out(path);
+  out.open(QIODevice::WriteOnly);
+  out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
 
 // A generated file with one district of 1,000 variations at its end.
 struct SizedFile {
@@ -95,10 +105,7 @@ inline const SizedFile& FileOf(int32_t districts) {
   bytes += big + "\r\n";
   SizedFile file;
   file.Path = Folder().filePath(QStringLiteral("districts_%1.txt").arg(districts));
-  QFile out(file.Path);
-  out.open(QIODevice::WriteOnly);
-  out.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  out.close();
+  WriteBytes(file.Path, bytes);
   return files[districts] = file;
 }
 
