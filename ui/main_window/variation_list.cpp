@@ -1,7 +1,6 @@
 // Choosing a district, its variation list, choosing variations, and the
 // ticks of the change list.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,7 +152,7 @@ void Form1::CountTickedChanges() {
       ++state_.TickedChangeCount;
     } else {
       // Only rows of proposals may stay ticked.
-      QApplication::beep();
+      Beep();
       const QSignalBlocker blocker(LvChanges);
       row->setCheckState(0, Qt::Unchecked);
     }
