@@ -210,28 +210,75 @@ void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
 // The district list shows one row per district line, sorted by name; names
 // that meet there once their markers are stripped are reported.
 void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
-  // Sorted by the name in capitals, names of equal keys in file order.
+  // Sorted by the name in capitals, names of equal keys in file order. A
+  // row holds what the sort and the comparison of neighbours look at, so
+  // neither goes back to the records.
   struct Row {
     PackedKey Key;
     int32_t District = 0;
+    PackedKey CoreKey;
+    std::string_view Name;
+    std::string_view Core;
   };
-  std::vector<Row> rows;
-  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
-    const DistrictRecord& district = state.District(d);
-    if (!district.IsRetainedLine) rows.push_back(Row{PackedKey::Of(district.Name), d});
-  }
-  std::stable_sort(rows.begin(), rows.end(), [&state](const Row& a, const Row& b) {
+  // File order breaks ties, so sorting parts of the file at once and
+  // merging them gives the order of a stable sort.
+  const auto less = [](const Row& a, const Row& b) {
     const int order = PackedKey::Compare(a.Key, b.Key);
     if (order != 0) return order < 0;
-    if (!PackedKey::NeedTexts(a.Key, b.Key)) return false;
-    return LongKeyLess(state.District(a.District).Name, state.District(b.District).Name);
-  });
-  const auto coreOf = [&state](const Row& row) {
-    return TrimSpaces(CoreFormOf(state.District(row.District).Name).Core);
+    if (PackedKey::NeedTexts(a.Key, b.Key)) {
+      if (LongKeyLess(a.Name, b.Name)) return true;
+      if (LongKeyLess(b.Name, a.Name)) return false;
+    }
+    return a.District < b.District;
   };
+  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  std::vector<std::vector<Row>> parts(PartCount(lines, 16384));
+  ForEachPart(lines, 16384, [&](size_t part, size_t begin, size_t end) {
+    std::vector<Row>& rows = parts[part];
+    for (size_t k = begin; k < end; ++k) {
+      const auto d = static_cast<int32_t>(k + 1);
+      const DistrictRecord& district = state.District(d);
+      if (district.IsRetainedLine) continue;
+      Row row;
+      row.District = d;
+      row.Name = district.Name;
+      row.Core = TrimSpaces(CoreFormOf(row.Name).Core);
+      row.Key = PackedKey::Of(row.Name);
+      row.CoreKey = PackedKey::Of(row.Core);
+      rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), less);
+  });
+  // The sorted parts side by side, then merged two by two, the merges of a
+  // round at once.
+  std::vector<size_t> bounds{0};
+  for (const std::vector<Row>& part : parts) bounds.push_back(bounds.back() + part.size());
+  std::vector<Row> rows;
+  rows.reserve(bounds.back());
+  for (std::vector<Row>& part : parts) {
+    rows.insert(rows.end(), part.begin(), part.end());
+    std::vector<Row>().swap(part);
+  }
+  const size_t count = parts.size();
+  const auto at = [&](size_t part) {
+    return rows.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(part, count)]);
+  };
+  for (size_t width = 1; width < count; width *= 2) {
+    const size_t merges = (count + 2 * width - 1) / (2 * width);
+    ForEachPart(merges, 1, [&](size_t, size_t begin, size_t end) {
+      for (size_t m = begin; m < end; ++m) {
+        const size_t first = 2 * width * m;
+        if (first + width < count) {
+          std::inplace_merge(at(first), at(first + width), at(first + 2 * width), less);
+        }
+      }
+    });
+  }
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    const std::string_view core = coreOf(rows[i]);
-    if (EqualIgnoringCase(core, coreOf(rows[i + 1]))) {
+    // Equal cores have equal packed keys; most neighbours differ there.
+    if (PackedKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
+    const std::string_view core = rows[i].Core;
+    if (EqualIgnoringCase(core, rows[i + 1].Core)) {
       FindingItem place;
       place.District = CodePageToUtf8(core);
       const std::string message = "District " + *place.District + " is duplicated in that file";

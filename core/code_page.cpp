@@ -117,15 +117,16 @@ std::string CodePageToUtf8(std::string_view bytes) {
 }
 
 void AppendCodePageAsUtf8(std::string& out, std::string_view bytes) {
-  out.reserve(out.size() + bytes.size());
-  for (char c : bytes) {
-    // Plain ASCII, most of every file, is the same byte in UTF-8.
-    if (static_cast<unsigned char>(c) < 0x80) {
-      out += c;
-    } else {
-      AppendUtf8(out, CodePointOfByte(c));
-    }
+  // Plain ASCII, most of every file, is the same byte in UTF-8: it goes in
+  // by runs.
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
+    out.append(bytes.data() + start, i - start);
+    AppendUtf8(out, CodePointOfByte(bytes[i]));
+    start = i + 1;
   }
+  out.append(bytes.data() + start, bytes.size() - start);
 }
 
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8) {

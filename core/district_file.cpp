@@ -71,14 +71,22 @@ bool ToInt16(std::string_view field, int16_t& value) {
   return true;
 }
 
+// Reads lines into the records of the state, at their end, or into a
+// stretch of them when the pieces of a file are read at once, the stretch's
+// first line being line firstLine. A piece's reader keeps every message
+// waiting, to be shown in line order once every piece is read.
 class LineReader {
  public:
-  LineReader(EditorState& state, ReadFeedback& feedback, ReadResults& results, ReadPass pass)
+  LineReader(EditorState& state, DistrictList::Stretch* stretch, int32_t firstLine,
+             ReadFeedback& feedback, ReadResults& results, ReadPass pass)
       : state_(state),
+        stretch_(stretch),
+        firstLine_(firstLine),
         feedback_(feedback),
         results_(results),
         deferred_(pass == ReadPass::Shared),
-        replaying_(deferred_ && feedback.OffersRepair()) {
+        replaying_(deferred_ && feedback.OffersRepair()),
+        holdsMessages_(stretch != nullptr) {
     const std::string& bytes = *state.FileBytes;
     bufferStart_ = bytes.data();
     bufferEnd_ = bytes.data() + bytes.size();
@@ -86,7 +94,7 @@ class LineReader {
 
   // False when the user chose Quit.
   bool ReadLine(std::string_view line) {
-    const int32_t N = rereadLine_ != 0 ? rereadLine_ : state_.DistrictCount() + 1;
+    const int32_t N = rereadLine_ != 0 ? rereadLine_ : firstLine_ + LinesRead();
     DistrictRecord record;
 
     if (line.empty()) {
@@ -136,8 +144,20 @@ class LineReader {
     if (rereadLine_ != 0) {
       *state_.EditDistrict(rereadLine_) = std::move(record);
     } else {
-      state_.Districts.Append(std::move(record));
+      if (stretch_ == nullptr) {
+        state_.Districts.Append(std::move(record));
+      } else if (!stretch_->Append(std::move(record))) {
+        overrun_ = true;
+      }
     }
+  }
+
+  int32_t LinesRead() const {
+    return stretch_ != nullptr ? stretch_->Count() : state_.Districts.Count();
+  }
+  // The record of the line read last.
+  DistrictRecord* LastRecord() {
+    return stretch_ != nullptr ? stretch_->Last() : state_.EditDistrict(state_.DistrictCount());
   }
 
   // What was read stays in the file's buffer; a text the repair made is copied.
@@ -177,7 +197,7 @@ class LineReader {
   // A message waits for its turn when prompts may come between the lines.
   void Show(int32_t N, std::string text, MessageIcon icon, bool retains = false) {
     ReadMessage message{N, std::move(text), icon, retains};
-    if (replaying_ && rereadLine_ == 0) {
+    if ((replaying_ || holdsMessages_) && rereadLine_ == 0) {
       waitingMessages_.push_back(std::move(message));
     } else {
       feedback_.ShowReadMessage(message);
@@ -333,7 +353,10 @@ class LineReader {
 
   void FinishDistrict(int32_t N, int32_t blankCount, std::string_view line) {
     if (deferred_) {
+      // The line's record is the last one read; its rules and scan run now,
+      // while its bytes are at hand.
       pending_.push_back(PendingDistrict{N, blankCount, line});
+      if (DistrictRecord* record = LastRecord()) AnalyseDistrict(pending_.back(), *record);
       return;
     }
     const DistrictRecord& record = state_.District(N);
@@ -362,8 +385,7 @@ class LineReader {
 
   // The rules on one district's slots, as ReadVariations runs them when no
   // repair is offered, then its duplicate scan.
-  void AnalyseDistrict(PendingDistrict& pending) {
-    DistrictRecord& record = *state_.EditDistrict(pending.N);
+  void AnalyseDistrict(PendingDistrict& pending, DistrictRecord& record) {
     for (VariationEntry& slot : record.Variations) {
       if (slot.IsDeleted()) continue;
       const std::string_view text = slot.Text;
@@ -380,18 +402,30 @@ class LineReader {
       slot.UnusualCapitals = HasUnusualCapitals(text, state_.LowercaseWords);
       if (slot.UnusualCapitals) ++pending.Capitals;
     }
-    pending.HasPairs = ScanRecordDuplicates(record, pending.N, state_.Districts, nullptr);
+    pending.HasPairs = ScanRecordDuplicates(record, nullptr);
   }
 
  public:
-  // Runs the rules and the scans of the districts read without them, shared
-  // among the cores (each district is its own), then makes the result lines
-  // in line order, as a read with the rules line by line would have.
+  // Whether every line read found its place.
+  bool AllPlaced() const { return !overrun_ && (stretch_ == nullptr || stretch_->Filled()); }
+
+  // Takes over what a part's reader found, the parts taken in line order.
+  void TakePart(LineReader& part) {
+    pending_.insert(pending_.end(), part.pending_.begin(), part.pending_.end());
+    std::vector<PendingDistrict>().swap(part.pending_);
+    waitingMessages_.insert(waitingMessages_.end(),
+                            std::make_move_iterator(part.waitingMessages_.begin()),
+                            std::make_move_iterator(part.waitingMessages_.end()));
+    std::vector<ReadMessage>().swap(part.waitingMessages_);
+    categoryLineNumbers_.insert(categoryLineNumbers_.end(), part.categoryLineNumbers_.begin(),
+                                part.categoryLineNumbers_.end());
+  }
+
+  // With the rules and scans of the districts read (each as its line was),
+  // asks the questions, shows the messages and makes the result lines in
+  // line order, as a read with the rules line by line would have.
   void AnalyseDistricts() {
     if (pending_.empty()) return;
-    ForEachPart(pending_.size(), 2000, [this](size_t, size_t begin, size_t end) {
-      for (size_t k = begin; k < end; ++k) AnalyseDistrict(pending_[k]);
-    });
     size_t shown = 0;
     const auto showMessagesUpTo = [&](int32_t lastLine) {
       for (; shown < waitingMessages_.size() && waitingMessages_[shown].LineNumber <= lastLine;
@@ -462,6 +496,8 @@ class LineReader {
 
  private:
   EditorState& state_;
+  DistrictList::Stretch* stretch_;
+  const int32_t firstLine_;
   ReadFeedback& feedback_;
   ReadResults& results_;
   // The rules wait and run for all districts at once; off while a line is
@@ -470,6 +506,10 @@ class LineReader {
   // Repairs are offered with the rules waiting: the dialogues come after,
   // in line order, and the messages wait to be shown in order with them.
   const bool replaying_;
+  // A part's reader shows nothing itself.
+  const bool holdsMessages_;
+  // A line found no room in the stretch: the lines were not counted as read.
+  bool overrun_ = false;
   int32_t rereadLine_ = 0;  // the line read again, or 0
   std::vector<ReadMessage> waitingMessages_;
   std::vector<int32_t> categoryLineNumbers_;
@@ -485,8 +525,45 @@ class LineReader {
 
 }  // namespace
 
+namespace {
+
+// The file cut into about parts pieces of whole lines, each piece ending just
+// after a line feed (or at the end), so that a CR LF never straddles two.
+std::vector<std::string_view> PiecesOfLines(std::string_view all, size_t parts) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t k = 1; k <= parts && start < all.size(); ++k) {
+    size_t end = all.size();
+    if (k < parts) {
+      const size_t feed = all.find('\n', std::max(start, all.size() * k / parts));
+      if (feed != std::string_view::npos) end = feed + 1;
+    }
+    pieces.push_back(all.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
+}
+
+// How many lines a piece holds and how many of them are not blank.
+struct LineCounts {
+  int32_t Lines = 0;
+  int32_t NonBlank = 0;
+};
+
+LineCounts CountLines(std::string_view bytes) {
+  LineCounts counts;
+  ForEachLine(bytes, [&](std::string_view line) {
+    ++counts.Lines;
+    if (!TrimSpaces(line).empty()) ++counts.NonBlank;
+    return true;
+  });
+  return counts;
+}
+
+}  // namespace
+
 ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback,
-                              ReadPass pass) {
+                              ReadPass pass, size_t pieceBytes) {
   ReadResults results;
   results.Opened = true;
   // The records go before the bytes they point into.
@@ -496,17 +573,77 @@ ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedbac
   state.RepairChoice = RepairNone;
 
   const std::string_view all(*state.FileBytes);
-  int32_t lines = 0;
-  int32_t nonBlank = 0;
-  ForEachLine(all, [&](std::string_view line) {
-    ++lines;
-    if (!TrimSpaces(line).empty()) ++nonBlank;
-    return true;
+  const auto readAsOnePiece = [&] {
+    LineReader reader(state, nullptr, 1, feedback, results, pass);
+    const LineCounts counts = CountLines(all);
+    state.Districts.Reserve(counts.Lines, counts.NonBlank);
+    ForEachLine(all, [&](std::string_view line) { return reader.ReadLine(TrimSpaces(line)); });
+    reader.AnalyseDistricts();
+    reader.ShowWaitingMessages();
+  };
+  if (pass == ReadPass::LineByLine) {
+    readAsOnePiece();
+    return results;
+  }
+  // The lines are read in pieces of the file at once, each into its own
+  // stretch of the records: a read with the rules waiting asks nothing, so
+  // no piece depends on another.
+  // More pieces than cores, so that the cores share the work evenly.
+  constexpr size_t MostPieces = 256;
+  const std::vector<std::string_view> pieces = PiecesOfLines(
+      all, std::clamp<size_t>(all.size() / std::max<size_t>(1, pieceBytes), 1, MostPieces));
+  std::vector<LineCounts> counts(pieces.size());
+  ForEachPart(pieces.size(), 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) counts[k] = CountLines(pieces[k]);
   });
-  state.Districts.Reserve(lines, nonBlank);
+  LineCounts total;
+  for (const LineCounts& piece : counts) {
+    total.Lines += piece.Lines;
+    total.NonBlank += piece.NonBlank;
+  }
+  state.Districts.Prepare(total.Lines, total.NonBlank);
 
-  LineReader reader(state, feedback, results, pass);
-  ForEachLine(all, [&](std::string_view line) { return reader.ReadLine(TrimSpaces(line)); });
+  std::vector<DistrictList::Stretch> stretches;
+  std::vector<ReadResults> pieceResults(pieces.size());
+  std::vector<std::unique_ptr<LineReader>> readers;
+  size_t firstLine = 0;
+  size_t firstRecord = 0;
+  stretches.reserve(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const auto lines = static_cast<size_t>(counts[k].Lines);
+    const auto records = static_cast<size_t>(counts[k].NonBlank);
+    stretches.push_back(state.Districts.StretchOf(firstLine, lines, firstRecord, records));
+    readers.push_back(std::make_unique<LineReader>(state, &stretches.back(),
+                                                   static_cast<int32_t>(firstLine) + 1, feedback,
+                                                   pieceResults[k], pass));
+    firstLine += lines;
+    firstRecord += records;
+  }
+  ForEachPart(pieces.size(), 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      ForEachLine(pieces[k],
+                  [&](std::string_view line) { return readers[k]->ReadLine(TrimSpaces(line)); });
+    }
+  });
+  // A line that did not find the place counted for it would be lost: the
+  // file is read again line by line.
+  for (const auto& pieceReader : readers) {
+    if (!pieceReader->AllPlaced()) {
+      readers.clear();
+      state.Districts.Clear();
+      results = ReadResults{};
+      results.Opened = true;
+      readAsOnePiece();
+      return results;
+    }
+  }
+  LineReader reader(state, nullptr, 1, feedback, results, pass);
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    reader.TakePart(*readers[k]);
+    for (std::string& line : pieceResults[k].CategoryLines) {
+      results.CategoryLines.push_back(std::move(line));
+    }
+  }
   reader.AnalyseDistricts();
   reader.ShowWaitingMessages();
   return results;

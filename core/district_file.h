@@ -62,16 +62,20 @@ struct ReadResults {
 // ModeNoFile, as it is while the window opens a file. Sets RepairChoice to
 // RepairQuit on Quit.
 ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
-// How the reader runs the rules. Shared: for all districts at once among the
-// cores, then the dialogues and messages in line order, each line with a null
-// variation read again in its turn. LineByLine: every line in turn. Both give
-// the same records, messages, questions and results.
+// How the reader runs. Shared: pieces of the file (of about pieceBytes each)
+// are read at once among the cores, each line's rules and scan run as it is
+// read, then the dialogues and messages come in line order, each line with a
+// null variation read again in its turn. LineByLine: every line in turn,
+// each question asked as its line is read. Both give the same records,
+// messages, questions and results.
 enum class ReadPass { Shared, LineByLine };
+inline constexpr size_t DefaultPieceBytes = size_t{1} << 20;
 
 // The same on bytes already read (lines split as SplitLines does). The state
 // keeps the bytes: the texts read point into them.
 ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback,
-                              ReadPass pass = ReadPass::Shared);
+                              ReadPass pass = ReadPass::Shared,
+                              size_t pieceBytes = DefaultPieceBytes);
 
 // The lines that Save writes: every record in order, retained lines as read,
 // district lines with their live variations; deleted slots left out.

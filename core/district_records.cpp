@@ -1,5 +1,7 @@
 #include "core/district_records.h"
 
+#include <algorithm>
+
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -118,6 +120,41 @@ int32_t DistrictList::Append(DistrictRecord record) {
 void DistrictList::Reserve(int32_t lines, int32_t nonBlankLines) {
   lines_.reserve(static_cast<size_t>(lines));
   records_.reserve(static_cast<size_t>(nonBlankLines));
+}
+
+void DistrictList::Prepare(int32_t lines, int32_t nonBlankLines) {
+  Clear();
+  lines_.assign(static_cast<size_t>(std::max(0, lines)), 0);
+  records_.resize(static_cast<size_t>(std::max(0, nonBlankLines)));
+}
+
+DistrictList::Stretch DistrictList::StretchOf(size_t firstLine, size_t lines, size_t firstRecord,
+                                              size_t records) {
+  Stretch stretch;
+  stretch.list_ = this;
+  stretch.firstLine_ = stretch.nextLine_ = std::min(firstLine, lines_.size());
+  stretch.endLine_ = std::min(lines_.size(), stretch.firstLine_ + lines);
+  stretch.nextRecord_ = std::min(firstRecord, records_.size());
+  stretch.endRecord_ = std::min(records_.size(), stretch.nextRecord_ + records);
+  return stretch;
+}
+
+bool DistrictList::Stretch::Append(DistrictRecord record) {
+  if (nextLine_ == endLine_) return false;
+  if (IsBlankRecord(record)) {
+    list_->lines_[nextLine_++] = 0;
+    return true;
+  }
+  if (nextRecord_ == endRecord_) return false;
+  list_->records_[nextRecord_] = std::move(record);
+  list_->lines_[nextLine_++] = static_cast<uint32_t>(++nextRecord_);
+  return true;
+}
+
+DistrictRecord* DistrictList::Stretch::Last() {
+  if (nextLine_ == firstLine_) return nullptr;
+  const uint32_t index = list_->lines_[nextLine_ - 1];
+  return index == 0 ? nullptr : &list_->records_[index - 1];
 }
 
 void DistrictList::Truncate(int32_t count) {

@@ -177,6 +177,36 @@ class DistrictList {
   int32_t Append(DistrictRecord record);
   // Room for this many lines, of which districtLines are not blank.
   void Reserve(int32_t lines, int32_t nonBlankLines);
+  // A stretch of the lines of a list made ready by Prepare: lines counted
+  // beforehand, of which a known number are not blank, filled in order by
+  // one reader while the readers of other stretches fill theirs.
+  class Stretch {
+   public:
+    // The lines filled so far.
+    int32_t Count() const { return static_cast<int32_t>(nextLine_ - firstLine_); }
+    // Fills the next line; false, and nothing filled, when the stretch has
+    // no room left for it.
+    bool Append(DistrictRecord record);
+    // The record of the line filled last, or nothing for a blank line.
+    DistrictRecord* Last();
+    // Every line and record counted for it is filled.
+    bool Filled() const { return nextLine_ == endLine_ && nextRecord_ == endRecord_; }
+
+   private:
+    friend class DistrictList;
+    DistrictList* list_ = nullptr;
+    size_t firstLine_ = 0;
+    size_t nextLine_ = 0;
+    size_t endLine_ = 0;
+    size_t nextRecord_ = 0;
+    size_t endRecord_ = 0;
+  };
+  // Makes the list lines long, nonBlankLines of them not blank, for
+  // stretches to fill; a line not filled stays blank.
+  void Prepare(int32_t lines, int32_t nonBlankLines);
+  // The stretch of lines lines from index firstLine (0 for line 1) whose
+  // records, records of them, go from index firstRecord on.
+  Stretch StretchOf(size_t firstLine, size_t lines, size_t firstRecord, size_t records);
   // Keeps lines 1 to count.
   void Truncate(int32_t count);
   void Clear();

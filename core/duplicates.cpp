@@ -40,22 +40,34 @@ bool YearsOverlap(const DistrictRecord& a, const DistrictRecord& b) {
   return true;
 }
 
-// What the rule asks once the cores are equal: suffixes, dates and dependencies.
-bool MarkersMatch(const ComparedForm& a, const ComparedForm& b, int32_t DistrictA,
-                  int32_t DistrictB, const DistrictList& Districts) {
+// What the rule asks once the cores are equal: suffixes, dates and
+// dependencies, for variations of districts recordA and recordB (the same
+// district when sameDistrict).
+bool MarkersMatch(const ComparedForm& a, const ComparedForm& b, const DistrictRecord& recordA,
+                  const DistrictRecord& recordB, bool sameDistrict) {
   // One suffix missing still matches; two different ones do not.
   if (a.Suffix != b.Suffix && !a.Suffix.empty() && !b.Suffix.empty()) return false;
 
   if (a.Dated != b.Dated) return false;
-  if (a.Dated && b.Dated && !YearsOverlap(Districts[DistrictA], Districts[DistrictB])) {
-    return false;
-  }
+  if (a.Dated && b.Dated && !YearsOverlap(recordA, recordB)) return false;
 
   // A dependency text ties a variation to its district.
-  if ((a.Dependent || b.Dependent) && DistrictA != DistrictB && a.Suffix != b.Suffix) {
-    return false;
-  }
+  if ((a.Dependent || b.Dependent) && !sameDistrict && a.Suffix != b.Suffix) return false;
   return true;
+}
+
+bool MarkersMatch(const ComparedForm& a, const ComparedForm& b, int32_t DistrictA,
+                  int32_t DistrictB, const DistrictList& Districts) {
+  return MarkersMatch(a, b, Districts[DistrictA], Districts[DistrictB], DistrictA == DistrictB);
+}
+
+// The rule for two variations of district d.
+bool IsDuplicateInRecord(std::string_view A, std::string_view B, const DistrictRecord& d) {
+  const ComparedForm a = CompareFormOf(A);
+  const ComparedForm b = CompareFormOf(B);
+  if (a.Core == DeletedSlotText || b.Core == DeletedSlotText) return false;
+  if (!EqualIgnoringCase(a.Core, b.Core)) return false;
+  return MarkersMatch(a, b, d, d, true);
 }
 
 }  // namespace
@@ -106,11 +118,10 @@ bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPai
 
   DistrictRecord* record = state.EditDistrict(District);
   if (record == nullptr) return false;
-  return ScanRecordDuplicates(*record, District, state.Districts, &state.DuplicatePairs);
+  return ScanRecordDuplicates(*record, &state.DuplicatePairs);
 }
 
-bool ScanRecordDuplicates(DistrictRecord& d, int32_t District, const DistrictList& Districts,
-                          std::vector<DuplicatePair>* pairsFound) {
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
   const int32_t n = d.VariationCount();
   // Fewer than two live variations make no pair: a line of millions of blank
   // pieces is not sorted.
@@ -121,24 +132,38 @@ bool ScanRecordDuplicates(DistrictRecord& d, int32_t District, const DistrictLis
   }
   d.DuplicateCount = 0;
   if (live < 2) return false;
-  // Not trimmed again: a space left before a suffix stays in the key.
-  const auto keyOf = [&d](int32_t slot) { return CoreFormOf(d.Variations[slot].Text).Core; };
-  std::vector<SlotSortEntry> items(static_cast<size_t>(n) + 1);
+  // Not trimmed again: a space left before a suffix stays in the key. The
+  // keys are found once, and the room for them is kept from district to
+  // district on each thread.
+  thread_local std::vector<std::string_view> keys;
+  thread_local std::vector<SlotSortEntry> items;
+  keys.resize(static_cast<size_t>(n) + 1);
+  items.resize(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k) {
-    items[static_cast<size_t>(k)] = SlotSortEntry{PackedKey::Of(keyOf(k)), District, k};
+    const std::string_view key = CoreFormOf(d.Variations[k].Text).Core;
+    keys[static_cast<size_t>(k)] = key;
+    items[static_cast<size_t>(k)] = SlotSortEntry{PackedKey::Of(key), 0, k};
   }
 
-  const auto keyText = [&keyOf](const SlotSortEntry& entry) { return keyOf(entry.Slot); };
+  const auto keyText = [](const SlotSortEntry& entry) {
+    return keys[static_cast<size_t>(entry.Slot)];
+  };
   QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
 
   // Counted in full here; the record's 16-bit count stops at its largest value.
   int32_t pairs = 0;
   for (int32_t k = 1; k <= n - 1; ++k) {
+    // Most neighbours differ within the packed bytes, with no need to look.
+    if (!PackedKey::MayMatchTrimmed(items[static_cast<size_t>(k)].Key,
+                                    items[static_cast<size_t>(k) + 1].Key)) {
+      continue;
+    }
     const int32_t first = items[static_cast<size_t>(k)].Slot;
     const int32_t second = items[static_cast<size_t>(k) + 1].Slot;
+    const VariationSlots& slots = d.Variations;
+    if (!IsDuplicateInRecord(slots[first].Text, slots[second].Text, d)) continue;
     VariationEntry& a = *d.Variations.Find(first);
     VariationEntry& b = *d.Variations.Find(second);
-    if (!IsDuplicateVariation(a.Text, b.Text, District, District, Districts)) continue;
     ++pairs;
     if (d.DuplicateCount < std::numeric_limits<int16_t>::max()) ++d.DuplicateCount;
     a.IsDuplicate = true;
@@ -148,6 +173,11 @@ bool ScanRecordDuplicates(DistrictRecord& d, int32_t District, const DistrictLis
     if (pairsFound != nullptr) {
       pairsFound->push_back(DuplicatePair{a.Text.ToString(), b.Text.ToString()});
     }
+  }
+  // A very long line's room is given back.
+  if (items.capacity() > 65536) {
+    std::vector<std::string_view>().swap(keys);
+    std::vector<SlotSortEntry>().swap(items);
   }
   return pairs >= 1;
 }

@@ -46,10 +46,9 @@ void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int3
 // first unless AppendPairs. True when the district has a pair; false too for
 // a retained line or no such district.
 bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs);
-// The same scan on record d, number District of Districts, appending the
-// pairs to pairsFound when it is given. It touches no other record, so the
-// reader scans many districts at once with it.
-bool ScanRecordDuplicates(DistrictRecord& d, int32_t District, const DistrictList& Districts,
-                          std::vector<DuplicatePair>* pairsFound);
+// The same scan on record d, appending the pairs to pairsFound when it is
+// given. It touches no other record, not even through a list, so the reader
+// scans each district as soon as its line is read, many at once.
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound);
 
 }  // namespace quorvin

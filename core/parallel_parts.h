@@ -15,7 +15,7 @@ namespace quorvin {
 
 // How many parts ForEachPart makes for count items: one for small counts.
 inline size_t PartCount(size_t count, size_t minimumPart) {
-  const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  const size_t cores = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
   return std::max<size_t>(1, std::min(cores, count / std::max<size_t>(1, minimumPart)));
 }
 

@@ -1,5 +1,7 @@
 #include "core/variation_rules.h"
 
+#include <array>
+
 #include "core/code_page.h"
 #include "core/district_records.h"
 #include "core/file_io.h"
@@ -12,6 +14,30 @@ constexpr std::string_view kWildcards = "_*[]{}";
 constexpr std::string_view kWordSeparators = " -.,(/'";
 
 bool IsMarker(char c) { return c == SpellingMarker || c == DateMarker; }
+
+// Whether c ends a word for the capitalisation check; a table, as this runs
+// for every character read.
+bool IsWordSeparator(char c) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (char separator : kWordSeparators) t[static_cast<unsigned char>(separator)] = true;
+    t[static_cast<unsigned char>('\t')] = true;
+    return t;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
+
+bool HasWildcard(std::string_view core) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (char wildcard : kWildcards) t[static_cast<unsigned char>(wildcard)] = true;
+    return t;
+  }();
+  for (char c : core) {
+    if (table[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
 
 // 1-based position of the first / last occurrence, 0 when absent.
 size_t FirstPos(std::string_view text, char c) {
@@ -153,12 +179,9 @@ ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
     result.ErrorText = "Question Mark";
   }
 
-  for (char wildcard : kWildcards) {
-    if (core.Core.find(wildcard) != std::string_view::npos && !Contains(core.CorePrefix, "!")) {
-      result.WarningFlag = true;
-      result.WarningText = "Should have !";
-      break;
-    }
+  if (HasWildcard(core.Core) && !Contains(core.CorePrefix, "!")) {
+    result.WarningFlag = true;
+    result.WarningText = "Should have !";
   }
 
   for (size_t i = 0; i < text.size(); ++i) {
@@ -234,7 +257,7 @@ bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& L
 
   size_t start = 0;
   for (size_t i = 0; i <= s.size(); ++i) {
-    if (i < s.size() && kWordSeparators.find(s[i]) == std::string_view::npos && s[i] != '\t') {
+    if (i < s.size() && !IsWordSeparator(s[i])) {
       continue;
     }
     const std::string_view w = s.substr(start, i - start);

@@ -736,7 +736,10 @@ std::string FileWithRepairsAndMessages(bool quitton) {
     if (k % 307 == 11) line = "Ashby+Kent+ x +1837+1+9999+5+7a+|Ashby|!|Asbey|Ashby";
     if (quitton && k == 1000) line = "Bexley+Kent+ x +1837+1+9999+4+7a+|Bexley|Bexleigh|Bexleigh";
     if (quitton && k == 1001) line = "Quitton+Kent+ x +1837+1+9999+4+7a+|Quitton|!|Quiton";
-    out += line + "\r\n";
+    if (k % 101 == 13) line = "   ";
+    if (k % 131 == 17) line = "#QV_Category " + std::to_string(k);
+    // Every kind of line end, so that pieces of the file end after each.
+    out += line + (k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "\n" : "\r");
   }
   return out;
 }
@@ -748,10 +751,10 @@ struct ReadOfPass {
 };
 
 void ReadWithPass(ReadOfPass& read, const std::string& bytes, bool offersRepair, int32_t quitAt,
-                  ReadPass pass) {
+                  ReadPass pass, size_t pieceBytes = DefaultPieceBytes) {
   read.state.LowercaseWords = GeneratedLowercaseWords();
   RoundFeedback feedback(offersRepair, quitAt);
-  read.results = ReadDistrictBytes(read.state, bytes, feedback, pass);
+  read.results = ReadDistrictBytes(read.state, bytes, feedback, pass, pieceBytes);
   read.events = feedback.Events;
 }
 
@@ -776,52 +779,56 @@ TEST(DistrictFileReadTest, SharedReadGivesWhatALineByLineReadGives) {
     SCOPED_TRACE(c.Name);
     const std::string bytes = FileWithRepairsAndMessages(c.Quitton);
     ReadOfPass x;
-    ReadOfPass y;
     ReadWithPass(x, bytes, c.OffersRepair, c.QuitAt, ReadPass::LineByLine);
-    ReadWithPass(y, bytes, c.OffersRepair, c.QuitAt, ReadPass::Shared);
+    // One piece, and many pieces read at once.
+    for (const size_t pieceBytes : {DefaultPieceBytes, size_t{4096}, size_t{1}}) {
+      SCOPED_TRACE(pieceBytes);
+      ReadOfPass y;
+      ReadWithPass(y, bytes, c.OffersRepair, c.QuitAt, ReadPass::Shared, pieceBytes);
 
-    EXPECT_EQ(x.results.Quit, c.Quits);
-    EXPECT_EQ(y.results.Quit, c.Quits);
-    ASSERT_EQ(x.events, y.events);
-    EXPECT_GT(x.events.size(), c.Quits ? 0u : 20u);
-    EXPECT_EQ(x.results.WarningsTotal, y.results.WarningsTotal);
-    EXPECT_EQ(x.results.CapitalsTotal, y.results.CapitalsTotal);
-    EXPECT_EQ(x.results.CategoryLines, y.results.CategoryLines);
-    ASSERT_EQ(x.results.ResultLines.size(), y.results.ResultLines.size());
-    for (size_t k = 0; k < x.results.ResultLines.size(); ++k) {
-      EXPECT_EQ(x.results.ResultLines[k].LineNumber, y.results.ResultLines[k].LineNumber);
-      EXPECT_EQ(x.results.ResultLines[k].Text, y.results.ResultLines[k].Text);
-    }
-    EXPECT_EQ(x.state.RepairChoice, y.state.RepairChoice);
-    EXPECT_EQ(x.state.FileChanged, y.state.FileChanged);
-    ASSERT_EQ(x.state.DistrictCount(), y.state.DistrictCount());
-    EXPECT_EQ(DistrictFileBytes(x.state), DistrictFileBytes(y.state));
-    for (int32_t N = 1; N <= x.state.DistrictCount(); ++N) {
-      const DistrictRecord& a = x.state.District(N);
-      const DistrictRecord& b = y.state.District(N);
-      ASSERT_EQ(a.IsRetainedLine, b.IsRetainedLine) << N;
-      ASSERT_EQ(a.VariationCount(), b.VariationCount()) << N;
-      EXPECT_EQ(std::vector<int32_t>(
-                    {a.QuestionMarkCount, a.DuplicateCount, a.InvalidCount, a.WarningCount}),
-                std::vector<int32_t>(
-                    {b.QuestionMarkCount, b.DuplicateCount, b.InvalidCount, b.WarningCount}))
-          << N;
-      for (int32_t j = 1; j <= a.VariationCount(); ++j) {
-        const VariationEntry& s = a.Variations[j];
-        const VariationEntry& t = b.Variations[j];
-        ASSERT_EQ(s.Text, t.Text) << N << "/" << j;
-        EXPECT_EQ(std::vector<int32_t>({s.IsDeleted(), s.IsDuplicate, s.UnusualCapitals,
-                                        s.IsInvalid, s.HasWarning, s.DuplicateOf}),
-                  std::vector<int32_t>({t.IsDeleted(), t.IsDuplicate, t.UnusualCapitals,
-                                        t.IsInvalid, t.HasWarning, t.DuplicateOf}))
-            << N << "/" << j;
+      EXPECT_EQ(x.results.Quit, c.Quits);
+      EXPECT_EQ(y.results.Quit, c.Quits);
+      ASSERT_EQ(x.events, y.events);
+      EXPECT_GT(x.events.size(), c.Quits ? 0u : 20u);
+      EXPECT_EQ(x.results.WarningsTotal, y.results.WarningsTotal);
+      EXPECT_EQ(x.results.CapitalsTotal, y.results.CapitalsTotal);
+      EXPECT_EQ(x.results.CategoryLines, y.results.CategoryLines);
+      ASSERT_EQ(x.results.ResultLines.size(), y.results.ResultLines.size());
+      for (size_t k = 0; k < x.results.ResultLines.size(); ++k) {
+        EXPECT_EQ(x.results.ResultLines[k].LineNumber, y.results.ResultLines[k].LineNumber);
+        EXPECT_EQ(x.results.ResultLines[k].Text, y.results.ResultLines[k].Text);
       }
-    }
-    if (c.Quitton) EXPECT_EQ(x.state.DistrictCount(), 1002);
-    ASSERT_EQ(x.state.DuplicatePairs.size(), y.state.DuplicatePairs.size());
-    for (size_t k = 0; k < x.state.DuplicatePairs.size(); ++k) {
-      EXPECT_EQ(x.state.DuplicatePairs[k].FirstText, y.state.DuplicatePairs[k].FirstText);
-      EXPECT_EQ(x.state.DuplicatePairs[k].SecondText, y.state.DuplicatePairs[k].SecondText);
+      EXPECT_EQ(x.state.RepairChoice, y.state.RepairChoice);
+      EXPECT_EQ(x.state.FileChanged, y.state.FileChanged);
+      ASSERT_EQ(x.state.DistrictCount(), y.state.DistrictCount());
+      EXPECT_EQ(DistrictFileBytes(x.state), DistrictFileBytes(y.state));
+      for (int32_t N = 1; N <= x.state.DistrictCount(); ++N) {
+        const DistrictRecord& a = x.state.District(N);
+        const DistrictRecord& b = y.state.District(N);
+        ASSERT_EQ(a.IsRetainedLine, b.IsRetainedLine) << N;
+        ASSERT_EQ(a.VariationCount(), b.VariationCount()) << N;
+        EXPECT_EQ(std::vector<int32_t>(
+                      {a.QuestionMarkCount, a.DuplicateCount, a.InvalidCount, a.WarningCount}),
+                  std::vector<int32_t>(
+                      {b.QuestionMarkCount, b.DuplicateCount, b.InvalidCount, b.WarningCount}))
+            << N;
+        for (int32_t j = 1; j <= a.VariationCount(); ++j) {
+          const VariationEntry& s = a.Variations[j];
+          const VariationEntry& t = b.Variations[j];
+          ASSERT_EQ(s.Text, t.Text) << N << "/" << j;
+          EXPECT_EQ(std::vector<int32_t>({s.IsDeleted(), s.IsDuplicate, s.UnusualCapitals,
+                                          s.IsInvalid, s.HasWarning, s.DuplicateOf}),
+                    std::vector<int32_t>({t.IsDeleted(), t.IsDuplicate, t.UnusualCapitals,
+                                          t.IsInvalid, t.HasWarning, t.DuplicateOf}))
+              << N << "/" << j;
+        }
+      }
+      if (c.Quitton) EXPECT_EQ(x.state.DistrictCount(), 1002);
+      ASSERT_EQ(x.state.DuplicatePairs.size(), y.state.DuplicatePairs.size());
+      for (size_t k = 0; k < x.state.DuplicatePairs.size(); ++k) {
+        EXPECT_EQ(x.state.DuplicatePairs[k].FirstText, y.state.DuplicatePairs[k].FirstText);
+        EXPECT_EQ(x.state.DuplicatePairs[k].SecondText, y.state.DuplicatePairs[k].SecondText);
+      }
     }
   }
 }
