@@ -180,7 +180,7 @@ void AppendVariationLines(const std::string& sFileLabel, const EditorState& stat
 // districts at a time so that the blocks stay small.
 void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
                        FileCheckReport& report, FindingSink& sink) {
-  constexpr size_t Round = 4096;
+  constexpr size_t Round = 32768;
   constexpr size_t MinimumPart = 512;
   const size_t count = static_cast<size_t>(std::max(0, state.DistrictCount()));
   // Kept from round to round, so their memory is taken once.
@@ -211,23 +211,28 @@ void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
 // that meet there once their markers are stripped are reported.
 void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
   // Sorted by the name in capitals, names of equal keys in file order. A
-  // row holds what the sort and the comparison of neighbours look at, so
-  // neither goes back to the records.
+  // row holds the packed keys of the name and of its core, so that the sort
+  // and the comparison of neighbours go back to the names only when the
+  // packed bytes are equal.
   struct Row {
     PackedKey Key;
     int32_t District = 0;
     PackedKey CoreKey;
-    std::string_view Name;
-    std::string_view Core;
+  };
+  const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
+  const auto coreOf = [&nameOf](const Row& row) {
+    return TrimSpaces(CoreFormOf(nameOf(row)).Core);
   };
   // File order breaks ties, so sorting parts of the file at once and
   // merging them gives the order of a stable sort.
-  const auto less = [](const Row& a, const Row& b) {
+  const auto less = [&nameOf](const Row& a, const Row& b) {
     const int order = PackedKey::Compare(a.Key, b.Key);
     if (order != 0) return order < 0;
     if (PackedKey::NeedTexts(a.Key, b.Key)) {
-      if (LongKeyLess(a.Name, b.Name)) return true;
-      if (LongKeyLess(b.Name, a.Name)) return false;
+      const std::string_view nameA = nameOf(a);
+      const std::string_view nameB = nameOf(b);
+      if (LongKeyLess(nameA, nameB)) return true;
+      if (LongKeyLess(nameB, nameA)) return false;
     }
     return a.District < b.District;
   };
@@ -241,16 +246,14 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
       if (district.IsRetainedLine) continue;
       Row row;
       row.District = d;
-      row.Name = district.Name;
-      row.Core = TrimSpaces(CoreFormOf(row.Name).Core);
-      row.Key = PackedKey::Of(row.Name);
-      row.CoreKey = PackedKey::Of(row.Core);
+      row.Key = PackedKey::Of(district.Name);
+      row.CoreKey = PackedKey::Of(TrimSpaces(CoreFormOf(district.Name).Core));
       rows.push_back(row);
     }
     std::sort(rows.begin(), rows.end(), less);
   });
-  // The sorted parts side by side, then merged two by two, the merges of a
-  // round at once.
+  // The sorted parts side by side, then merged two by two into a second
+  // array and back, the merges of a round at once.
   std::vector<size_t> bounds{0};
   for (const std::vector<Row>& part : parts) bounds.push_back(bounds.back() + part.size());
   std::vector<Row> rows;
@@ -259,26 +262,28 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
     rows.insert(rows.end(), part.begin(), part.end());
     std::vector<Row>().swap(part);
   }
-  const size_t count = parts.size();
-  const auto at = [&](size_t part) {
-    return rows.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(part, count)]);
-  };
-  for (size_t width = 1; width < count; width *= 2) {
-    const size_t merges = (count + 2 * width - 1) / (2 * width);
+  std::vector<Row> merged(rows.size());
+  for (size_t width = 1; width < parts.size(); width *= 2) {
+    const size_t merges = (parts.size() + 2 * width - 1) / (2 * width);
+    const auto at = [&](size_t part) {
+      return static_cast<std::ptrdiff_t>(bounds[std::min(part, parts.size())]);
+    };
     ForEachPart(merges, 1, [&](size_t, size_t begin, size_t end) {
       for (size_t m = begin; m < end; ++m) {
         const size_t first = 2 * width * m;
-        if (first + width < count) {
-          std::inplace_merge(at(first), at(first + width), at(first + 2 * width), less);
-        }
+        std::merge(rows.begin() + at(first), rows.begin() + at(first + width),
+                   rows.begin() + at(first + width), rows.begin() + at(first + 2 * width),
+                   merged.begin() + at(first), less);
       }
     });
+    rows.swap(merged);
   }
+  std::vector<Row>().swap(merged);
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     // Equal cores have equal packed keys; most neighbours differ there.
     if (PackedKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
-    const std::string_view core = rows[i].Core;
-    if (EqualIgnoringCase(core, rows[i + 1].Core)) {
+    const std::string_view core = coreOf(rows[i]);
+    if (EqualIgnoringCase(core, coreOf(rows[i + 1]))) {
       FindingItem place;
       place.District = CodePageToUtf8(core);
       const std::string message = "District " + *place.District + " is duplicated in that file";

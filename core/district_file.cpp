@@ -359,16 +359,9 @@ class LineReader {
       if (DistrictRecord* record = LastRecord()) AnalyseDistrict(pending_.back(), *record);
       return;
     }
-    const DistrictRecord& record = state_.District(N);
-    std::string text;
-    if (blankCount > 0) {
-      text = "There were " + std::to_string(blankCount) + " blank variations in District " +
-             record.Name + ".  They have been removed." + std::string(CrLf);
-    }
-    if (ScanDistrictDuplicates(state_, N, false)) {
-      text += "District " + record.Name + " has duplicate variations.";
-    }
-    if (!text.empty()) results_.ResultLines.push_back(ResultLine{N, text});
+    const bool hasPairs = ScanDistrictDuplicates(state_, N, false);
+    std::string text = ResultText(state_.District(N), blankCount, hasPairs);
+    if (!text.empty()) results_.ResultLines.push_back(ResultLine{N, std::move(text)});
   }
 
   // A district line read while the rules wait, with what its line showed.
@@ -377,7 +370,9 @@ class LineReader {
     int32_t BlankCount = 0;
     std::string_view Line;  // trimmed, for a read again
     int32_t Capitals = 0;
+    int32_t Warnings = 0;
     bool HasPairs = false;
+    std::string Text;  // the result line's text, or empty for none
     // A null variation that the user is asked about: the line is read again
     // in its turn, with the dialogue.
     bool NeedsRepair = false;
@@ -403,6 +398,20 @@ class LineReader {
       if (slot.UnusualCapitals) ++pending.Capitals;
     }
     pending.HasPairs = ScanRecordDuplicates(record, nullptr);
+    pending.Warnings = record.WarningCount;
+    pending.Text = ResultText(record, pending.BlankCount, pending.HasPairs);
+  }
+
+  // What the results say of a district line read: its blank variations
+  // removed and whether it has a pair.
+  static std::string ResultText(const DistrictRecord& record, int32_t blankCount, bool hasPairs) {
+    std::string text;
+    if (blankCount > 0) {
+      text = "There were " + std::to_string(blankCount) + " blank variations in District " +
+             record.Name + ".  They have been removed." + std::string(CrLf);
+    }
+    if (hasPairs) text += "District " + record.Name + " has duplicate variations.";
+    return text;
   }
 
  public:
@@ -411,8 +420,7 @@ class LineReader {
 
   // Takes over what a part's reader found, the parts taken in line order.
   void TakePart(LineReader& part) {
-    pending_.insert(pending_.end(), part.pending_.begin(), part.pending_.end());
-    std::vector<PendingDistrict>().swap(part.pending_);
+    if (!part.pending_.empty()) pendingParts_.push_back(std::move(part.pending_));
     waitingMessages_.insert(waitingMessages_.end(),
                             std::make_move_iterator(part.waitingMessages_.begin()),
                             std::make_move_iterator(part.waitingMessages_.end()));
@@ -425,7 +433,8 @@ class LineReader {
   // asks the questions, shows the messages and makes the result lines in
   // line order, as a read with the rules line by line would have.
   void AnalyseDistricts() {
-    if (pending_.empty()) return;
+    if (!pending_.empty()) pendingParts_.push_back(std::move(pending_));
+    if (pendingParts_.empty()) return;
     size_t shown = 0;
     const auto showMessagesUpTo = [&](int32_t lastLine) {
       for (; shown < waitingMessages_.size() && waitingMessages_[shown].LineNumber <= lastLine;
@@ -433,43 +442,42 @@ class LineReader {
         feedback_.ShowReadMessage(waitingMessages_[shown]);
       }
     };
-    for (size_t k = 0; k < pending_.size(); ++k) {
-      const PendingDistrict& pending = pending_[k];
-      if (pending.NeedsRepair) {
-        // The line is read again as a read line by line reads it, with its
-        // messages, the dialogue and the rules and scan after the repair.
-        showMessagesUpTo(pending.N - 1);
-        while (shown < waitingMessages_.size() && waitingMessages_[shown].LineNumber == pending.N) {
-          ++shown;
+    int32_t lastFinished = 0;  // the district line finished last
+    for (std::vector<PendingDistrict>& part : pendingParts_) {
+      for (PendingDistrict& pending : part) {
+        if (pending.NeedsRepair) {
+          // The line is read again as a read line by line reads it, with its
+          // messages, the dialogue and the rules and scan after the repair.
+          showMessagesUpTo(pending.N - 1);
+          while (shown < waitingMessages_.size() &&
+                 waitingMessages_[shown].LineNumber == pending.N) {
+            ++shown;
+          }
+          deferred_ = false;
+          rereadLine_ = pending.N;
+          const bool goOn = ReadLine(pending.Line);
+          rereadLine_ = 0;
+          deferred_ = true;
+          if (!goOn) {
+            StopAt(pending.N, lastFinished);
+            return;
+          }
+          lastFinished = pending.N;
+          continue;
         }
-        deferred_ = false;
-        rereadLine_ = pending.N;
-        const bool goOn = ReadLine(pending.Line);
-        rereadLine_ = 0;
-        deferred_ = true;
-        if (!goOn) {
-          StopAt(pending.N, k);
-          return;
+        results_.WarningsTotal += pending.Warnings;
+        results_.CapitalsTotal += pending.Capitals;
+        if (!pending.Text.empty()) {
+          results_.ResultLines.push_back(ResultLine{pending.N, std::move(pending.Text)});
         }
-        continue;
+        lastFinished = pending.N;
       }
-      const DistrictRecord& record = state_.District(pending.N);
-      results_.WarningsTotal += record.WarningCount;
-      results_.CapitalsTotal += pending.Capitals;
-      std::string text;
-      if (pending.BlankCount > 0) {
-        text = "There were " + std::to_string(pending.BlankCount) +
-               " blank variations in District " + record.Name + ".  They have been removed." +
-               std::string(CrLf);
-      }
-      if (pending.HasPairs) text += "District " + record.Name + " has duplicate variations.";
-      if (!text.empty()) results_.ResultLines.push_back(ResultLine{pending.N, text});
     }
     showMessagesUpTo(state_.DistrictCount());
     waitingMessages_.clear();
+    pendingParts_.clear();
     // The pairs list holds the last scan's pairs, as after a read line by line.
-    ScanDistrictDuplicates(state_, pending_.back().N, false);
-    pending_.clear();
+    ScanDistrictDuplicates(state_, lastFinished, false);
   }
 
   // Shows the messages still waiting; for a read with no district line.
@@ -479,9 +487,9 @@ class LineReader {
   }
 
  private:
-  // Quit in the dialogue for line N, district line k: what a read line by
-  // line would not have reached goes.
-  void StopAt(int32_t N, size_t k) {
+  // Quit in the dialogue for line N, after district line lastFinished (0 for
+  // none): what a read line by line would not have reached goes.
+  void StopAt(int32_t N, int32_t lastFinished) {
     state_.Districts.Truncate(N);
     size_t categories = 0;
     while (categories < categoryLineNumbers_.size() && categoryLineNumbers_[categories] < N) {
@@ -489,8 +497,8 @@ class LineReader {
     }
     results_.CategoryLines.resize(categories);
     // The pairs list holds the scan of the last district finished.
-    if (k > 0) ScanDistrictDuplicates(state_, pending_[k - 1].N, false);
-    pending_.clear();
+    if (lastFinished > 0) ScanDistrictDuplicates(state_, lastFinished, false);
+    pendingParts_.clear();
     waitingMessages_.clear();
   }
 
@@ -514,6 +522,8 @@ class LineReader {
   std::vector<ReadMessage> waitingMessages_;
   std::vector<int32_t> categoryLineNumbers_;
   std::vector<PendingDistrict> pending_;
+  // The districts of every piece, the pieces in line order.
+  std::vector<std::vector<PendingDistrict>> pendingParts_;
   const char* bufferStart_ = nullptr;
   const char* bufferEnd_ = nullptr;
   // Reused from line to line.
