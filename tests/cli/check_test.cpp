@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -348,6 +350,66 @@ TEST_F(CheckerTest, ExampleFileShowsEveryKindOfFinding) {
                               "contains a duplicate variation"}) {
     EXPECT_NE(run.Out.find(finding), std::string::npos) << finding;
   }
+}
+
+// A file large enough that its district names are sorted in parts: the names
+// that meet once sorted are those a single stable sort of the names in
+// capitals brings together, named by the first of each pair.
+TEST_F(CheckerTest, DuplicatedNamesOfALargeFileComeInSortedOrder) {
+  // Each name's core (markers stripped) is given with it.
+  const std::vector<std::pair<std::string, std::string>> family = {
+      {"Ashby", "Ashby"},
+      {"ASHBY", "ASHBY"},
+      {"!ashby", "ashby"},
+      {"Ashby!Kent", "Ashby"},
+      {"%Ashby", "Ashby"},
+      {"Ashby Parva Magna Minor", "Ashby Parva Magna Minor"},
+      {"ashby parva magna minor", "ashby parva magna minor"},
+      {"Ashby Parva Magna Major", "Ashby Parva Magna Major"},
+      {"Ashby Parva Magna", "Ashby Parva Magna"},
+  };
+  struct Name {
+    std::string Key;  // the name in capitals
+    std::string Core;
+    size_t Line = 0;
+  };
+  std::vector<Name> names;
+  std::string bytes;
+  for (size_t k = 0; k < 40000; ++k) {
+    std::string name = "Town" + std::to_string(k * 7919 % 40000);
+    std::string core = name;
+    if (k % 37 == 0) {
+      name = family[k / 37 % family.size()].first;
+      core = family[k / 37 % family.size()].second;
+    }
+    bytes += name + "+Kent+x+1837+3+9999+0+5+2a|V" + std::to_string(k) + "\r\n";
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(Name{key, core, k});
+  }
+  std::stable_sort(names.begin(), names.end(),
+                   [](const Name& a, const Name& b) { return a.Key < b.Key; });
+  const std::string file = Fixture("large.txt", bytes);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    std::string a = names[i].Core;
+    std::string b = names[i + 1].Core;
+    for (std::string* core : {&a, &b}) {
+      for (char& c : *core) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (a == b) {
+      expected.push_back(file + ": warning: District " + names[i].Core +
+                         " is duplicated in that file");
+    }
+  }
+  ASSERT_GT(expected.size(), 500u);
+
+  const CheckerRun run = Check({"--words", Words(), "--no-cross", file});
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(run.Out)) {
+    if (line.find(" is duplicated in that file") != std::string::npos) found.push_back(line);
+  }
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace
