@@ -207,17 +207,47 @@ void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
   }
 }
 
+// A name's first 23 bytes in capitals and its length (24 standing for any
+// longer length) in six words: compared word by word they order names as
+// the texts would, and names of up to 23 bytes are equal exactly when their
+// words are. Most district names are shorter, and longer ones rarely share
+// so many first bytes, so the texts are seldom looked at.
+struct NameKey {
+  static constexpr size_t Bytes = 23;
+  uint32_t Words[6] = {0, 0, 0, 0, 0, 0};
+
+  static NameKey Of(std::string_view text) {
+    NameKey key;
+    const size_t n = std::min(text.size(), Bytes);
+    for (size_t i = 0; i < n; ++i) {
+      const auto byte = static_cast<uint32_t>(static_cast<unsigned char>(UpperCaseFast(text[i])));
+      key.Words[i / 4] |= byte << (24 - 8 * (i % 4));
+    }
+    key.Words[5] |= static_cast<uint32_t>(std::min(text.size(), Bytes + 1));
+    return key;
+  }
+  static int Compare(const NameKey& a, const NameKey& b) {
+    for (int k = 0; k < 6; ++k) {
+      if (a.Words[k] != b.Words[k]) return a.Words[k] < b.Words[k] ? -1 : 1;
+    }
+    return 0;
+  }
+  // The text runs past the packed bytes: two equal keys of such texts are
+  // told apart by the texts only.
+  bool Long() const { return (Words[5] & 0xFF) == Bytes + 1; }
+};
+
 // The district list shows one row per district line, sorted by name; names
 // that meet there once their markers are stripped are reported.
 void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
   // Sorted by the name in capitals, names of equal keys in file order. A
-  // row holds the packed keys of the name and of its core, so that the sort
-  // and the comparison of neighbours go back to the names only when the
-  // packed bytes are equal.
+  // row holds the keys of the name and of its core, so that the sort and
+  // the comparison of neighbours go back to the names only when the keys
+  // cannot tell.
   struct Row {
-    PackedKey Key;
+    NameKey Key;
     int32_t District = 0;
-    PackedKey CoreKey;
+    NameKey CoreKey;
   };
   const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
   const auto coreOf = [&nameOf](const Row& row) {
@@ -226,9 +256,9 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
   // File order breaks ties, so sorting parts of the file at once and
   // merging them gives the order of a stable sort.
   const auto less = [&nameOf](const Row& a, const Row& b) {
-    const int order = PackedKey::Compare(a.Key, b.Key);
+    const int order = NameKey::Compare(a.Key, b.Key);
     if (order != 0) return order < 0;
-    if (PackedKey::NeedTexts(a.Key, b.Key)) {
+    if (a.Key.Long()) {
       const std::string_view nameA = nameOf(a);
       const std::string_view nameB = nameOf(b);
       if (LongKeyLess(nameA, nameB)) return true;
@@ -246,8 +276,8 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
       if (district.IsRetainedLine) continue;
       Row row;
       row.District = d;
-      row.Key = PackedKey::Of(district.Name);
-      row.CoreKey = PackedKey::Of(TrimSpaces(CoreFormOf(district.Name).Core));
+      row.Key = NameKey::Of(district.Name);
+      row.CoreKey = NameKey::Of(TrimSpaces(CoreFormOf(district.Name).Core));
       rows.push_back(row);
     }
     std::sort(rows.begin(), rows.end(), less);
@@ -280,8 +310,8 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
   }
   std::vector<Row>().swap(merged);
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    // Equal cores have equal packed keys; most neighbours differ there.
-    if (PackedKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
+    // Equal cores have equal keys; neighbours almost always differ there.
+    if (NameKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
     const std::string_view core = coreOf(rows[i]);
     if (EqualIgnoringCase(core, coreOf(rows[i + 1]))) {
       FindingItem place;

@@ -173,7 +173,7 @@ void DistrictList::Truncate(int32_t count) {
 
 void DistrictList::Clear() {
   // Swapped out, so that the memory of a large file is given back.
-  std::vector<DistrictRecord>().swap(records_);
+  decltype(records_)().swap(records_);
   std::vector<uint32_t>().swap(lines_);
 }
 

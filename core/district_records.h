@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/stored_text.h"
+#include "core/touched_allocator.h"
 #include "core/undo_history.h"
 
 namespace quorvin {
@@ -213,8 +214,9 @@ class DistrictList {
 
  private:
   static const DistrictRecord& EmptyRetainedRecord();
-  std::vector<DistrictRecord> records_;  // the lines that are not blank
-  std::vector<uint32_t> lines_;          // per line: 1 + index in records_, 0 = blank
+  // The lines that are not blank.
+  std::vector<DistrictRecord, TouchedAllocator<DistrictRecord>> records_;
+  std::vector<uint32_t> lines_;  // per line: 1 + index in records_, 0 = blank
 };
 
 // Everything the program keeps between commands. The main window owns one;

@@ -1,0 +1,43 @@
+#pragma once
+// An allocator for the large arrays of a big file: a large block is touched
+// by several cores as soon as it is taken, so that the system maps its pages
+// at once on all of them rather than one fault at a time on the core that
+// first writes each page.
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "core/parallel_parts.h"
+
+namespace quorvin {
+
+template <typename T>
+struct TouchedAllocator {
+  using value_type = T;
+  static constexpr size_t SmallestTouched = size_t{4} << 20;
+
+  TouchedAllocator() noexcept = default;
+  template <typename U>
+  TouchedAllocator(const TouchedAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const size_t bytes = n * sizeof(T);
+    auto* block = static_cast<unsigned char*>(::operator new(bytes));
+    if (bytes >= SmallestTouched) {
+      ForEachPart(bytes, SmallestTouched / 4, [block](size_t, size_t begin, size_t end) {
+        std::memset(block + begin, 0, end - begin);
+      });
+    }
+    return reinterpret_cast<T*>(block);
+  }
+  void deallocate(T* block, size_t) noexcept { ::operator delete(block); }
+
+  template <typename U>
+  friend bool operator==(const TouchedAllocator&, const TouchedAllocator<U>&) noexcept {
+    return true;
+  }
+};
+
+}  // namespace quorvin
