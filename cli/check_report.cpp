@@ -237,6 +237,35 @@ struct NameKey {
   bool Long() const { return (Words[5] & 0xFF) == Bytes + 1; }
 };
 
+// For a sink that reads only the text lines: the lines Duplicate makes, in
+// blocks of pairs shared among the cores and written in order, a round at a
+// time so that the blocks stay small.
+void AddPairLines(const std::string& sFileLabel, const EditorState& state,
+                  const std::vector<CompleteCheckPair>& pairs, FindingSink& sink) {
+  constexpr size_t Round = 16384;
+  constexpr size_t MinimumPart = 1024;
+  const std::string lead = sFileLabel + ": duplicate: ";
+  // Kept from round to round, so their memory is taken once.
+  std::vector<std::string> blocks;
+  for (size_t first = 0; first < pairs.size(); first += Round) {
+    const size_t n = std::min(Round, pairs.size() - first);
+    blocks.resize(PartCount(n, MinimumPart));
+    ForEachPart(n, MinimumPart, [&](size_t part, size_t begin, size_t end) {
+      std::string& out = blocks[part];
+      out.clear();
+      std::string line;
+      for (size_t k = first + begin; k < first + end; ++k) {
+        line.clear();
+        AppendCompleteCheckLine(line, state, pairs[k]);
+        out += lead;
+        AppendCodePageAsUtf8(out, line);
+        out += '\n';
+      }
+    });
+    for (const std::string& block : blocks) sink.ReportText(block);
+  }
+}
+
 // The district list shows one row per district line, sorted by name; names
 // that meet there once their markers are stripped are reported.
 void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
@@ -339,16 +368,19 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorStat
   AddDuplicatedNames(out, state);
 
   if (options.CrossCheck) {
-    const CompleteCheckResult check = CompleteVariationCheck(state);
-    report.Pairs = check.Pairs;
-    // Without a pair the check's only line says so; the summary already does.
-    if (check.Pairs > 0) {
-      for (size_t k = 0; k < check.Lines.size(); ++k) {
-        const CompleteCheckPair& where = check.Places[k];
-        out.Duplicate(CodePageToUtf8(check.Lines[k]),
-                      PlaceOf(state, where.FirstDistrict, where.FirstSlot),
+    // Without a pair the summary says so.
+    const std::vector<CompleteCheckPair> pairs = CompleteCheckPairs(state);
+    report.Pairs = static_cast<int32_t>(pairs.size());
+    if (sink.WantsFields()) {
+      std::string line;
+      for (const CompleteCheckPair& where : pairs) {
+        line.clear();
+        AppendCompleteCheckLine(line, state, where);
+        out.Duplicate(CodePageToUtf8(line), PlaceOf(state, where.FirstDistrict, where.FirstSlot),
                       PlaceOf(state, where.SecondDistrict, where.SecondSlot));
       }
+    } else {
+      AddPairLines(sFileLabel, state, pairs, sink);
     }
   }
   if (options.Similar) {

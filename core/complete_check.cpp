@@ -1,7 +1,9 @@
 #include "core/complete_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "core/code_page.h"
 #include "core/duplicates.h"
@@ -23,20 +25,32 @@ std::string_view EntryText(const EditorState& state, int32_t d, int32_t slot, st
   return upper;
 }
 
+// A hash of a variation's key as the duplicate rule compares it: trimmed,
+// in capitals. Keys of different hashes can never be duplicates.
+uint32_t TrimmedKeyHash(std::string_view key) {
+  uint32_t hash = 2166136261u;
+  for (const char c : TrimSpaces(key)) {
+    hash ^= static_cast<unsigned char>(UpperCaseFast(c));
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
 }  // namespace
 
-CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
+std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
   // Entry 0 holds nothing, as the sort works on entries 1..n. Slot 0 stands
   // for the district's name, which takes part as one of its own district's
   // variations, so a variation equal to any district's name is reported too.
-  std::vector<int32_t> districts;  // the district lines, in file order
-  std::vector<size_t> firstEntry;  // where each one's entries begin
+  // Entries go in district and slot order; firstEntry tells where each
+  // district line's begin.
+  const auto districtCount = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  std::vector<uint32_t> firstEntry(districtCount + 1, 0);
   size_t count = 0;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
     if (district.IsRetainedLine) continue;
-    districts.push_back(d);
-    firstEntry.push_back(count + 1);
+    firstEntry[static_cast<size_t>(d)] = static_cast<uint32_t>(count + 1);
     count += 1 + static_cast<size_t>(district.VariationCount());
   }
   const auto keyOf = [&state](int32_t d, int32_t slot) -> std::string_view {
@@ -44,25 +58,38 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
     return slot == 0 ? district.Name.View() : CoreFormOf(district.Variations[slot].Text).Core;
   };
   std::vector<SlotSortEntry> items(count + 1);
-  ForEachPart(districts.size(), 5000, [&](size_t, size_t begin, size_t end) {
+  ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
-      const int32_t d = districts[k];
-      size_t at = firstEntry[k];
-      items[at++] = SlotSortEntry{PackedKey::Of(state.District(d).Name), d, 0};
+      const auto d = static_cast<int32_t>(k + 1);
+      const DistrictRecord& district = state.District(d);
+      if (district.IsRetainedLine) continue;
+      size_t at = firstEntry[k + 1];
+      items[at++] = SlotSortEntry{PackedKey::Of(district.Name), d, 0};
       // Deleted slots go in as well; the duplicate rule never matches them.
-      for (int32_t v = 1; v <= state.District(d).VariationCount(); ++v) {
+      for (int32_t v = 1; v <= district.VariationCount(); ++v) {
         items[at++] = SlotSortEntry{PackedKey::Of(keyOf(d, v)), d, v};
       }
     }
   });
-  std::vector<int32_t>().swap(districts);
-  std::vector<size_t>().swap(firstEntry);
 
+  // The keys ranked first, so that the quicksort compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  const auto keyText = [&keyOf](const SlotSortEntry& entry) {
-    return keyOf(entry.District, entry.Slot);
-  };
-  ParallelQuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText}, 3);
+  RankSlotEntries(
+      items.data(), n,
+      [&keyOf](const SlotSortEntry& entry) { return keyOf(entry.District, entry.Slot); },
+      [&firstEntry](const SlotSortEntry& entry) {
+        return firstEntry[static_cast<size_t>(entry.District)] + static_cast<uint32_t>(entry.Slot);
+      });
+  std::vector<uint32_t>().swap(firstEntry);
+  // Words[1] then holds what the neighbour test needs of a variation's key:
+  // the hash of its core as the rule compares it.
+  ForEachPart(count, 20000, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin + 1; k <= end; ++k) {
+      SlotSortEntry& entry = items[k];
+      if (entry.Slot != 0) entry.Key.Words[1] = TrimmedKeyHash(keyOf(entry.District, entry.Slot));
+    }
+  });
+  ParallelQuickSortItems(items.data(), 1, n, RankLess{}, 5);
 
   // Neighbours compared in parts at once, the pairs put together in order.
   const size_t neighbours = n > 1 ? static_cast<size_t>(n) - 1 : 0;
@@ -74,9 +101,9 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
       const SlotSortEntry& a = items[i];
       const SlotSortEntry& b = items[i + 1];
       // A variation's key is its core form, which the rule compares trimmed:
-      // most neighbours differ within the packed bytes, with no need to look.
+      // most neighbours differ there, with no need to look at the texts.
       // A name's key is the whole name, markers included, so names are looked at.
-      if (a.Slot != 0 && b.Slot != 0 && !PackedKey::MayMatchTrimmed(a.Key, b.Key)) continue;
+      if (a.Slot != 0 && b.Slot != 0 && a.Key.Words[1] != b.Key.Words[1]) continue;
       if (IsDuplicateVariation(EntryText(state, a.District, a.Slot, upperA),
                                EntryText(state, b.District, b.Slot, upperB), a.District, b.District,
                                state.Districts)) {
@@ -84,32 +111,49 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
       }
     }
   });
-  // The lines are made once the entries are gone: the sort is what needs
-  // the memory.
   std::vector<SlotSortEntry>().swap(items);
 
-  CompleteCheckResult result;
+  std::vector<CompleteCheckPair> pairs;
+  size_t total = 0;
+  for (const std::vector<CompleteCheckPair>& found : parts) total += found.size();
+  pairs.reserve(total);
   for (const std::vector<CompleteCheckPair>& found : parts) {
-    result.Places.insert(result.Places.end(), found.begin(), found.end());
+    pairs.insert(pairs.end(), found.begin(), found.end());
   }
+  return pairs;
+}
+
+void AppendCompleteCheckLine(std::string& out, const EditorState& state,
+                             const CompleteCheckPair& pair) {
+  const StoredText& nameA = state.District(pair.FirstDistrict).Name;
+  const StoredText& nameB = state.District(pair.SecondDistrict).Name;
+  // Two districts of the same name count as one here.
+  out += nameA.View();
+  if (nameA == nameB) {
+    out += " contains a duplicate variation - ";
+  } else {
+    out += " and ";
+    out += nameB.View();
+    out += " both use the variation ";
+  }
+  const DistrictRecord& first = state.District(pair.FirstDistrict);
+  if (pair.FirstSlot != 0) {
+    out += first.Variations[pair.FirstSlot].Text.View();
+  } else {
+    for (const char c : first.Name.View()) out += UpperCaseFast(c);
+  }
+}
+
+CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
+  CompleteCheckResult result;
+  result.Places = CompleteCheckPairs(state);
   result.Pairs = static_cast<int32_t>(result.Places.size());
-  result.Lines.reserve(result.Places.size());
-  std::string upper;
-  for (const CompleteCheckPair& pair : result.Places) {
-    const StoredText& nameA = state.District(pair.FirstDistrict).Name;
-    const StoredText& nameB = state.District(pair.SecondDistrict).Name;
-    // Two districts of the same name count as one here.
-    std::string line(nameA.View());
-    if (nameA == nameB) {
-      line += " contains a duplicate variation - ";
-    } else {
-      line += " and ";
-      line += nameB;
-      line += " both use the variation ";
+  result.Lines.resize(result.Places.size());
+  ForEachPart(result.Places.size(), 4096, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      AppendCompleteCheckLine(result.Lines[k], state, result.Places[k]);
     }
-    line += EntryText(state, pair.FirstDistrict, pair.FirstSlot, upper);
-    result.Lines.push_back(std::move(line));
-  }
+  });
   if (result.Pairs == 0) {
     result.Lines.emplace_back("No duplicates found");
   }

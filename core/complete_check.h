@@ -27,6 +27,11 @@ struct CompleteCheckResult {
 // Every district's name and every variation in one list, sorted by core form,
 // neighbours compared by the duplicate rule.
 CompleteCheckResult CompleteVariationCheck(const EditorState& state);
+// The same check's pairs alone, in the order of its lines.
+std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state);
+// Appends the line of a pair to out, in the file's code page.
+void AppendCompleteCheckLine(std::string& out, const EditorState& state,
+                             const CompleteCheckPair& pair);
 
 // "07 Mar 2003".
 std::string FormatReportDate(int year, int month, int day);

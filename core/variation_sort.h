@@ -4,14 +4,20 @@
 // pivot, over entries that are small and compare mostly without touching
 // the texts.
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/code_page.h"
+#include "core/parallel_parts.h"
 
 namespace quorvin {
 
@@ -145,6 +151,36 @@ void QuickSortItems(Item* items, int32_t Low, int32_t High, const Less& less) {
   }
 }
 
+// Runs first on a thread of its own and second here, and returns once both
+// have ended; an exception of either (running out of memory) is thrown again
+// here. A thread the system will not give: first runs here too.
+template <typename First, typename Second>
+void RunBoth(const First& first, const Second& second) {
+  std::exception_ptr firstFailure;
+  const auto runFirst = [&] {
+    try {
+      first();
+    } catch (...) {
+      firstFailure = std::current_exception();
+    }
+  };
+  std::thread thread;
+  try {
+    thread = std::thread(runFirst);
+  } catch (const std::system_error&) {
+    runFirst();
+  }
+  std::exception_ptr secondFailure;
+  try {
+    second();
+  } catch (...) {
+    secondFailure = std::current_exception();
+  }
+  if (thread.joinable()) thread.join();
+  if (firstFailure) std::rethrow_exception(firstFailure);
+  if (secondFailure) std::rethrow_exception(secondFailure);
+}
+
 // The same sort, the two parts of the first partitions sorted on threads of
 // their own (2^depth at most): as the parts are disjoint, the order comes out
 // the same as QuickSortItems gives.
@@ -158,26 +194,241 @@ void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& 
   int32_t i = 0;
   int32_t j = 0;
   PartitionItems(items, Low, High, less, i, j);
-  std::exception_ptr failure;
-  std::thread left;
-  if (Low < j) {
-    const auto sortLeft = [&] {
-      try {
-        ParallelQuickSortItems(items, Low, j, less, depth - 1);
-      } catch (...) {
-        failure = std::current_exception();
+  const auto sortLeft = [&] {
+    if (Low < j) ParallelQuickSortItems(items, Low, j, less, depth - 1);
+  };
+  const auto sortRight = [&] {
+    if (i < High) ParallelQuickSortItems(items, i, High, less, depth - 1);
+  };
+  RunBoth(sortLeft, sortRight);
+}
+
+// Puts each of items[low..high] at the index position(item) gives, when those
+// are exactly low..high once each. The range is halved by position, the
+// halves moved on threads of their own (2^depth at most), until a part is
+// small enough for the cache; there each item goes straight to its place.
+template <typename Item, typename Position>
+void MoveToPositions(Item* items, uint32_t low, uint32_t high, const Position& position,
+                     int depth) {
+  constexpr uint32_t CacheSized = 16384;
+  if (high <= low) return;
+  if (high - low < CacheSized) {
+    for (uint32_t k = low; k <= high; ++k) {
+      // Each swap puts one item where it belongs.
+      for (uint32_t to = position(items[k]); to != k; to = position(items[k])) {
+        std::swap(items[k], items[to]);
       }
-    };
-    // A thread the system will not give: the left part is sorted here.
-    try {
-      left = std::thread(sortLeft);
-    } catch (const std::system_error&) {
-      sortLeft();
+    }
+    return;
+  }
+  const uint32_t middle = low + (high - low) / 2;
+  std::partition(items + low, items + high + 1,
+                 [&](const Item& x) { return position(x) <= middle; });
+  const auto moveLow = [&] { MoveToPositions(items, low, middle, position, depth - 1); };
+  const auto moveHigh = [&] { MoveToPositions(items, middle + 1, high, position, depth - 1); };
+  if (depth > 0) {
+    RunBoth(moveLow, moveHigh);
+  } else {
+    moveLow();
+    moveHigh();
+  }
+}
+
+// Byte b (0..11) of a packed key, as its words order it: bytes 0..10 of the
+// key, then its length.
+inline uint32_t PackedByte(const PackedKey& key, int b) {
+  return (key.Words[b / 4] >> (24 - 8 * (b % 4))) & 0xFF;
+}
+
+// Puts [first, last) in order of byte b of their keys, in place, given how
+// many entries hold each value (counts); ends[v] tells where value v's entries
+// end.
+inline void SpreadByByte(SlotSortEntry* first, int b, const size_t (&counts)[256],
+                         size_t (&ends)[256]) {
+  size_t heads[256];
+  size_t at = 0;
+  for (int v = 0; v < 256; ++v) {
+    heads[v] = at;
+    at += counts[v];
+    ends[v] = at;
+  }
+  // Each entry taken out is carried to its bucket, and the one it displaces on.
+  for (uint32_t v = 0; v < 256; ++v) {
+    while (heads[v] < ends[v]) {
+      SlotSortEntry item = first[heads[v]];
+      for (uint32_t to = PackedByte(item.Key, b); to != v; to = PackedByte(item.Key, b)) {
+        std::swap(item, first[heads[to]++]);
+      }
+      first[heads[v]++] = item;
     }
   }
-  if (i < High) ParallelQuickSortItems(items, i, High, less, depth - 1);
-  if (left.joinable()) left.join();
-  if (failure) std::rethrow_exception(failure);
+}
+
+// Sorts [first, last) by packed key, from byte b on (the bytes before it
+// being equal), the order among equal keys left as it comes: into buckets by
+// the byte's value, each bucket the same way from the next byte.
+inline void RadixSortPacked(SlotSortEntry* first, SlotSortEntry* last, int b) {
+  constexpr ptrdiff_t SmallestSpread = 128;
+  if (b >= 12) return;  // every byte equal: equal keys
+  if (last - first < SmallestSpread) {
+    std::sort(first, last, [](const SlotSortEntry& x, const SlotSortEntry& y) {
+      return PackedKey::Compare(x.Key, y.Key) < 0;
+    });
+    return;
+  }
+  size_t counts[256] = {};
+  for (const SlotSortEntry* item = first; item != last; ++item) {
+    ++counts[PackedByte(item->Key, b)];
+  }
+  size_t ends[256];
+  SpreadByByte(first, b, counts, ends);
+  for (int v = 0; v < 256; ++v) {
+    if (counts[v] > 1) RadixSortPacked(first + ends[v] - counts[v], first + ends[v], b + 1);
+  }
+}
+
+// The same on threads: spread by the first byte here, the buckets then
+// sorted on the threads, the largest first.
+inline void SortPackedOnThreads(SlotSortEntry* first, SlotSortEntry* last, size_t minimumPart) {
+  const auto count = static_cast<size_t>(last - first);
+  const size_t workers = PartCount(count, minimumPart);
+  if (workers == 1) {
+    RadixSortPacked(first, last, 0);
+    return;
+  }
+  std::vector<std::array<size_t, 256>> partCounts(workers);
+  ForEachPart(count, minimumPart, [&](size_t part, size_t begin, size_t end) {
+    std::array<size_t, 256>& mine = partCounts[part];
+    mine.fill(0);
+    for (size_t k = begin; k < end; ++k) ++mine[PackedByte(first[k].Key, 0)];
+  });
+  size_t counts[256] = {};
+  for (const std::array<size_t, 256>& part : partCounts) {
+    for (int v = 0; v < 256; ++v) counts[v] += part[static_cast<size_t>(v)];
+  }
+  size_t ends[256];
+  SpreadByByte(first, 0, counts, ends);
+  std::array<uint32_t, 256> order;
+  for (uint32_t v = 0; v < 256; ++v) order[v] = v;
+  std::sort(order.begin(), order.end(),
+            [&counts](uint32_t x, uint32_t y) { return counts[x] > counts[y]; });
+  std::atomic<size_t> next{0};
+  ForEachPart(workers, 1, [&](size_t, size_t, size_t) {
+    for (size_t k = next++; k < order.size(); k = next++) {
+      const uint32_t v = order[k];
+      if (counts[v] > 1) RadixSortPacked(first + ends[v] - counts[v], first + ends[v], 1);
+    }
+  });
+}
+
+// How the ranking shares its work: threads of the sorts (2^Depth at most), and
+// the smallest run of entries a thread ranks alone.
+struct RankParts {
+  int Depth = 5;
+  size_t MinimumPart = 20000;
+};
+
+// The rank of an entry once RankSlotEntries has replaced its packed key.
+inline uint32_t RankOf(const SlotSortEntry& entry) { return entry.Key.Words[0]; }
+
+// Less on ranks: answers every question as SlotEntryLess on the keys did, so
+// the quicksort moves the entries exactly as it would on the keys, without
+// ever looking at a text.
+struct RankLess {
+  bool operator()(const SlotSortEntry& a, const SlotSortEntry& b) const {
+    return RankOf(a) < RankOf(b);
+  }
+};
+
+// Replaces the packed keys of items[1..n], given in file order (the entry at
+// index k has position(entry) == k), by ranks: RankOf orders the entries as
+// SlotEntryLess on their keys does, and is equal exactly for equal keys;
+// Words[1] holds the position and Words[2] is 0. On return the entries stand
+// in file order again. keyText(entry) gives the key's text, from the entry's District and
+// Slot only; it is asked only where the packed words of two keys are equal
+// and long, about once for each such entry.
+template <typename KeyText, typename Position>
+void RankSlotEntries(SlotSortEntry* items, int32_t n, const KeyText& keyText,
+                     const Position& position, const RankParts& work = {}) {
+  if (n <= 0) return;
+  const auto last = static_cast<uint32_t>(n);
+  SortPackedOnThreads(items + 1, items + last + 1, work.MinimumPart);
+
+  // Runs of equal packed words, shared among the threads whole: part p ranks
+  // the runs that start in starts[p]..starts[p + 1] - 1, from rank 0 up.
+  const size_t parts = PartCount(last, work.MinimumPart);
+  std::vector<uint32_t> starts(parts + 1, last + 1);
+  for (size_t p = 0; p < parts; ++p) {
+    uint32_t start = static_cast<uint32_t>(1 + uint64_t{last} * p / parts);
+    while (start > 1 && start <= last &&
+           PackedKey::Compare(items[start - 1].Key, items[start].Key) == 0) {
+      ++start;
+    }
+    starts[p] = std::max(start, p > 0 ? starts[p - 1] : uint32_t{1});
+  }
+  std::vector<uint32_t> distinct(parts, 0);
+  ForEachPart(parts, 1, [&](size_t, size_t firstPart, size_t endPart) {
+    // Where the texts decide: the run's keys, each fetched once, sorted in
+    // here. A longer run is sorted in place, fetching the texts as it goes.
+    constexpr size_t MostTextsHeld = 4096;
+    struct Text {
+      std::string_view Key;
+      uint32_t Index = 0;
+    };
+    std::vector<Text> texts;
+    const auto textLess = [](const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); };
+    const auto entryLess = [&keyText](const SlotSortEntry& a, const SlotSortEntry& b) {
+      return LongKeyLess(keyText(a), keyText(b));
+    };
+    for (size_t p = firstPart; p < endPart; ++p) {
+      uint32_t rank = 0;
+      uint32_t i = starts[p];
+      while (i < starts[p + 1]) {
+        const PackedKey key = items[i].Key;
+        uint32_t j = i + 1;
+        while (j <= last && PackedKey::Compare(items[j].Key, key) == 0) ++j;
+        const bool isLong = (key.Words[2] & 0xFF) == PackedKey::Bytes + 1;
+        if (!isLong || j - i == 1) {
+          for (uint32_t k = i; k < j; ++k) items[k].Key.Words[0] = rank;
+          ++rank;
+        } else if (j - i <= MostTextsHeld) {
+          texts.clear();
+          for (uint32_t k = i; k < j; ++k) texts.push_back(Text{keyText(items[k]), k});
+          std::sort(texts.begin(), texts.end(), textLess);
+          for (size_t t = 0; t < texts.size(); ++t) {
+            if (t > 0 && textLess(texts[t - 1], texts[t])) ++rank;
+            items[texts[t].Index].Key.Words[0] = rank;
+          }
+          ++rank;
+        } else {
+          std::sort(items + i, items + j, entryLess);
+          for (uint32_t k = i; k < j; ++k) {
+            if (k > i && entryLess(items[k - 1], items[k])) ++rank;
+            items[k].Key.Words[0] = rank;
+          }
+          ++rank;
+        }
+        i = j;
+      }
+      distinct[p] = rank;
+    }
+  });
+  // Each part's ranks follow those of the parts before it; the position goes
+  // in Words[1] for the move back.
+  std::vector<uint32_t> base(parts, 0);
+  for (size_t p = 1; p < parts; ++p) base[p] = base[p - 1] + distinct[p - 1];
+  ForEachPart(parts, 1, [&](size_t, size_t firstPart, size_t endPart) {
+    for (size_t p = firstPart; p < endPart; ++p) {
+      for (uint32_t k = starts[p]; k < starts[p + 1]; ++k) {
+        SlotSortEntry& entry = items[k];
+        entry.Key.Words[0] += base[p];
+        entry.Key.Words[1] = static_cast<uint32_t>(position(entry));
+        entry.Key.Words[2] = 0;
+      }
+    }
+  });
+  MoveToPositions(
+      items, 1, last, [](const SlotSortEntry& entry) { return entry.Key.Words[1]; }, work.Depth);
 }
 
 }  // namespace quorvin

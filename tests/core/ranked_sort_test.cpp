@@ -1,0 +1,259 @@
+// The ranked sort of the check across the whole file: ranking the keys first
+// and sorting by rank must move the entries exactly as the quicksort on the
+// keys does, since the order among equal keys is what the scans report.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/code_page.h"
+#include "core/complete_check.h"
+#include "core/district_file.h"
+#include "core/duplicates.h"
+#include "core/variation_rules.h"
+#include "core/variation_sort.h"
+#include "tests/core_support/district_file_generator.h"
+
+namespace quorvin {
+namespace {
+
+struct KeysCase {
+  const char* Name;
+  std::function<std::vector<std::string>(std::mt19937&)> Keys;
+};
+
+std::string RandomText(std::mt19937& random, std::string_view alphabet, size_t shortest,
+                       size_t longest) {
+  std::string text(shortest + random() % (longest - shortest + 1), ' ');
+  for (char& c : text) c = alphabet[random() % alphabet.size()];
+  return text;
+}
+
+std::vector<std::string> Repeat(size_t count, const std::function<std::string(size_t)>& make) {
+  std::vector<std::string> keys;
+  for (size_t k = 0; k < count; ++k) keys.push_back(make(k));
+  return keys;
+}
+
+const std::vector<KeysCase>& KeysCases() {
+  static const std::vector<KeysCase> cases = {
+      {"FewLettersEveryLength",
+       [](std::mt19937& random) {
+         return Repeat(3000, [&](size_t) { return RandomText(random, "aAbB ", 0, 16); });
+       }},
+      // Every key shares its packed bytes: only the texts order them, in runs
+      // held in the scratch and in one run too long for it.
+      {"SharedElevenBytePrefix",
+       [](std::mt19937& random) {
+         return Repeat(9000,
+                       [&](size_t) { return "Bromterstead" + RandomText(random, "aAB ", 0, 4); });
+       }},
+      {"OneLongKeyMany",
+       [](std::mt19937&) {
+         return Repeat(6000, [](size_t) { return std::string("Smithton upon Sea"); });
+       }},
+      {"OneShortKeyMany",
+       [](std::mt19937&) { return Repeat(6000, [](size_t) { return std::string("Ash"); }); }},
+      // Spaces kept before a suffix, around the packed length.
+      {"TrailingSpaces",
+       [](std::mt19937& random) {
+         const std::vector<std::string> stems = {"Smith",       "SMITH",       "Smithtonbury",
+                                                 "smithtonbur", "Smithtonbur", ""};
+         return Repeat(4000, [&](size_t) {
+           return stems[random() % stems.size()] + std::string(random() % 4, ' ');
+         });
+       }},
+      // Bytes at both ends of the order, deleted slots and code-page capitals.
+      {"ExtremeBytes",
+       [](std::mt19937& random) {
+         return Repeat(5000, [&](size_t k) {
+           if (k % 7 == 0) return std::string(DeletedSlotText);
+           return RandomText(random, std::string_view("\0\x01\t \xff\xe9\xc9z", 9), 0, 14);
+         });
+       }},
+      // Enough entries for every thread and for the move back in halves.
+      {"LargeMixed",
+       [](std::mt19937& random) {
+         const std::vector<std::string> stems = {"Kingswin", "Bromterstead by Camwickhurst",
+                                                 "Ashby de la Zouch", "Brent", "Ab"};
+         return Repeat(70000, [&](size_t) {
+           std::string key = stems[random() % stems.size()];
+           if (random() % 2 == 0) key += RandomText(random, "eE s", 0, 3);
+           return key;
+         });
+       }},
+  };
+  return cases;
+}
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.Name; }
+
+// Entry k holds keys[k - 1] as district (k - 1) / 5 + 1, slot (k - 1) % 5,
+// as the check puts five entries of a district one after the other.
+std::vector<SlotSortEntry> EntriesOf(const std::vector<std::string>& keys) {
+  std::vector<SlotSortEntry> entries(keys.size() + 1);
+  for (size_t k = 1; k <= keys.size(); ++k) {
+    entries[k] = SlotSortEntry{PackedKey::Of(keys[k - 1]), static_cast<int32_t>((k - 1) / 5 + 1),
+                               static_cast<int32_t>((k - 1) % 5)};
+  }
+  return entries;
+}
+
+class RankedSortTest : public testing::TestWithParam<KeysCase> {};
+
+TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
+  std::mt19937 random(7);
+  const std::vector<std::string> keys = GetParam().Keys(random);
+  const auto n = static_cast<int32_t>(keys.size());
+  const auto positionOf = [](const SlotSortEntry& e) {
+    return static_cast<uint32_t>((e.District - 1) * 5 + e.Slot + 1);
+  };
+  const auto keyText = [&](const SlotSortEntry& e) {
+    return std::string_view(keys[positionOf(e) - 1]);
+  };
+  std::vector<SlotSortEntry> expected = EntriesOf(keys);
+  QuickSortItems(expected.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
+
+  const RankParts oneThread{0, std::numeric_limits<size_t>::max()};
+  const RankParts manyParts{3, 1};
+  for (const RankParts& work : {oneThread, manyParts}) {
+    SCOPED_TRACE(work.Depth == 0 ? "one thread" : "many parts");
+    std::vector<SlotSortEntry> ranked = EntriesOf(keys);
+    RankSlotEntries(ranked.data(), n, keyText, positionOf, work);
+    // Back in file order, each knowing its place.
+    for (int32_t k = 1; k <= n; ++k) {
+      ASSERT_EQ(positionOf(ranked[static_cast<size_t>(k)]), static_cast<uint32_t>(k));
+      ASSERT_EQ(ranked[static_cast<size_t>(k)].Key.Words[1], static_cast<uint32_t>(k));
+    }
+    std::vector<SlotSortEntry> parallel = ranked;
+    QuickSortItems(ranked.data(), 1, n, RankLess{});
+    ParallelQuickSortItems(parallel.data(), 1, n, RankLess{}, 3);
+    for (size_t k = 1; k <= keys.size(); ++k) {
+      ASSERT_EQ(positionOf(ranked[k]), positionOf(expected[k])) << "at " << k;
+      ASSERT_EQ(positionOf(parallel[k]), positionOf(expected[k])) << "on threads, at " << k;
+    }
+    // Neighbours share a rank exactly when their keys are equal in capitals.
+    for (size_t k = 1; k < keys.size(); ++k) {
+      const bool equalKeys = UpperCase(keyText(ranked[k])) == UpperCase(keyText(ranked[k + 1]));
+      ASSERT_EQ(RankOf(ranked[k]) == RankOf(ranked[k + 1]), equalKeys) << "at " << k;
+      ASSERT_LE(RankOf(ranked[k]), RankOf(ranked[k + 1])) << "at " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RankedSortTest, testing::ValuesIn(KeysCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The check as it ran before the ranks: the quicksort on the keys, then the
+// rule on every pair of neighbours.
+std::vector<CompleteCheckPair> PairsByKeySort(const EditorState& state) {
+  std::vector<SlotSortEntry> items(1);
+  const auto keyOf = [&state](int32_t d, int32_t slot) -> std::string_view {
+    const DistrictRecord& district = state.District(d);
+    return slot == 0 ? district.Name.View() : CoreFormOf(district.Variations[slot].Text).Core;
+  };
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+    if (state.District(d).IsRetainedLine) continue;
+    for (int32_t v = 0; v <= state.District(d).VariationCount(); ++v) {
+      items.push_back(SlotSortEntry{PackedKey::Of(keyOf(d, v)), d, v});
+    }
+  }
+  const auto keyText = [&keyOf](const SlotSortEntry& e) { return keyOf(e.District, e.Slot); };
+  const auto n = static_cast<int32_t>(items.size() - 1);
+  QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
+  const auto textOf = [&state](const SlotSortEntry& e) {
+    const DistrictRecord& district = state.District(e.District);
+    return e.Slot == 0 ? UpperCase(district.Name.View())
+                       : std::string(district.Variations[e.Slot].Text.View());
+  };
+  std::vector<CompleteCheckPair> pairs;
+  for (int32_t k = 1; k < n; ++k) {
+    const SlotSortEntry& a = items[static_cast<size_t>(k)];
+    const SlotSortEntry& b = items[static_cast<size_t>(k) + 1];
+    if (IsDuplicateVariation(textOf(a), textOf(b), a.District, b.District, state.Districts)) {
+      pairs.push_back(CompleteCheckPair{a.District, a.Slot, b.District, b.Slot});
+    }
+  }
+  return pairs;
+}
+
+class SilentFeedback : public ReadFeedback {
+ public:
+  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
+};
+
+EditorState Read(std::string bytes) {
+  EditorState state;
+  state.EditMode = ModeNoFile;
+  state.LowercaseWords = GeneratedLowercaseWords();
+  SilentFeedback feedback;
+  ReadDistrictBytes(state, std::move(bytes), feedback);
+  state.EditMode = ModeFileOpen;
+  return state;
+}
+
+std::vector<std::string> Describe(const std::vector<CompleteCheckPair>& pairs) {
+  std::vector<std::string> lines;
+  for (const CompleteCheckPair& p : pairs) {
+    lines.push_back(std::to_string(p.FirstDistrict) + "." + std::to_string(p.FirstSlot) + "-" +
+                    std::to_string(p.SecondDistrict) + "." + std::to_string(p.SecondSlot));
+  }
+  return lines;
+}
+
+TEST(RankedCompleteCheck, FindsThePairsTheKeySortFinds) {
+  // Names equal to variations, spaces kept before suffixes (within a district
+  // and across two), suffixes and dates,
+  // deleted slots, long shared prefixes and one district repeated.
+  const std::string Fields = "+Lancs++1837+1+9999+5+1+";
+  std::string handMade;
+  const char* const lines[] = {
+      "Smithton|Smithton |Smithton %Lancs|SMITHTON|!Smithton",
+      "Bromterstead by Camwickhurst|Bromterstead by Camwickhurst |bromterstead by camwickhurst",
+      "Bromterstead by Camwick|Bromterstead by Camwickhurst%Lancs|Bromterstead",
+      "Smithton|smithton|%Smithton|Smith ton",
+      "Ashby|Ashby  |ashby|Ashbie|Ashby|Smithton",
+      "Dalby|Kirkby|Dalbie %Lancs|Dalbie",
+      "Elton|Kirkby !x",
+  };
+  for (const char* line : lines) {
+    std::string text(line);
+    const size_t bar = text.find('|');
+    handMade += text.substr(0, bar) + Fields + text.substr(bar) + "\r\n";
+  }
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"HandMade", handMade},
+      {"Generated300", GenerateDistrictFile(300, 3)},
+      {"Generated6000", GenerateDistrictFile(6000, 20240601)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorState state = Read(c.Bytes);
+    // A deleted slot keeps its place among the entries.
+    state.DeleteVariation(1, 2);
+    const std::vector<CompleteCheckPair> expected = PairsByKeySort(state);
+    EXPECT_EQ(Describe(CompleteCheckPairs(state)), Describe(expected));
+    const CompleteCheckResult result = CompleteVariationCheck(state);
+    EXPECT_EQ(Describe(result.Places), Describe(expected));
+    ASSERT_EQ(result.Lines.size(), expected.empty() ? 1u : expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+      std::string line;
+      AppendCompleteCheckLine(line, state, expected[k]);
+      EXPECT_EQ(result.Lines[k], line);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvin
