@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "core/code_page.h"
@@ -25,16 +27,41 @@ std::string_view EntryText(const EditorState& state, int32_t d, int32_t slot, st
   return upper;
 }
 
-// A hash of a variation's key as the duplicate rule compares it: trimmed,
-// in capitals. Keys of different hashes can never be duplicates.
-uint32_t TrimmedKeyHash(std::string_view key) {
+// A hash of the core the duplicate rule compares for an entry's text:
+// trimmed, in capitals. Entries of different hashes are never duplicates.
+uint32_t ComparedCoreHash(std::string_view text) {
   uint32_t hash = 2166136261u;
-  for (const char c : TrimSpaces(key)) {
+  for (const char c : TrimSpaces(CoreFormOf(text).Core)) {
     hash ^= static_cast<unsigned char>(UpperCaseFast(c));
     hash *= 16777619u;
   }
   return hash;
 }
+
+// The entries of the check, taken from the system uncleared: the threads that
+// fill them touch their pages first, at once, instead of one thread clearing
+// them all beforehand.
+class EntryBuffer {
+ public:
+  explicit EntryBuffer(size_t count)
+      : entries_(std::allocator<SlotSortEntry>().allocate(count)), count_(count) {}
+  EntryBuffer(const EntryBuffer&) = delete;
+  EntryBuffer& operator=(const EntryBuffer&) = delete;
+  ~EntryBuffer() { Release(); }
+
+  SlotSortEntry* data() { return entries_; }
+  SlotSortEntry& operator[](size_t k) { return entries_[k]; }
+  // Each entry is made once, by this.
+  void Make(size_t k, const SlotSortEntry& entry) { new (entries_ + k) SlotSortEntry(entry); }
+  void Release() {
+    if (entries_ != nullptr) std::allocator<SlotSortEntry>().deallocate(entries_, count_);
+    entries_ = nullptr;
+  }
+
+ private:
+  SlotSortEntry* entries_;
+  size_t count_;
+};
 
 }  // namespace
 
@@ -57,17 +84,18 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
     const DistrictRecord& district = state.District(d);
     return slot == 0 ? district.Name.View() : CoreFormOf(district.Variations[slot].Text).Core;
   };
-  std::vector<SlotSortEntry> items(count + 1);
+  EntryBuffer items(count + 1);
+  items.Make(0, SlotSortEntry{});
   ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       const auto d = static_cast<int32_t>(k + 1);
       const DistrictRecord& district = state.District(d);
       if (district.IsRetainedLine) continue;
       size_t at = firstEntry[k + 1];
-      items[at++] = SlotSortEntry{PackedKey::Of(district.Name), d, 0};
+      items.Make(at++, SlotSortEntry{PackedKey::Of(district.Name), d, 0});
       // Deleted slots go in as well; the duplicate rule never matches them.
       for (int32_t v = 1; v <= district.VariationCount(); ++v) {
-        items[at++] = SlotSortEntry{PackedKey::Of(keyOf(d, v)), d, v};
+        items.Make(at++, SlotSortEntry{PackedKey::Of(keyOf(d, v)), d, v});
       }
     }
   });
@@ -81,12 +109,13 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
         return firstEntry[static_cast<size_t>(entry.District)] + static_cast<uint32_t>(entry.Slot);
       });
   std::vector<uint32_t>().swap(firstEntry);
-  // Words[1] then holds what the neighbour test needs of a variation's key:
-  // the hash of its core as the rule compares it.
+  // Words[1] then holds what the neighbour test needs of an entry: the hash
+  // of its core as the rule compares it, from the text the rule is given.
   ForEachPart(count, 20000, [&](size_t, size_t begin, size_t end) {
+    std::string upper;
     for (size_t k = begin + 1; k <= end; ++k) {
       SlotSortEntry& entry = items[k];
-      if (entry.Slot != 0) entry.Key.Words[1] = TrimmedKeyHash(keyOf(entry.District, entry.Slot));
+      entry.Key.Words[1] = ComparedCoreHash(EntryText(state, entry.District, entry.Slot, upper));
     }
   });
   ParallelQuickSortItems(items.data(), 1, n, RankLess{}, 5);
@@ -100,10 +129,9 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
     for (size_t i = begin + 1; i <= end; ++i) {
       const SlotSortEntry& a = items[i];
       const SlotSortEntry& b = items[i + 1];
-      // A variation's key is its core form, which the rule compares trimmed:
-      // most neighbours differ there, with no need to look at the texts.
-      // A name's key is the whole name, markers included, so names are looked at.
-      if (a.Slot != 0 && b.Slot != 0 && a.Key.Words[1] != b.Key.Words[1]) continue;
+      // Most neighbours differ in the cores the rule compares, with no need
+      // to look at the texts.
+      if (a.Key.Words[1] != b.Key.Words[1]) continue;
       if (IsDuplicateVariation(EntryText(state, a.District, a.Slot, upperA),
                                EntryText(state, b.District, b.Slot, upperB), a.District, b.District,
                                state.Districts)) {
@@ -111,7 +139,7 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
       }
     }
   });
-  std::vector<SlotSortEntry>().swap(items);
+  items.Release();
 
   std::vector<CompleteCheckPair> pairs;
   size_t total = 0;
