@@ -38,29 +38,73 @@ uint32_t ComparedCoreHash(std::string_view text) {
   return hash;
 }
 
+// An entry of the check: the packed key of a district's name (its slot 0)
+// or of a variation, and its position in district and slot order. Once
+// ranked, Key.Words[0] holds the rank and Words[1] the hash of the compared
+// core. 16 bytes, as a large file has millions.
+struct CrossEntry {
+  PackedKey Key;
+  uint32_t Position = 0;
+};
+static_assert(sizeof(CrossEntry) == 16);
+
 // The entries of the check, taken from the system uncleared: the threads that
 // fill them touch their pages first, at once, instead of one thread clearing
 // them all beforehand.
 class EntryBuffer {
  public:
   explicit EntryBuffer(size_t count)
-      : entries_(std::allocator<SlotSortEntry>().allocate(count)), count_(count) {}
+      : entries_(std::allocator<CrossEntry>().allocate(count)), count_(count) {}
   EntryBuffer(const EntryBuffer&) = delete;
   EntryBuffer& operator=(const EntryBuffer&) = delete;
   ~EntryBuffer() { Release(); }
 
-  SlotSortEntry* data() { return entries_; }
-  SlotSortEntry& operator[](size_t k) { return entries_[k]; }
+  CrossEntry* data() { return entries_; }
+  CrossEntry& operator[](size_t k) { return entries_[k]; }
   // Each entry is made once, by this.
-  void Make(size_t k, const SlotSortEntry& entry) { new (entries_ + k) SlotSortEntry(entry); }
+  void Make(size_t k, const CrossEntry& entry) { new (entries_ + k) CrossEntry(entry); }
   void Release() {
-    if (entries_ != nullptr) std::allocator<SlotSortEntry>().deallocate(entries_, count_);
+    if (entries_ != nullptr) std::allocator<CrossEntry>().deallocate(entries_, count_);
     entries_ = nullptr;
   }
 
  private:
-  SlotSortEntry* entries_;
+  CrossEntry* entries_;
   size_t count_;
+};
+
+struct EntryPlace {
+  int32_t District = 0;
+  int32_t Slot = 0;  // 0 for the name
+};
+
+// Where the entries of each district line stand: its name at First(d), its
+// slots after it. A retained line has none and gets the next line's first
+// position, so that the positions never decrease and a position's line is
+// found by halving.
+class EntryPlaces {
+ public:
+  explicit EntryPlaces(const EditorState& state)
+      : first_(static_cast<size_t>(std::max(0, state.DistrictCount())) + 2, 0) {
+    uint32_t next = 1;
+    for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+      first_[static_cast<size_t>(d)] = next;
+      const DistrictRecord& district = state.District(d);
+      if (!district.IsRetainedLine) next += 1 + static_cast<uint32_t>(district.VariationCount());
+    }
+    first_.back() = next;
+  }
+  size_t Count() const { return first_.back() - 1; }
+  uint32_t First(int32_t d) const { return first_[static_cast<size_t>(d)]; }
+  // The district line and slot at a position of 1..Count().
+  EntryPlace At(uint32_t position) const {
+    const auto d = static_cast<int32_t>(
+        std::upper_bound(first_.begin() + 1, first_.end() - 1, position) - first_.begin() - 1);
+    return {d, static_cast<int32_t>(position - First(d))};
+  }
+
+ private:
+  std::vector<uint32_t> first_;  // by line number; the last one past every entry
 };
 
 }  // namespace
@@ -69,53 +113,52 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
   // Entry 0 holds nothing, as the sort works on entries 1..n. Slot 0 stands
   // for the district's name, which takes part as one of its own district's
   // variations, so a variation equal to any district's name is reported too.
-  // Entries go in district and slot order; firstEntry tells where each
-  // district line's begin.
+  const EntryPlaces places(state);
+  const size_t count = places.Count();
   const auto districtCount = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  std::vector<uint32_t> firstEntry(districtCount + 1, 0);
-  size_t count = 0;
-  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
-    const DistrictRecord& district = state.District(d);
-    if (district.IsRetainedLine) continue;
-    firstEntry[static_cast<size_t>(d)] = static_cast<uint32_t>(count + 1);
-    count += 1 + static_cast<size_t>(district.VariationCount());
-  }
   const auto keyOf = [&state](int32_t d, int32_t slot) -> std::string_view {
     const DistrictRecord& district = state.District(d);
     return slot == 0 ? district.Name.View() : CoreFormOf(district.Variations[slot].Text).Core;
   };
   EntryBuffer items(count + 1);
-  items.Make(0, SlotSortEntry{});
+  items.Make(0, CrossEntry{});
   ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       const auto d = static_cast<int32_t>(k + 1);
       const DistrictRecord& district = state.District(d);
       if (district.IsRetainedLine) continue;
-      size_t at = firstEntry[k + 1];
-      items.Make(at++, SlotSortEntry{PackedKey::Of(district.Name), d, 0});
+      uint32_t at = places.First(d);
+      items.Make(at, CrossEntry{PackedKey::Of(district.Name), at});
       // Deleted slots go in as well; the duplicate rule never matches them.
       for (int32_t v = 1; v <= district.VariationCount(); ++v) {
-        items.Make(at++, SlotSortEntry{PackedKey::Of(keyOf(d, v)), d, v});
+        ++at;
+        items.Make(at, CrossEntry{PackedKey::Of(keyOf(d, v)), at});
       }
     }
   });
 
   // The keys ranked first, so that the quicksort compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  RankSlotEntries(
+  RankEntries(
       items.data(), n,
-      [&keyOf](const SlotSortEntry& entry) { return keyOf(entry.District, entry.Slot); },
-      [&firstEntry](const SlotSortEntry& entry) {
-        return firstEntry[static_cast<size_t>(entry.District)] + static_cast<uint32_t>(entry.Slot);
-      });
-  std::vector<uint32_t>().swap(firstEntry);
+      [&](const CrossEntry& entry) {
+        const EntryPlace place = places.At(entry.Position);
+        return keyOf(place.District, place.Slot);
+      },
+      [](const CrossEntry& entry) { return entry.Position; });
   // Words[1] then holds what the neighbour test needs of an entry: the hash
   // of its core as the rule compares it, from the text the rule is given.
-  ForEachPart(count, 20000, [&](size_t, size_t begin, size_t end) {
+  ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
     std::string upper;
-    for (size_t k = begin + 1; k <= end; ++k) {
-      SlotSortEntry& entry = items[k];
-      entry.Key.Words[1] = ComparedCoreHash(EntryText(state, entry.District, entry.Slot, upper));
+    for (size_t k = begin; k < end; ++k) {
+      const auto d = static_cast<int32_t>(k + 1);
+      const DistrictRecord& district = state.District(d);
+      if (district.IsRetainedLine) continue;
+      const uint32_t first = places.First(d);
+      for (int32_t v = 0; v <= district.VariationCount(); ++v) {
+        items[first + static_cast<uint32_t>(v)].Key.Words[1] =
+            ComparedCoreHash(EntryText(state, d, v, upper));
+      }
     }
   });
   ParallelQuickSortItems(items.data(), 1, n, RankLess{}, 5);
@@ -127,15 +170,18 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
     std::string upperA;
     std::string upperB;
     for (size_t i = begin + 1; i <= end; ++i) {
-      const SlotSortEntry& a = items[i];
-      const SlotSortEntry& b = items[i + 1];
+      const CrossEntry& a = items[i];
+      const CrossEntry& b = items[i + 1];
       // Most neighbours differ in the cores the rule compares, with no need
       // to look at the texts.
       if (a.Key.Words[1] != b.Key.Words[1]) continue;
-      if (IsDuplicateVariation(EntryText(state, a.District, a.Slot, upperA),
-                               EntryText(state, b.District, b.Slot, upperB), a.District, b.District,
-                               state.Districts)) {
-        parts[part].push_back(CompleteCheckPair{a.District, a.Slot, b.District, b.Slot});
+      const EntryPlace first = places.At(a.Position);
+      const EntryPlace second = places.At(b.Position);
+      if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
+                               EntryText(state, second.District, second.Slot, upperB),
+                               first.District, second.District, state.Districts)) {
+        parts[part].push_back(
+            CompleteCheckPair{first.District, first.Slot, second.District, second.Slot});
       }
     }
   });

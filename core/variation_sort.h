@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -102,14 +103,10 @@ struct SlotEntryLess {
   }
 };
 
-// One partition step of the quicksort on items[Low..High] (High > Low): the
-// middle element is the pivot; afterwards Low..j and i..High remain to sort.
+// The loop of a partition step from i and j on.
 template <typename Item, typename Less>
-void PartitionItems(Item* items, int32_t Low, int32_t High, const Less& less, int32_t& i,
-                    int32_t& j) {
-  i = Low;
-  j = High;
-  const Item pivot = items[(static_cast<int64_t>(Low) + High) / 2];
+void PartitionItemsFrom(Item* items, int32_t Low, int32_t High, const Less& less, const Item& pivot,
+                        int32_t& i, int32_t& j) {
   while (i <= j) {
     while (less(items[i], pivot)) {
       ++i;
@@ -124,6 +121,17 @@ void PartitionItems(Item* items, int32_t Low, int32_t High, const Less& less, in
     ++i;
     --j;
   }
+}
+
+// One partition step of the quicksort on items[Low..High] (High > Low): the
+// middle element is the pivot; afterwards Low..j and i..High remain to sort.
+template <typename Item, typename Less>
+void PartitionItems(Item* items, int32_t Low, int32_t High, const Less& less, int32_t& i,
+                    int32_t& j) {
+  i = Low;
+  j = High;
+  const Item pivot = items[(static_cast<int64_t>(Low) + High) / 2];
+  PartitionItemsFrom(items, Low, High, less, pivot, i, j);
 }
 
 // Sorts items[Low..High] (entry 0 holds nothing) by less, moving whole
@@ -181,9 +189,155 @@ void RunBoth(const First& first, const Second& second) {
   if (secondFailure) std::rethrow_exception(secondFailure);
 }
 
+// The same partition step with its work shared among threads (parts of the
+// range, a few for each): the same swaps, the same i and j. The loop swaps the
+// k-th entry from the left that is not less than the pivot with the k-th from
+// the right that the pivot is not less than, as long as the first stands left
+// of the second; those pairs are disjoint, so they are found by counting and
+// swapped at once, and only the step where the two scans meet runs as it is.
+template <typename Item, typename Less>
+void PartitionItemsOnThreads(Item* items, int32_t Low, int32_t High, const Less& less, int32_t& i,
+                             int32_t& j, size_t parts) {
+  const Item pivot = items[(static_cast<int64_t>(Low) + High) / 2];
+  const auto stopsLeft = [&](int64_t p) { return !less(items[p], pivot); };
+  const auto stopsRight = [&](int64_t p) { return !less(pivot, items[p]); };
+  const int64_t size = static_cast<int64_t>(High) - Low + 1;
+  const auto chunks = static_cast<size_t>(std::min<int64_t>(size, std::max<int64_t>(1, parts)));
+  const auto chunkBegin = [&](size_t c) {
+    return Low + static_cast<int64_t>(static_cast<uint64_t>(size) * c / chunks);
+  };
+  // leftBefore[c]: the left stops before chunk c; rightFrom[c]: the right
+  // stops in chunk c and after it.
+  std::vector<int64_t> leftBefore(chunks + 1, 0);
+  std::vector<int64_t> rightFrom(chunks + 1, 0);
+  ForEachPart(chunks, 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t c = begin; c < end; ++c) {
+      int64_t lefts = 0;
+      int64_t rights = 0;
+      for (int64_t p = chunkBegin(c); p < chunkBegin(c + 1); ++p) {
+        lefts += stopsLeft(p) ? 1 : 0;
+        rights += stopsRight(p) ? 1 : 0;
+      }
+      leftBefore[c + 1] = lefts;
+      rightFrom[c] = rights;
+    }
+  });
+  for (size_t c = 0; c < chunks; ++c) leftBefore[c + 1] += leftBefore[c];
+  for (size_t c = chunks; c-- > 0;) rightFrom[c] += rightFrom[c + 1];
+  const int64_t totalLeft = leftBefore[chunks];
+  const int64_t totalRight = rightFrom[0];
+
+  // How many pairs are swapped before the scans meet: the most k such that k
+  // left stops stand at or before some x and k right stops after it.
+  int64_t swaps = 0;
+  size_t meet = 0;
+  while (meet <= chunks && leftBefore[meet] < rightFrom[meet]) ++meet;
+  if (meet > 0) {
+    int64_t f = leftBefore[meet - 1];
+    int64_t g = rightFrom[meet - 1];
+    // f: left stops at or before x; g: right stops after x. The first x
+    // where f reaches g gives the most (before it, f is smaller still).
+    for (int64_t x = chunkBegin(meet - 1); x < chunkBegin(meet); ++x) {
+      f += stopsLeft(x) ? 1 : 0;
+      g -= stopsRight(x) ? 1 : 0;
+      if (f >= g) {
+        swaps = g;
+        break;
+      }
+    }
+  }
+  // Where the k-th stop from the left and from the right stand (k from 0).
+  const auto leftAt = [&](int64_t k) {
+    size_t c = static_cast<size_t>(std::upper_bound(leftBefore.begin(), leftBefore.end(), k) -
+                                   leftBefore.begin() - 1);
+    int64_t seen = leftBefore[c];
+    int64_t p = chunkBegin(c);
+    for (;; ++p) {
+      if (stopsLeft(p) && seen++ == k) break;
+    }
+    return p;
+  };
+  const auto rightAt = [&](int64_t k) {
+    size_t c = static_cast<size_t>(std::partition_point(rightFrom.begin(), rightFrom.end() - 1,
+                                                        [k](int64_t from) { return from > k; }) -
+                                   rightFrom.begin() - 1);
+    int64_t seen = rightFrom[c + 1];
+    int64_t p = chunkBegin(c + 1) - 1;
+    for (;; --p) {
+      if (stopsRight(p) && seen++ == k) break;
+    }
+    return p;
+  };
+  constexpr int64_t None = -1;
+  // All found before any swap, as the swaps change what the counts saw.
+  const size_t pieces = static_cast<size_t>(std::min<int64_t>(swaps, static_cast<int64_t>(chunks)));
+  const auto pieceBegin = [&](size_t t) {
+    return static_cast<int64_t>(static_cast<uint64_t>(swaps) * t / pieces);
+  };
+  std::vector<int64_t> firstLeft(pieces);
+  std::vector<int64_t> firstRight(pieces);
+  ForEachPart(pieces, 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t t = begin; t < end; ++t) {
+      firstLeft[t] = leftAt(pieceBegin(t));
+      firstRight[t] = rightAt(pieceBegin(t));
+    }
+  });
+  const int64_t lastSwapLeft = swaps > 0 ? leftAt(swaps - 1) : None;
+  const int64_t lastSwapRight = swaps > 0 ? rightAt(swaps - 1) : None;
+  const int64_t nextLeft = swaps < totalLeft ? leftAt(swaps) : None;
+  const int64_t nextRight = swaps < totalRight ? rightAt(swaps) : None;
+  ForEachPart(pieces, 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t t = begin; t < end; ++t) {
+      int64_t l = firstLeft[t];
+      int64_t r = firstRight[t];
+      for (int64_t k = pieceBegin(t); k < pieceBegin(t + 1); ++k) {
+        std::swap(items[l], items[r]);
+        if (k + 1 == pieceBegin(t + 1)) break;
+        for (++l; !stopsLeft(l); ++l) {
+        }
+        for (--r; !stopsRight(r); --r) {
+        }
+      }
+    }
+  });
+
+  // Where the loop stands after those swaps, then its scans once more.
+  i = swaps > 0 ? static_cast<int32_t>(lastSwapLeft + 1) : Low;
+  j = swaps > 0 ? static_cast<int32_t>(lastSwapRight - 1) : High;
+  if (i > j) return;
+  if (i < High) {
+    // The first stop from i on: the next left stop, or the place of the last
+    // swap on the right, which now holds a left stop.
+    int64_t stop = nextLeft != None ? nextLeft : std::numeric_limits<int64_t>::max();
+    if (swaps > 0) stop = std::min(stop, lastSwapRight);
+    i = static_cast<int32_t>(std::min<int64_t>(stop, High));
+  } else {
+    while (less(items[i], pivot)) {
+      ++i;
+      if (i >= High) break;
+    }
+  }
+  if (j > Low) {
+    int64_t stop = nextRight != None ? nextRight : std::numeric_limits<int64_t>::min();
+    if (swaps > 0) stop = std::max(stop, lastSwapLeft);
+    j = static_cast<int32_t>(std::max<int64_t>(stop, Low));
+  } else {
+    while (less(pivot, items[j])) {
+      --j;
+      if (j <= Low) break;
+    }
+  }
+  if (i > j) return;
+  std::swap(items[i], items[j]);
+  ++i;
+  --j;
+  PartitionItemsFrom(items, Low, High, less, pivot, i, j);
+}
+
 // The same sort, the two parts of the first partitions sorted on threads of
 // their own (2^depth at most): as the parts are disjoint, the order comes out
-// the same as QuickSortItems gives.
+// the same as QuickSortItems gives. The largest partitions share their own
+// work among threads too.
 template <typename Item, typename Less>
 void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& less, int depth) {
   constexpr int64_t SmallestShared = 20000;
@@ -191,9 +345,15 @@ void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& 
     QuickSortItems(items, Low, High, less);
     return;
   }
+  constexpr int64_t SmallestSplit = 1 << 18;
   int32_t i = 0;
   int32_t j = 0;
-  PartitionItems(items, Low, High, less, i, j);
+  if (static_cast<int64_t>(High) - Low >= SmallestSplit) {
+    const size_t size = static_cast<size_t>(static_cast<int64_t>(High) - Low + 1);
+    PartitionItemsOnThreads(items, Low, High, less, i, j, 4 * PartCount(size, 1 << 16));
+  } else {
+    PartitionItems(items, Low, High, less, i, j);
+  }
   const auto sortLeft = [&] {
     if (Low < j) ParallelQuickSortItems(items, Low, j, less, depth - 1);
   };
@@ -243,8 +403,8 @@ inline uint32_t PackedByte(const PackedKey& key, int b) {
 // Puts [first, last) in order of byte b of their keys, in place, given how
 // many entries hold each value (counts); ends[v] tells where value v's entries
 // end.
-inline void SpreadByByte(SlotSortEntry* first, int b, const size_t (&counts)[256],
-                         size_t (&ends)[256]) {
+template <typename Entry>
+void SpreadByByte(Entry* first, int b, const size_t (&counts)[256], size_t (&ends)[256]) {
   size_t heads[256];
   size_t at = 0;
   for (int v = 0; v < 256; ++v) {
@@ -255,7 +415,7 @@ inline void SpreadByByte(SlotSortEntry* first, int b, const size_t (&counts)[256
   // Each entry taken out is carried to its bucket, and the one it displaces on.
   for (uint32_t v = 0; v < 256; ++v) {
     while (heads[v] < ends[v]) {
-      SlotSortEntry item = first[heads[v]];
+      Entry item = first[heads[v]];
       for (uint32_t to = PackedByte(item.Key, b); to != v; to = PackedByte(item.Key, b)) {
         std::swap(item, first[heads[to]++]);
       }
@@ -267,17 +427,17 @@ inline void SpreadByByte(SlotSortEntry* first, int b, const size_t (&counts)[256
 // Sorts [first, last) by packed key, from byte b on (the bytes before it
 // being equal), the order among equal keys left as it comes: into buckets by
 // the byte's value, each bucket the same way from the next byte.
-inline void RadixSortPacked(SlotSortEntry* first, SlotSortEntry* last, int b) {
+template <typename Entry>
+void RadixSortPacked(Entry* first, Entry* last, int b) {
   constexpr ptrdiff_t SmallestSpread = 128;
   if (b >= 12) return;  // every byte equal: equal keys
   if (last - first < SmallestSpread) {
-    std::sort(first, last, [](const SlotSortEntry& x, const SlotSortEntry& y) {
-      return PackedKey::Compare(x.Key, y.Key) < 0;
-    });
+    std::sort(first, last,
+              [](const Entry& x, const Entry& y) { return PackedKey::Compare(x.Key, y.Key) < 0; });
     return;
   }
   size_t counts[256] = {};
-  for (const SlotSortEntry* item = first; item != last; ++item) {
+  for (const Entry* item = first; item != last; ++item) {
     ++counts[PackedByte(item->Key, b)];
   }
   size_t ends[256];
@@ -289,7 +449,8 @@ inline void RadixSortPacked(SlotSortEntry* first, SlotSortEntry* last, int b) {
 
 // The same on threads: spread by the first byte here, the buckets then
 // sorted on the threads, the largest first.
-inline void SortPackedOnThreads(SlotSortEntry* first, SlotSortEntry* last, size_t minimumPart) {
+template <typename Entry>
+void SortPackedOnThreads(Entry* first, Entry* last, size_t minimumPart) {
   const auto count = static_cast<size_t>(last - first);
   const size_t workers = PartCount(count, minimumPart);
   if (workers == 1) {
@@ -328,28 +489,32 @@ struct RankParts {
   size_t MinimumPart = 20000;
 };
 
-// The rank of an entry once RankSlotEntries has replaced its packed key.
-inline uint32_t RankOf(const SlotSortEntry& entry) { return entry.Key.Words[0]; }
+// The rank of an entry once RankEntries has replaced its packed key.
+template <typename Entry>
+uint32_t RankOf(const Entry& entry) {
+  return entry.Key.Words[0];
+}
 
 // Less on ranks: answers every question as SlotEntryLess on the keys did, so
 // the quicksort moves the entries exactly as it would on the keys, without
 // ever looking at a text.
 struct RankLess {
-  bool operator()(const SlotSortEntry& a, const SlotSortEntry& b) const {
+  template <typename Entry>
+  bool operator()(const Entry& a, const Entry& b) const {
     return RankOf(a) < RankOf(b);
   }
 };
 
-// Replaces the packed keys of items[1..n], given in file order (the entry at
-// index k has position(entry) == k), by ranks: RankOf orders the entries as
-// SlotEntryLess on their keys does, and is equal exactly for equal keys;
-// Words[1] holds the position and Words[2] is 0. On return the entries stand
-// in file order again. keyText(entry) gives the key's text, from the entry's District and
-// Slot only; it is asked only where the packed words of two keys are equal
-// and long, about once for each such entry.
-template <typename KeyText, typename Position>
-void RankSlotEntries(SlotSortEntry* items, int32_t n, const KeyText& keyText,
-                     const Position& position, const RankParts& work = {}) {
+// Replaces the packed keys (Key) of items[1..n], given in file order (the
+// entry at index k has position(entry) == k), by ranks: RankOf orders the
+// entries as SlotEntryLess on their keys does, and is equal exactly for equal
+// keys; Words[1] holds the position and Words[2] is 0. On return the entries
+// stand in file order again. keyText(entry) gives the key's text without
+// looking at Key; it is asked only where the packed words of two keys are
+// equal and long, about once for each such entry.
+template <typename Entry, typename KeyText, typename Position>
+void RankEntries(Entry* items, int32_t n, const KeyText& keyText, const Position& position,
+                 const RankParts& work = {}) {
   if (n <= 0) return;
   const auto last = static_cast<uint32_t>(n);
   SortPackedOnThreads(items + 1, items + last + 1, work.MinimumPart);
@@ -377,7 +542,7 @@ void RankSlotEntries(SlotSortEntry* items, int32_t n, const KeyText& keyText,
     };
     std::vector<Text> texts;
     const auto textLess = [](const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); };
-    const auto entryLess = [&keyText](const SlotSortEntry& a, const SlotSortEntry& b) {
+    const auto entryLess = [&keyText](const Entry& a, const Entry& b) {
       return LongKeyLess(keyText(a), keyText(b));
     };
     for (size_t p = firstPart; p < endPart; ++p) {
@@ -420,7 +585,7 @@ void RankSlotEntries(SlotSortEntry* items, int32_t n, const KeyText& keyText,
   ForEachPart(parts, 1, [&](size_t, size_t firstPart, size_t endPart) {
     for (size_t p = firstPart; p < endPart; ++p) {
       for (uint32_t k = starts[p]; k < starts[p + 1]; ++k) {
-        SlotSortEntry& entry = items[k];
+        Entry& entry = items[k];
         entry.Key.Words[0] += base[p];
         entry.Key.Words[1] = static_cast<uint32_t>(position(entry));
         entry.Key.Words[2] = 0;
@@ -428,7 +593,7 @@ void RankSlotEntries(SlotSortEntry* items, int32_t n, const KeyText& keyText,
     }
   });
   MoveToPositions(
-      items, 1, last, [](const SlotSortEntry& entry) { return entry.Key.Words[1]; }, work.Depth);
+      items, 1, last, [](const Entry& entry) { return entry.Key.Words[1]; }, work.Depth);
 }
 
 }  // namespace quorvin

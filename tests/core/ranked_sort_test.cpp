@@ -126,7 +126,7 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
   for (const RankParts& work : {oneThread, manyParts}) {
     SCOPED_TRACE(work.Depth == 0 ? "one thread" : "many parts");
     std::vector<SlotSortEntry> ranked = EntriesOf(keys);
-    RankSlotEntries(ranked.data(), n, keyText, positionOf, work);
+    RankEntries(ranked.data(), n, keyText, positionOf, work);
     // Back in file order, each knowing its place.
     for (int32_t k = 1; k <= n; ++k) {
       ASSERT_EQ(positionOf(ranked[static_cast<size_t>(k)]), static_cast<uint32_t>(k));
@@ -252,6 +252,73 @@ TEST(RankedCompleteCheck, FindsThePairsTheKeySortFinds) {
       AppendCompleteCheckLine(line, state, expected[k]);
       EXPECT_EQ(result.Lines[k], line);
     }
+  }
+}
+
+}  // namespace
+}  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+// Values compared, identities carried: equal values show where each went.
+struct Tagged {
+  int32_t Value = 0;
+  int32_t Id = 0;
+  bool operator==(const Tagged& other) const { return Value == other.Value && Id == other.Id; }
+};
+const auto TaggedLess = [](const Tagged& a, const Tagged& b) { return a.Value < b.Value; };
+
+std::vector<Tagged> Shaped(const char* shape, int32_t size, std::mt19937& random) {
+  std::vector<Tagged> items(static_cast<size_t>(size));
+  for (int32_t k = 0; k < size; ++k) {
+    const std::string_view s(shape);
+    int32_t value = 0;
+    if (s == "random") value = static_cast<int32_t>(random() % 1000);
+    if (s == "fewValues") value = static_cast<int32_t>(random() % 3);
+    if (s == "allEqual") value = 5;
+    if (s == "ascending") value = k;
+    if (s == "descending") value = size - k;
+    if (s == "organPipe") value = std::min(k, size - k);
+    if (s == "nearlySorted") value = k + static_cast<int32_t>(random() % 3);
+    items[static_cast<size_t>(k)] = Tagged{value, k};
+  }
+  return items;
+}
+
+const char* const Shapes[] = {"random",     "fewValues", "allEqual",    "ascending",
+                              "descending", "organPipe", "nearlySorted"};
+
+TEST(PartitionOnThreads, SwapsAndStopsAsTheOneThreadPartition) {
+  std::mt19937 random(3);
+  for (const char* shape : Shapes) {
+    for (int32_t size = 2; size <= 90; size += (size < 12 ? 1 : 7)) {
+      for (size_t parts : {1u, 3u, 16u, 200u}) {
+        const std::vector<Tagged> items = Shaped(shape, size, random);
+        std::vector<Tagged> one = items;
+        std::vector<Tagged> shared = items;
+        int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
+        PartitionItems(one.data(), 0, size - 1, TaggedLess, i1, j1);
+        PartitionItemsOnThreads(shared.data(), 0, size - 1, TaggedLess, i2, j2, parts);
+        ASSERT_TRUE(one == shared) << shape << " size " << size << " parts " << parts;
+        ASSERT_EQ(std::make_pair(i1, j1), std::make_pair(i2, j2))
+            << shape << " size " << size << " parts " << parts;
+      }
+    }
+  }
+}
+
+// Large enough for the partitions on threads inside the sort.
+TEST(PartitionOnThreads, SortOnThreadsGivesTheOneThreadOrder) {
+  std::mt19937 random(5);
+  for (const char* shape : {"random", "fewValues", "ascending"}) {
+    const std::vector<Tagged> items = Shaped(shape, 600000, random);
+    std::vector<Tagged> one = items;
+    std::vector<Tagged> many = items;
+    const auto last = static_cast<int32_t>(items.size() - 1);
+    QuickSortItems(one.data(), 0, last, TaggedLess);
+    ParallelQuickSortItems(many.data(), 0, last, TaggedLess, 3);
+    ASSERT_TRUE(one == many) << shape;
   }
 }
 
