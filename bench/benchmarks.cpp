@@ -150,6 +150,20 @@ void BM_CompleteVariationCheck(benchmark::State& state) {
                    static_cast<int64_t>(fixture.Variations.size()));
 }
 
+// The pairs alone, as the checker takes them before it makes its lines.
+void BM_CompleteCheckPairs(benchmark::State& state) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  size_t pairs = 0;
+  for (auto _ : state) {
+    std::vector<CompleteCheckPair> result = CompleteCheckPairs(fixture.State);
+    pairs = result.size();
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.counters["pairs"] = static_cast<double>(pairs);
+  ReportThroughput(state, static_cast<int64_t>(fixture.Bytes.size()),
+                   static_cast<int64_t>(fixture.Variations.size()));
+}
+
 void BM_FindSimilarPairs(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
   size_t pairs = 0;
@@ -174,6 +188,7 @@ BENCHMARK(BM_HasUnusualCapitals)->Apply(FileSizes);
 BENCHMARK(BM_ScanDistrictDuplicates)->Apply(FileSizes);
 BENCHMARK(BM_ReadDistrictBytes)->Apply(FileSizes);
 BENCHMARK(BM_CompleteVariationCheck)->Apply(FileSizes);
+BENCHMARK(BM_CompleteCheckPairs)->Apply(FileSizes);
 BENCHMARK(BM_FindSimilarPairs)->Apply(FileSizes);
 
 }  // namespace
