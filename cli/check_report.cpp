@@ -112,6 +112,100 @@ void AddReaderFindings(ReportWriter& out, const ReadResults& results,
   flushMessagesUpTo(std::numeric_limits<int32_t>::max());
 }
 
+void AppendNumber(std::string& out, int32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
+// What a text output prints of some findings, counted: a block of lines.
+struct LineBlock {
+  std::string Text;
+  int32_t DistrictLines = 0;
+  int32_t Variations = 0;
+  int32_t Errors = 0;
+  int32_t Warnings = 0;
+};
+
+// Makes the blocks of items [0, count) in rounds, each round's items shared
+// among the cores in parts, and hands them to the sink in order, adding up
+// their counts; appendItem(k, block) adds item k's lines to a block. A round
+// at a time, so that the blocks stay small.
+template <typename AppendItem>
+void WriteInBlocks(size_t count, size_t round, size_t minimumPart, FileCheckReport& report,
+                   FindingSink& sink, const AppendItem& appendItem) {
+  // Kept from round to round, so their memory is taken once.
+  std::vector<LineBlock> blocks;
+  for (size_t first = 0; first < count; first += round) {
+    const size_t n = std::min(round, count - first);
+    blocks.resize(PartCount(n, minimumPart));
+    for (LineBlock& block : blocks) {
+      block.Text.clear();
+      block.DistrictLines = block.Variations = block.Errors = block.Warnings = 0;
+    }
+    ForEachPart(n, minimumPart, [&](size_t part, size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) appendItem(first + i, blocks[part]);
+    });
+    for (const LineBlock& block : blocks) {
+      sink.ReportText(block.Text);
+      report.DistrictLines += block.DistrictLines;
+      report.Variations += block.Variations;
+      report.Errors += block.Errors;
+      report.Warnings += block.Warnings;
+    }
+  }
+}
+
+// The reader's findings for a sink that reads only the text lines: the
+// lines Finding makes, in the same order, made in blocks on the cores.
+void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
+                    const std::vector<ReadMessage>& messages, FileCheckReport& report,
+                    FindingSink& sink) {
+  // The messages of a line come before its result text, as AddReaderFindings
+  // puts them; an item is a message (Message) or a result line.
+  struct Item {
+    uint32_t Index = 0;
+    bool Message = false;
+  };
+  std::vector<Item> items;
+  items.reserve(results.ResultLines.size() + messages.size());
+  size_t m = 0;
+  for (size_t r = 0; r < results.ResultLines.size(); ++r) {
+    for (; m < messages.size() && messages[m].LineNumber <= results.ResultLines[r].LineNumber;
+         ++m) {
+      items.push_back(Item{static_cast<uint32_t>(m), true});
+    }
+    items.push_back(Item{static_cast<uint32_t>(r), false});
+  }
+  for (; m < messages.size(); ++m) items.push_back(Item{static_cast<uint32_t>(m), true});
+
+  const auto appendLine = [&sFileLabel](LineBlock& block, int32_t lineNumber, bool isError,
+                                        std::string_view text) {
+    std::string& out = block.Text;
+    out += sFileLabel;
+    if (lineNumber > 0) {
+      out += ':';
+      AppendNumber(out, lineNumber);
+    }
+    out += isError ? ": error: " : ": warning: ";
+    AppendCodePageAsUtf8(out, text);
+    out += '\n';
+    ++(isError ? block.Errors : block.Warnings);
+  };
+  WriteInBlocks(items.size(), 8192, 1024, report, sink, [&](size_t k, LineBlock& block) {
+    const Item item = items[k];
+    if (item.Message) {
+      const ReadMessage& message = messages[item.Index];
+      appendLine(block, message.LineNumber, message.RetainsIncompleteLine, FirstLine(message.Text));
+      return;
+    }
+    const ResultLine& result = results.ResultLines[item.Index];
+    for (std::string_view part : Parts(result.Text)) {
+      appendLine(block, result.LineNumber, false, part);
+    }
+  });
+}
+
 void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheckReport& report) {
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
@@ -131,35 +225,21 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
   }
 }
 
-void AppendNumber(std::string& out, int32_t number) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
-}
-
-// What a text output prints of the variations: the lines Finding makes, in
-// district and slot order, counted into part.
-struct VariationLines {
-  std::string Text;
-  int32_t DistrictLines = 0;
-  int32_t Variations = 0;
-  int32_t Errors = 0;
-  int32_t Warnings = 0;
-};
-
+// The lines Finding makes for district d's variations, in slot order,
+// counted into block.
 void AppendVariationLines(const std::string& sFileLabel, const EditorState& state, int32_t d,
-                          VariationLines& part) {
+                          LineBlock& block) {
   const DistrictRecord& district = state.District(d);
   if (district.IsRetainedLine) return;
-  ++part.DistrictLines;
+  ++block.DistrictLines;
   for (int32_t slot = 1; slot <= district.VariationCount(); ++slot) {
     const VariationEntry& entry = district.Variations[slot];
     if (entry.IsDeleted()) continue;
-    ++part.Variations;
+    ++block.Variations;
     const VariationFinding finding = DescribeVariation(state, d, slot);
     if (finding.Shade == VariationShade::Default) continue;
-    ++(finding.Rejected ? part.Errors : part.Warnings);
-    std::string& out = part.Text;
+    ++(finding.Rejected ? block.Errors : block.Warnings);
+    std::string& out = block.Text;
     out += sFileLabel;
     out += ':';
     AppendNumber(out, d);
@@ -175,36 +255,14 @@ void AppendVariationLines(const std::string& sFileLabel, const EditorState& stat
   }
 }
 
-// For a sink that reads only the text lines: the lines are made in blocks of
-// districts shared among the cores and written in district order, a round of
-// districts at a time so that the blocks stay small.
+// The variations' findings for a sink that reads only the text lines, in
+// district order.
 void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
                        FileCheckReport& report, FindingSink& sink) {
-  constexpr size_t Round = 32768;
-  constexpr size_t MinimumPart = 512;
-  const size_t count = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  // Kept from round to round, so their memory is taken once.
-  std::vector<VariationLines> parts;
-  for (size_t first = 0; first < count; first += Round) {
-    const size_t n = std::min(Round, count - first);
-    parts.resize(PartCount(n, MinimumPart));
-    for (VariationLines& part : parts) {
-      part.Text.clear();
-      part.DistrictLines = part.Variations = part.Errors = part.Warnings = 0;
-    }
-    ForEachPart(n, MinimumPart, [&](size_t part, size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) {
-        AppendVariationLines(sFileLabel, state, static_cast<int32_t>(first + i + 1), parts[part]);
-      }
-    });
-    for (const VariationLines& part : parts) {
-      sink.ReportText(part.Text);
-      report.DistrictLines += part.DistrictLines;
-      report.Variations += part.Variations;
-      report.Errors += part.Errors;
-      report.Warnings += part.Warnings;
-    }
-  }
+  const auto count = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  WriteInBlocks(count, 32768, 512, report, sink, [&](size_t k, LineBlock& block) {
+    AppendVariationLines(sFileLabel, state, static_cast<int32_t>(k + 1), block);
+  });
 }
 
 // A name's first 23 bytes in capitals and its length (24 standing for any
@@ -359,10 +417,11 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorStat
                                  const CheckOptions& options, FindingSink& sink) {
   FileCheckReport report;
   ReportWriter out(sFileLabel, report, sink);
-  AddReaderFindings(out, results, messages);
   if (sink.WantsFields()) {
+    AddReaderFindings(out, results, messages);
     AddVariationFindings(out, state, report);
   } else {
+    AddReaderLines(sFileLabel, results, messages, report, sink);
     AddVariationLines(sFileLabel, state, report, sink);
   }
   AddDuplicatedNames(out, state);

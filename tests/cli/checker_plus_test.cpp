@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cli/checker_process.h"
+#include "tests/core_support/district_file_generator.h"
 #include "tests/core_support/scratch_folder.h"
 #include "tests/core_support/test_files.h"
 
@@ -229,6 +230,22 @@ TEST_F(CheckerPlusTest, JsonOfTheFileCheckHoldsWhatTheTextSays) {
       EXPECT_NE(std::find(severities.begin(), severities.end(), kind), severities.end()) << kind;
     }
   }
+}
+
+// A file large enough that the text output is made in several rounds of
+// blocks on the cores: it must say what the finding by finding JSON says,
+// in the same order.
+TEST_F(CheckerPlusTest, TextOfALargeFileSaysWhatItsJsonSays) {
+  const std::string file = Fixture("large.txt", GenerateDistrictFile(40000, 20240601));
+  const CheckerRun text = Check({"--words", Words(), file});
+  const CheckerRun json = Check({"--format", "json", "--words", Words(), file});
+  EXPECT_EQ(json.Status, text.Status);
+  std::vector<std::string> rebuilt;
+  for (const Json& f : ParseLines(json.Out)) rebuilt.push_back(TextOfCheckFinding(f));
+  const std::vector<std::string> lines = Lines(text.Out);
+  ASSERT_GT(lines.size(), 40000u);
+  ASSERT_EQ(rebuilt.size(), lines.size());
+  for (size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(rebuilt[k], lines[k]) << k;
 }
 
 TEST_F(CheckerPlusTest, JsonOfAFileNameThatIsNotUtf8IsStillJson) {
