@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "core/process_memory.h"
 #include "platform/qt_platform.h"
 #include "ui/main_window/main_window.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
+  quorvin::ReturnLargeBlocksToTheSystem();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvin Editor"));
   // Installed, the desktop matches the window to its menu entry and icon.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/process_memory.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ std::string ProgramFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  quorvin::ReturnLargeBlocksToTheSystem();
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
