@@ -10,6 +10,7 @@
 #include "core/complete_check.h"
 #include "core/parallel_parts.h"
 #include "core/similar_pairs.h"
+#include "core/touched_allocator.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
@@ -340,8 +341,7 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
   const auto coreOf = [&nameOf](const Row& row) {
     return TrimSpaces(CoreFormOf(nameOf(row)).Core);
   };
-  // File order breaks ties, so sorting parts of the file at once and
-  // merging them gives the order of a stable sort.
+  // Names of equal keys in file order: the order of a stable sort.
   const auto less = [&nameOf](const Row& a, const Row& b) {
     const int order = NameKey::Compare(a.Key, b.Key);
     if (order != 0) return order < 0;
@@ -367,35 +367,55 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
       row.CoreKey = NameKey::Of(TrimSpaces(CoreFormOf(district.Name).Core));
       rows.push_back(row);
     }
-    std::sort(rows.begin(), rows.end(), less);
   });
-  // The sorted parts side by side, then merged two by two into a second
-  // array and back, the merges of a round at once.
-  std::vector<size_t> bounds{0};
-  for (const std::vector<Row>& part : parts) bounds.push_back(bounds.back() + part.size());
-  std::vector<Row> rows;
-  rows.reserve(bounds.back());
-  for (std::vector<Row>& part : parts) {
-    rows.insert(rows.end(), part.begin(), part.end());
-    std::vector<Row>().swap(part);
+  // With file order breaking ties the order is strict, so any sort gives
+  // the same rows. Each part's rows go to buckets of key ranges set by a
+  // sample of all rows; the buckets, one after the other, are sorted at once.
+  const size_t buckets = parts.size();
+  std::vector<Row> splitters;
+  if (buckets > 1) {
+    std::vector<Row> sample;
+    for (const std::vector<Row>& part : parts) {
+      for (size_t k = 0; k < part.size(); k += 64) sample.push_back(part[k]);
+    }
+    std::sort(sample.begin(), sample.end(), less);
+    for (size_t b = 1; b < buckets; ++b) splitters.push_back(sample[sample.size() * b / buckets]);
   }
-  std::vector<Row> merged(rows.size());
-  for (size_t width = 1; width < parts.size(); width *= 2) {
-    const size_t merges = (parts.size() + 2 * width - 1) / (2 * width);
-    const auto at = [&](size_t part) {
-      return static_cast<std::ptrdiff_t>(bounds[std::min(part, parts.size())]);
-    };
-    ForEachPart(merges, 1, [&](size_t, size_t begin, size_t end) {
-      for (size_t m = begin; m < end; ++m) {
-        const size_t first = 2 * width * m;
-        std::merge(rows.begin() + at(first), rows.begin() + at(first + width),
-                   rows.begin() + at(first + width), rows.begin() + at(first + 2 * width),
-                   merged.begin() + at(first), less);
-      }
-    });
-    rows.swap(merged);
+  const auto bucketOf = [&](const Row& row) {
+    return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), row, less) -
+                               splitters.begin());
+  };
+  // counts[part][bucket], then where each part's rows of a bucket go.
+  std::vector<std::vector<size_t>> at(parts.size(), std::vector<size_t>(buckets, 0));
+  ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t p = begin; p < end; ++p) {
+      for (const Row& row : parts[p]) ++at[p][bucketOf(row)];
+    }
+  });
+  std::vector<size_t> bucketStart(buckets + 1, 0);
+  size_t next = 0;
+  for (size_t b = 0; b < buckets; ++b) {
+    bucketStart[b] = next;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const size_t count = at[p][b];
+      at[p][b] = next;
+      next += count;
+    }
   }
-  std::vector<Row>().swap(merged);
+  bucketStart[buckets] = next;
+  std::vector<Row, TouchedAllocator<Row>> rows(next);
+  ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t p = begin; p < end; ++p) {
+      for (const Row& row : parts[p]) rows[at[p][bucketOf(row)]++] = row;
+      std::vector<Row>().swap(parts[p]);
+    }
+  });
+  ForEachPart(buckets, 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t b = begin; b < end; ++b) {
+      std::sort(rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]), less);
+    }
+  });
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     // Equal cores have equal keys; neighbours almost always differ there.
     if (NameKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
