@@ -371,16 +371,16 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
   // With file order breaking ties the order is strict, so any sort gives
   // the same rows. Each part's rows go to buckets of key ranges set by a
   // sample of all rows; the buckets, one after the other, are sorted at once.
-  const size_t buckets = parts.size();
-  std::vector<Row> splitters;
-  if (buckets > 1) {
-    std::vector<Row> sample;
-    for (const std::vector<Row>& part : parts) {
-      for (size_t k = 0; k < part.size(); k += 64) sample.push_back(part[k]);
-    }
-    std::sort(sample.begin(), sample.end(), less);
-    for (size_t b = 1; b < buckets; ++b) splitters.push_back(sample[sample.size() * b / buckets]);
+  std::vector<Row> sample;
+  for (const std::vector<Row>& part : parts) {
+    for (size_t k = 0; k < part.size(); k += 64) sample.push_back(part[k]);
   }
+  // A file with few district lines (or none) sorts them in one bucket.
+  const size_t buckets = sample.size() >= 4 * parts.size() ? parts.size() : 1;
+  std::sort(sample.begin(), sample.end(), less);
+  std::vector<Row> splitters;
+  for (size_t b = 1; b < buckets; ++b) splitters.push_back(sample[sample.size() * b / buckets]);
+  std::vector<Row>().swap(sample);
   const auto bucketOf = [&](const Row& row) {
     return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), row, less) -
                                splitters.begin());
