@@ -87,7 +87,7 @@ class LineReader {
         deferred_(pass == ReadPass::Shared),
         replaying_(deferred_ && feedback.OffersRepair()),
         holdsMessages_(stretch != nullptr) {
-    const std::string& bytes = *state.FileBytes;
+    const LargeText& bytes = *state.FileBytes;
     bufferStart_ = bytes.data();
     bufferEnd_ = bytes.data() + bytes.size();
   }
@@ -570,15 +570,14 @@ LineCounts CountLines(std::string_view bytes) {
   return counts;
 }
 
-}  // namespace
-
-ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback,
-                              ReadPass pass, size_t pieceBytes) {
+// Reads the district file in bytes, which the state keeps.
+ReadResults ReadDistrictText(EditorState& state, LargeText bytes, ReadFeedback& feedback,
+                             ReadPass pass, size_t pieceBytes) {
   ReadResults results;
   results.Opened = true;
   // The records go before the bytes they point into.
   state.Districts.Clear();
-  state.FileBytes = std::make_shared<const std::string>(std::move(bytes));
+  state.FileBytes = std::make_shared<const LargeText>(std::move(bytes));
   state.FileChanged = false;
   state.RepairChoice = RepairNone;
 
@@ -659,15 +658,23 @@ ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedbac
   return results;
 }
 
+}  // namespace
+
+ReadResults ReadDistrictBytes(EditorState& state, std::string_view bytes, ReadFeedback& feedback,
+                              ReadPass pass, size_t pieceBytes) {
+  return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes);
+}
+
 ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback) {
-  FileReadResult file = ReadFileBytes(state.CurrentFileName);
+  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName);
   if (!file.Ok) {
     ReadResults results;
     results.FailureReason = file.Reason;
     return results;
   }
   try {
-    return ReadDistrictBytes(state, std::move(file.Bytes), feedback);
+    return ReadDistrictText(state, std::move(file.Bytes), feedback, ReadPass::Shared,
+                            DefaultPieceBytes);
   } catch (const std::bad_alloc&) {
     // Records for a file too large for the memory left: none of them stays.
     state.Districts.Clear();

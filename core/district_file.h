@@ -73,7 +73,8 @@ inline constexpr size_t DefaultPieceBytes = size_t{1} << 20;
 
 // The same on bytes already read (lines split as SplitLines does). The state
 // keeps the bytes: the texts read point into them.
-ReadResults ReadDistrictBytes(EditorState& state, std::string bytes, ReadFeedback& feedback,
+// The bytes are copied into the state.
+ReadResults ReadDistrictBytes(EditorState& state, std::string_view bytes, ReadFeedback& feedback,
                               ReadPass pass = ReadPass::Shared,
                               size_t pieceBytes = DefaultPieceBytes);
 

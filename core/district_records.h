@@ -230,7 +230,7 @@ struct EditorState {
   RepairChoices RepairChoice = RepairNone;
   std::vector<std::string> LowercaseWords;  // lower case; index 0 unused, so size() - 1 words
   // The bytes of the file read last; the texts read from it point into them.
-  std::shared_ptr<const std::string> FileBytes;
+  std::shared_ptr<const LargeText> FileBytes;
 
   UndoHistory Undo;
 

@@ -129,20 +129,24 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-FileReadResult ReadFileBytes(const std::string& sPath) {
-  FileReadResult result;
+namespace {
+
+// Reads the regular file sPath whole into bytes; false, with the reason,
+// when it cannot.
+template <typename Text>
+bool ReadInto(const std::string& sPath, Text& bytes, std::string& reason) {
   // Opened without blocking: a named pipe that nobody writes to would hold
   // open() for ever. What is opened is checked before a byte is read.
   const int fd = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    result.Reason = Reason("cannot open", sPath, errno);
-    return result;
+    reason = Reason("cannot open", sPath, errno);
+    return false;
   }
   const auto fail = [&](std::string sReason) {
     close(fd);
-    result.Bytes = std::string();
-    result.Reason = std::move(sReason);
-    return std::move(result);
+    Text().swap(bytes);
+    reason = std::move(sReason);
+    return false;
   };
   struct stat info;
   if (fstat(fd, &info) != 0) return fail(Reason("cannot read", sPath, errno));
@@ -158,7 +162,7 @@ FileReadResult ReadFileBytes(const std::string& sPath) {
   try {
     // The size known now is reserved at once, so the text does not grow by
     // copies; a file that grows while it is read is read to its new end.
-    if (info.st_size > 0) result.Bytes.reserve(static_cast<size_t>(info.st_size));
+    if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
       const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -167,7 +171,7 @@ FileReadResult ReadFileBytes(const std::string& sPath) {
         return fail(Reason("cannot read", sPath, errno));
       }
       if (got == 0) break;
-      result.Bytes.append(buffer, static_cast<size_t>(got));
+      bytes.append(buffer, static_cast<size_t>(got));
     }
   } catch (const std::bad_alloc&) {
     return fail(NoMemoryReason(sPath));
@@ -175,7 +179,20 @@ FileReadResult ReadFileBytes(const std::string& sPath) {
     return fail(NoMemoryReason(sPath));
   }
   close(fd);
-  result.Ok = true;
+  return true;
+}
+
+}  // namespace
+
+FileReadResult ReadFileBytes(const std::string& sPath) {
+  FileReadResult result;
+  result.Ok = ReadInto(sPath, result.Bytes, result.Reason);
+  return result;
+}
+
+LargeFileReadResult ReadLargeFileBytes(const std::string& sPath) {
+  LargeFileReadResult result;
+  result.Ok = ReadInto(sPath, result.Bytes, result.Reason);
   return result;
 }
 

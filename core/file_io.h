@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/touched_allocator.h"
+
 namespace quorvin {
 
 struct FileReadResult {
@@ -17,6 +19,14 @@ struct FileReadResult {
 // device) is refused before a byte is read, with the reason; so is a file too
 // large for the memory left.
 FileReadResult ReadFileBytes(const std::string& sPath);
+// The same into a block whose pages are mapped on several cores at once,
+// for the district file, which may be large.
+struct LargeFileReadResult {
+  bool Ok = false;
+  LargeText Bytes;
+  std::string Reason;
+};
+LargeFileReadResult ReadLargeFileBytes(const std::string& sPath);
 // The reason given when a file, or what is made of it, does not fit in memory.
 std::string NoMemoryReason(const std::string& sPath);
 

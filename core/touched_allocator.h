@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/parallel_parts.h"
 
@@ -39,5 +40,8 @@ struct TouchedAllocator {
     return true;
   }
 };
+
+// The bytes of a large file, held in such a block.
+using LargeText = std::basic_string<char, std::char_traits<char>, TouchedAllocator<char>>;
 
 }  // namespace quorvin
