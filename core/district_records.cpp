@@ -172,6 +172,11 @@ void DistrictList::Truncate(int32_t count) {
 }
 
 void DistrictList::Clear() {
+  // The records of a large file give back their slots on all cores at
+  // once: one by one, that takes longer than anything but the read.
+  ForEachPart(records_.size(), 16384, [this](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) records_[k] = DistrictRecord{};
+  });
   // Swapped out, so that the memory of a large file is given back.
   decltype(records_)().swap(records_);
   std::vector<uint32_t>().swap(lines_);

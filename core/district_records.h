@@ -164,6 +164,13 @@ struct DuplicatePair {
 // retained line, share one record, so a file of blank lines costs little.
 class DistrictList {
  public:
+  DistrictList() = default;
+  DistrictList(const DistrictList&) = default;
+  DistrictList(DistrictList&&) noexcept = default;
+  DistrictList& operator=(const DistrictList&) = default;
+  DistrictList& operator=(DistrictList&&) noexcept = default;
+  ~DistrictList() { Clear(); }
+
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   bool Contains(int32_t N) const { return N >= 1 && N <= Count(); }
   // Record N; the empty retained record when there is no line N.
