@@ -2,7 +2,10 @@
 // process of its own so that its peak is its own:
 //   ./test.sh --bench --benchmark_filter=Hostile
 // PeakMB is the child's largest resident size; PerFileByte divides it by the
-// file's size (files under 1 MB are too small for the figure to mean much).
+// file's size (files under 1 MB are too small for the figure to mean much),
+// and AboveBase divides what it holds beyond the checker's own base (its peak
+// on an empty file, BaseMB) by the file's size; Within8x is 0 for a file
+// that makes it more than 8.
 // The checker is found beside this program's build folder, or at $QUORVIN_CHECK.
 
 #include <benchmark/benchmark.h>
@@ -52,6 +55,19 @@ long PeakKilobytes(const std::string& checker, const std::string& path, int& sta
   return usage.ru_maxrss;
 }
 
+// The checker's peak on an empty file: what it holds whatever it reads.
+long BaseKilobytes(const std::string& checker) {
+  static const long base = [&checker] {
+    const std::string path = "/tmp/quorvin_hostile_base_" + std::to_string(getpid()) + ".txt";
+    { std::ofstream out(path, std::ios::binary); }
+    int status = -1;
+    const long peak = PeakKilobytes(checker, path, status);
+    unlink(path.c_str());
+    return peak;
+  }();
+  return base;
+}
+
 void BM_HostileFileChecked(benchmark::State& state, size_t index) {
   std::string folder = "/tmp/quorvin_hostile_XXXXXX";
   if (mkdtemp(folder.data()) == nullptr) {
@@ -83,9 +99,16 @@ void BM_HostileFileChecked(benchmark::State& state, size_t index) {
   rmdir(folder.c_str());
   const double fileMB = static_cast<double>(size) / 1e6;
   const double peakMB = static_cast<double>(peak) * 1024 / 1e6;
+  const double baseMB = static_cast<double>(BaseKilobytes(checker)) * 1024 / 1e6;
   state.counters["FileMB"] = fileMB;
   state.counters["PeakMB"] = peakMB;
-  if (size >= 1'000'000) state.counters["PerFileByte"] = peakMB / fileMB;
+  state.counters["BaseMB"] = baseMB;
+  if (size >= 1'000'000) {
+    const double aboveBase = (peakMB - baseMB) / fileMB;
+    state.counters["PerFileByte"] = peakMB / fileMB;
+    state.counters["AboveBase"] = aboveBase;
+    state.counters["Within8x"] = aboveBase <= 8 ? 1 : 0;
+  }
 }
 
 const bool registered = [] {

@@ -107,9 +107,110 @@ class EntryPlaces {
   std::vector<uint32_t> first_;  // by line number; the last one past every entry
 };
 
+// Whether most of the file's slots are deleted ones in runs, counted without
+// looking at each slot.
+bool MostlyDeleted(const EditorState& state) {
+  int64_t all = 0;
+  int64_t inRuns = 0;
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+    const DistrictRecord& district = state.District(d);
+    if (district.IsRetainedLine) continue;
+    all += 1 + district.VariationCount();
+    inRuns += district.VariationCount() - district.Variations.EntryCount();
+  }
+  return inRuns > all / 2;
+}
+
+// The check with the list as indexes of entries, every deleted slot naming
+// the one entry they share. The entries are ranked and the indexes sorted by
+// the ranks of their entries, which answers every question of the sort as
+// on the whole list, so the indexes end where the whole list's entries do.
+std::vector<CompleteCheckPair> PairsSharingDeleted(const EditorState& state) {
+  const auto keyOf = [&state](const EntryPlace& place) -> std::string_view {
+    const DistrictRecord& district = state.District(place.District);
+    return place.Slot == 0 ? district.Name.View()
+                           : CoreFormOf(district.Variations[place.Slot].Text).Core;
+  };
+  size_t count = 0;
+  size_t withEntries = 1;  // at the most, the shared one included
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+    const DistrictRecord& district = state.District(d);
+    if (district.IsRetainedLine) continue;
+    count += 1 + static_cast<size_t>(district.VariationCount());
+    withEntries += 1 + static_cast<size_t>(district.Variations.EntryCount());
+  }
+  // Entries and where each stands, 0 unused; the shared one is made with the
+  // first deleted slot.
+  std::vector<CrossEntry> entries(1);
+  std::vector<EntryPlace> entryPlaces(1);
+  entries.reserve(withEntries + 1);
+  entryPlaces.reserve(withEntries + 1);
+  std::vector<uint32_t> items(1);
+  items.reserve(count + 1);
+  uint32_t shared = 0;
+  const auto add = [&](int32_t d, int32_t slot, std::string_view key) {
+    const auto index = static_cast<uint32_t>(entries.size());
+    entries.push_back(CrossEntry{PackedKey::Of(key), index});
+    entryPlaces.push_back(EntryPlace{d, slot});
+    return index;
+  };
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+    const DistrictRecord& district = state.District(d);
+    if (district.IsRetainedLine) continue;
+    items.push_back(add(d, 0, district.Name.View()));
+    int32_t v = 0;
+    for (const VariationEntry& slot : district.Variations) {
+      ++v;
+      if (slot.IsDeleted()) {
+        if (shared == 0) shared = add(d, v, keyOf(EntryPlace{d, v}));
+        items.push_back(shared);
+        continue;
+      }
+      items.push_back(add(d, v, keyOf(EntryPlace{d, v})));
+    }
+  }
+  RankEntries(
+      entries.data(), static_cast<int32_t>(entries.size()) - 1,
+      [&](const CrossEntry& entry) { return keyOf(entryPlaces[entry.Position]); },
+      [](const CrossEntry& entry) { return entry.Position; });
+  {
+    std::string upper;
+    for (size_t k = 1; k < entries.size(); ++k) {
+      const EntryPlace& place = entryPlaces[k];
+      entries[k].Key.Words[1] =
+          ComparedCoreHash(EntryText(state, place.District, place.Slot, upper));
+    }
+  }
+  const auto n = static_cast<int32_t>(items.size()) - 1;
+  ParallelQuickSortItems(
+      items.data(), 1, n,
+      [&entries](uint32_t a, uint32_t b) { return RankLess{}(entries[a], entries[b]); }, 5);
+
+  std::vector<CompleteCheckPair> pairs;
+  std::string upperA;
+  std::string upperB;
+  for (int32_t i = 1; i < n; ++i) {
+    const uint32_t a = items[static_cast<size_t>(i)];
+    const uint32_t b = items[static_cast<size_t>(i) + 1];
+    if (entries[a].Key.Words[1] != entries[b].Key.Words[1]) continue;
+    const EntryPlace& first = entryPlaces[a];
+    const EntryPlace& second = entryPlaces[b];
+    if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
+                             EntryText(state, second.District, second.Slot, upperB), first.District,
+                             second.District, state.Districts)) {
+      pairs.push_back(CompleteCheckPair{first.District, first.Slot, second.District, second.Slot});
+    }
+  }
+  return pairs;
+}
+
 }  // namespace
 
-std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state) {
+std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state, CheckList list) {
+  if (list == CheckList::Chosen) {
+    list = MostlyDeleted(state) ? CheckList::SharedDeleted : CheckList::Entries;
+  }
+  if (list == CheckList::SharedDeleted) return PairsSharingDeleted(state);
   // Entry 0 holds nothing, as the sort works on entries 1..n. Slot 0 stands
   // for the district's name, which takes part as one of its own district's
   // variations, so a variation equal to any district's name is reported too.

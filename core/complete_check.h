@@ -27,8 +27,16 @@ struct CompleteCheckResult {
 // Every district's name and every variation in one list, sorted by core form,
 // neighbours compared by the duplicate rule.
 CompleteCheckResult CompleteVariationCheck(const EditorState& state);
+// How the check holds its list. Entries: an entry for each name and slot.
+// SharedDeleted: for each, 4 bytes naming its entry, where every deleted slot
+// shares one (they are alike: the same key, and never one of a pair), for a
+// file whose slots are mostly deleted. Both sort the same list in the same
+// way and so give the same pairs; Chosen takes the one that needs less memory.
+enum class CheckList { Chosen, Entries, SharedDeleted };
+
 // The same check's pairs alone, in the order of its lines.
-std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state);
+std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state,
+                                                  CheckList list = CheckList::Chosen);
 // Appends the line of a pair to out, in the file's code page.
 void AppendCompleteCheckLine(std::string& out, const EditorState& state,
                              const CompleteCheckPair& pair);

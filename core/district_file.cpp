@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -112,10 +113,10 @@ class LineReader {
       return true;
     }
 
-    SplitAt(line, '|', pieces_);
-    if (pieces_[0].empty()) return ReadLineWithoutFields(record, N, line);
+    SplitOffFields(line);
+    if (fieldsPiece_.empty()) return ReadLineWithoutFields(record, N, line);
 
-    SplitAt(pieces_[0], '+', fields_);
+    SplitAt(fieldsPiece_, '+', fields_);
     if (fields_.size() < 9 || fields_.size() > 13 || !FillFields(record)) {
       Show(N,
            "Line " + std::to_string(N) + std::string(RetainedNote) + std::string(CrLf) +
@@ -125,7 +126,7 @@ class LineReader {
       Store(std::move(record));
       return true;
     }
-    record.LineText = TextOf(pieces_[0]);
+    record.LineText = TextOf(fieldsPiece_);
     CheckQuarters(record, N);
 
     int32_t blankCount = 0;
@@ -245,47 +246,79 @@ class LineReader {
     return true;
   }
 
+  // Piece 0 of the line (its fields) and the rest, from the first "|" on.
+  // The variations are read from the rest piece by piece: a line of millions
+  // of pieces needs no list of them.
+  void SplitOffFields(std::string_view line) {
+    const size_t bar = line.find('|');
+    fieldsPiece_ = line.substr(0, bar);
+    variationPieces_ = bar == std::string_view::npos ? std::string_view() : line.substr(bar);
+  }
+
   bool ReadVariations(DistrictRecord& record, int32_t& blankCount) {
-    const int32_t n = static_cast<int32_t>(pieces_.size()) - 1;
-    record.Variations.Reserve(n);
-    for (int32_t j = 1; j <= n; ++j) record.Variations.Append(VariationEntry{});
+    const int32_t n =
+        static_cast<int32_t>(std::count(variationPieces_.begin(), variationPieces_.end(), '|'));
+    // Blank pieces take no entry; on a long line they are counted out, so
+    // that a line of blank pieces reserves nothing.
+    record.Variations.Reserve(n <= 4096 ? n : PiecesWithText(variationPieces_));
+    repairedPieces_.clear();
+    carriedPiece_.reset();
+    // Each piece begins after its "|"; next is where piece j + 1 begins.
+    size_t next = 1;
+    std::string_view previous;  // piece j - 1, as validated
     for (int32_t j = 1; j <= n; ++j) {
-      const std::string_view piece = pieces_[static_cast<size_t>(j)];
-      VariationEntry& slot = *record.Variations.Find(j);
-      if (TrimSpaces(piece).empty()) {
+      std::string_view piece = NextPiece(next);
+      if (carriedPiece_) {
+        piece = *carriedPiece_;
+        carriedPiece_.reset();
+      }
+      const std::string_view current = piece;
+      const std::string_view before = previous;  // piece j - 1
+      previous = current;
+      if (TrimSpaces(current).empty()) {
         ++blankCount;
-        slot.MakeDeleted();
+        record.Variations.AppendDeleted();
         continue;
       }
       // A lone tab reads as the deleted mark and would vanish at the next save
       // without a word; it is reported and removed as a blank variation is.
-      if (piece == DeletedSlotText) {
+      if (current == DeletedSlotText) {
         ++blankCount;
-        slot.MakeDeleted();
+        record.Variations.AppendDeleted();
         continue;
       }
-      slot.Text = TextOf(piece);
+      VariationEntry entry;
+      entry.Text = TextOf(current);
+      record.Variations.Append(std::move(entry));
       // Without a repair to offer, nothing here depends on the user: the
       // rules run later for all districts at once (AnalyseDistricts).
       if (deferred_) continue;
 
-      if (!CheckQuestionMark(piece).Passed) ++record.QuestionMarkCount;
-      const ValidationResult validation = ValidateVariation(piece, state_.EditMode);
+      // Stays good through the repair: only an append moves entries.
+      VariationEntry& slot = *record.Variations.Find(j);
+      if (!CheckQuestionMark(current).Passed) ++record.QuestionMarkCount;
+      const ValidationResult validation = ValidateVariation(current, state_.EditMode);
       slot.IsInvalid = !validation.Valid;
       slot.HasWarning = validation.WarningFlag;
       bool warning = validation.WarningFlag;
       if (!validation.Valid) {
         ++record.InvalidCount;
         if (validation.NullFlag && feedback_.OffersRepair()) {
-          std::vector<std::string> pieceTexts(pieces_.begin(), pieces_.end());
-          const RepairJoins joins = JoinsForNullVariation(pieceTexts, j, n);
+          const std::string_view following = j < n ? PeekPiece(next) : std::string_view();
+          const RepairJoins joins = JoinsForNullVariation(before, current, following, j, n);
+          // The dialogue sees the line's count: the slots not reached stand
+          // as deleted ones meanwhile, which cost nothing.
+          record.Variations.AppendDeleted(n - j);
           const RepairAnswer answer = feedback_.RepairVariation(record, joins, j);
+          record.Variations.Truncate(j);
           state_.RepairChoice = answer.Choice;
           if (answer.Choice == RepairQuit) {
             results_.Quit = true;
+            // The slots not reached stay in the count, empty.
+            while (record.VariationCount() < n) record.Variations.Append(VariationEntry{});
             return false;
           }
-          if (ApplyRepair(record, j, answer, joins)) {
+          if (ApplyRepair(record, j, n, answer, joins)) {
             --record.InvalidCount;
             state_.FileChanged = true;
             warning = RepairWarning(record, j, answer.Choice);
@@ -304,12 +337,47 @@ class LineReader {
     return true;
   }
 
+  // The pieces of rest ("|" before each) that are neither blank nor a lone tab.
+  static int32_t PiecesWithText(std::string_view rest) {
+    int32_t withText = 0;
+    size_t length = 0;
+    bool blank = true;
+    bool loneTab = false;
+    for (size_t i = 1; i <= rest.size(); ++i) {
+      if (i == rest.size() || rest[i] == '|') {
+        if (!blank && !loneTab) ++withText;
+        length = 0;
+        blank = true;
+        loneTab = false;
+        continue;
+      }
+      ++length;
+      if (rest[i] != ' ') blank = false;
+      loneTab = length == 1 && rest[i] == '\t';
+    }
+    return withText;
+  }
+
+  // The piece that begins at next, and next moved past its "|".
+  std::string_view NextPiece(size_t& next) const {
+    const std::string_view piece = PeekPiece(next);
+    next += piece.size() + 1;
+    return piece;
+  }
+  std::string_view PeekPiece(size_t next) const {
+    // A plain scan: the pieces are short, and a library search per piece
+    // costs more than it saves.
+    size_t end = next;
+    while (end < variationPieces_.size() && variationPieces_[end] != '|') ++end;
+    return next < end ? variationPieces_.substr(next, end - next) : std::string_view();
+  }
+
   // Puts the text of the choice where it belongs. A choice that does not fit
   // the position (no previous or next variation, or no valid replacement)
   // leaves the variation as read, still counted invalid.
-  bool ApplyRepair(DistrictRecord& record, int32_t j, const RepairAnswer& answer,
+  // The line has n variations; the record holds them up to j.
+  bool ApplyRepair(DistrictRecord& record, int32_t j, int32_t n, const RepairAnswer& answer,
                    const RepairJoins& joins) {
-    const int32_t n = record.VariationCount();
     VariationEntry& slot = *record.Variations.Find(j);
     switch (answer.Choice) {
       case RepairCombinePrevious: {
@@ -324,7 +392,7 @@ class LineReader {
         if (j >= n) return false;
         // The next pass validates the combined text as variation j + 1.
         repairedPieces_.push_back(joins.CombineNext);
-        pieces_[static_cast<size_t>(j) + 1] = repairedPieces_.back();
+        carriedPiece_ = repairedPieces_.back();
         slot.MakeDeleted();
         return true;
       case RepairRemove:
@@ -526,11 +594,15 @@ class LineReader {
   std::vector<std::vector<PendingDistrict>> pendingParts_;
   const char* bufferStart_ = nullptr;
   const char* bufferEnd_ = nullptr;
+  // The line being read: its fields, and its variations from the first "|".
+  std::string_view fieldsPiece_;
+  std::string_view variationPieces_;
   // Reused from line to line.
-  std::vector<std::string_view> pieces_;
   std::vector<std::string_view> fields_;
-  // Texts that repairs made, for the pieces that refer to them.
+  // Texts that repairs of this line made, for the pieces that refer to them.
   std::deque<std::string> repairedPieces_;
+  // What Combine Next left to be read as the next piece.
+  std::optional<std::string_view> carriedPiece_;
 };
 
 }  // namespace

@@ -30,8 +30,118 @@ const VariationEntry& VariationSlots::EmptySlot() {
   return empty;
 }
 
+const VariationEntry& VariationSlots::DeletedSlot() {
+  static const VariationEntry deleted = [] {
+    VariationEntry entry;
+    entry.MakeDeleted();
+    return entry;
+  }();
+  return deleted;
+}
+
+VariationSlots::VariationSlots(const VariationSlots& other)
+    : stored_(other.stored_), runs_(other.runs_ ? std::make_unique<Runs>(*other.runs_) : nullptr) {}
+
+VariationSlots& VariationSlots::operator=(const VariationSlots& other) {
+  if (this != &other) {
+    VariationSlots copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+const VariationSlots::DeletedRun* VariationSlots::Locate(int32_t j, size_t& stored) const {
+  stored = static_cast<size_t>(j) - 1;
+  if (!runs_) return nullptr;
+  const std::vector<DeletedRun>& list = runs_->List;
+  auto after =
+      std::upper_bound(list.begin(), list.end(), j,
+                       [](int32_t slot, const DeletedRun& run) { return slot < run.First; });
+  if (after == list.begin()) return nullptr;
+  const DeletedRun& run = *(after - 1);
+  if (j < run.First + run.Length) return &run;
+  stored -= static_cast<size_t>(run.Before + run.Length);
+  return nullptr;
+}
+
+const VariationEntry& VariationSlots::RunSlot(int32_t j) const {
+  if (!runs_->Written.empty()) {
+    const auto written = runs_->Written.find(j);
+    if (written != runs_->Written.end()) return written->second;
+  }
+  return DeletedSlot();
+}
+
+VariationEntry& VariationSlots::RunSlotForIteration(int32_t j, VariationEntry& scratch) {
+  if (!runs_->Written.empty()) {
+    const auto written = runs_->Written.find(j);
+    if (written != runs_->Written.end()) return written->second;
+  }
+  scratch.MakeDeleted();
+  scratch.DuplicateOf = 0;
+  return scratch;
+}
+
+const VariationEntry& VariationSlots::SlotOfRuns(int32_t j) const {
+  if (!Contains(j)) return EmptySlot();
+  size_t stored = 0;
+  if (Locate(j, stored) != nullptr) return RunSlot(j);
+  return stored_[stored];
+}
+
+bool VariationSlots::InDeletedRun(int32_t j) const {
+  if (!Contains(j)) return false;
+  size_t stored = 0;
+  return Locate(j, stored) != nullptr && runs_->Written.count(j) == 0;
+}
+
+VariationEntry* VariationSlots::Find(int32_t j) {
+  if (!Contains(j)) return nullptr;
+  size_t stored = 0;
+  if (Locate(j, stored) == nullptr) return &stored_[stored];
+  // A map's entries stay where they are made, so no pointer found before
+  // moves; written slots of runs are few (a repair's join at the most).
+  return &runs_->Written.try_emplace(j, DeletedSlot()).first->second;
+}
+
 int32_t VariationSlots::Append(VariationEntry entry) {
-  slots_.push_back(std::move(entry));
+  if (entry.IsDeleted()) return AppendDeleted();
+  stored_.push_back(std::move(entry));
+  return Count();
+}
+
+void VariationSlots::Truncate(int32_t count) {
+  if (count < 0) count = 0;
+  if (count >= Count()) return;
+  if (runs_) {
+    std::vector<DeletedRun>& list = runs_->List;
+    while (!list.empty() && list.back().First > count) {
+      runs_->Slots -= list.back().Length;
+      list.pop_back();
+    }
+    if (!list.empty() && list.back().First + list.back().Length - 1 > count) {
+      const int32_t cut = list.back().First + list.back().Length - 1 - count;
+      list.back().Length -= cut;
+      runs_->Slots -= cut;
+    }
+    runs_->Written.erase(runs_->Written.upper_bound(count), runs_->Written.end());
+  }
+  const int32_t inRuns = runs_ ? runs_->Slots : 0;
+  stored_.erase(stored_.begin() + (count - inRuns), stored_.end());
+  if (runs_ && runs_->List.empty()) runs_.reset();
+}
+
+int32_t VariationSlots::AppendDeleted(int32_t count) {
+  if (count <= 0) return Count();
+  const int32_t first = Count() + 1;
+  if (!runs_) runs_ = std::make_unique<Runs>();
+  std::vector<DeletedRun>& list = runs_->List;
+  if (!list.empty() && list.back().First + list.back().Length == first) {
+    list.back().Length += count;
+  } else {
+    list.push_back(DeletedRun{first, count, runs_->Slots});
+  }
+  runs_->Slots += count;
   return Count();
 }
 
@@ -76,6 +186,8 @@ bool DistrictRecord::SetVariationText(int32_t j, std::string_view sText,
 }
 
 bool DistrictRecord::DeleteVariation(int32_t j) {
+  // A slot of a run is deleted already, and stays without an entry.
+  if (Variations.InDeletedRun(j)) return true;
   VariationEntry* entry = Variations.Find(j);
   if (entry == nullptr) return false;
   entry->MakeDeleted();

@@ -20,9 +20,12 @@
 // re-validates a slot to colour it.
 
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/stored_text.h"
@@ -76,36 +79,147 @@ struct VariationEntry {
 
 // A district's slots, numbered from 1. Slots are only ever appended; a
 // deleted slot stays in the count.
+//
+// A deleted slot appended (a blank piece of the line read) takes no entry:
+// it joins a run of deleted slots, a few bytes however long, so that a line
+// of millions of blank pieces costs next to nothing. A slot in a run reads
+// as a deleted slot with no facts. Finding one for writing gives it an entry
+// of its own, which never moves, so that what is written there stays and no
+// other slot's entry moves either: a pointer found stays good until the next
+// Append or Clear, as with any slot.
 class VariationSlots {
+  struct DeletedRun {
+    int32_t First = 0;   // number of its first slot
+    int32_t Length = 0;  // slots in it
+    int32_t Before = 0;  // slots in the runs before it
+  };
+  struct Runs {
+    std::vector<DeletedRun> List;  // in number order, none touching the next
+    int32_t Slots = 0;             // slots in all of them
+    // Slots of runs found for writing, by number.
+    std::map<int32_t, VariationEntry> Written;
+  };
+
+  // Every slot in number order; a slot of a run without an entry of its own
+  // reads as a deleted slot. For writing, that is an entry of the iterator's
+  // own, reset at each slot: a deleted slot keeps no facts.
+  template <bool IsConst>
+  class Iterator {
+    using Entry = std::conditional_t<IsConst, const VariationEntry, VariationEntry>;
+    using Owner = std::conditional_t<IsConst, const VariationSlots, VariationSlots>;
+
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = VariationEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Entry*;
+    using reference = Entry&;
+
+    Iterator(Owner* owner, int32_t j, Entry* stored, const DeletedRun* run,
+             const DeletedRun* runEnd)
+        : owner_(owner), j_(j), stored_(stored), run_(run), runEnd_(runEnd) {}
+
+    Entry& operator*() {
+      if (!InRun()) return *stored_;
+      if constexpr (IsConst) {
+        return owner_->RunSlot(j_);
+      } else {
+        return owner_->RunSlotForIteration(j_, scratch_);
+      }
+    }
+    Entry* operator->() { return &**this; }
+    Iterator& operator++() {
+      if (InRun()) {
+        if (++j_ >= run_->First + run_->Length) ++run_;
+      } else {
+        ++stored_;
+        ++j_;
+      }
+      return *this;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.j_ == b.j_; }
+    friend bool operator!=(const Iterator& a, const Iterator& b) { return a.j_ != b.j_; }
+
+   private:
+    bool InRun() const { return run_ != runEnd_ && j_ >= run_->First; }
+
+    Owner* owner_;
+    int32_t j_;
+    Entry* stored_;
+    const DeletedRun* run_;
+    const DeletedRun* runEnd_;
+    std::conditional_t<IsConst, char, VariationEntry> scratch_{};
+  };
+
  public:
-  int32_t Count() const { return static_cast<int32_t>(slots_.size()); }
+  VariationSlots() = default;
+  VariationSlots(const VariationSlots& other);
+  VariationSlots(VariationSlots&& other) noexcept = default;
+  VariationSlots& operator=(const VariationSlots& other);
+  VariationSlots& operator=(VariationSlots&& other) noexcept = default;
+  ~VariationSlots() = default;
+
+  int32_t Count() const {
+    return static_cast<int32_t>(stored_.size()) + (runs_ ? runs_->Slots : 0);
+  }
   bool Contains(int32_t j) const { return j >= 1 && j <= Count(); }
-  // Slot j, or nothing when there is no such slot.
-  VariationEntry* Find(int32_t j) {
-    return Contains(j) ? &slots_[static_cast<size_t>(j) - 1] : nullptr;
-  }
-  const VariationEntry* Find(int32_t j) const {
-    return Contains(j) ? &slots_[static_cast<size_t>(j) - 1] : nullptr;
-  }
+  // Slot j, or nothing when there is no such slot. A slot of a run gets an
+  // entry of its own here (see above).
+  VariationEntry* Find(int32_t j);
+  // Slot j, or nothing when there is no such slot; a slot of a run without
+  // an entry of its own is a deleted slot.
+  const VariationEntry* Find(int32_t j) const { return Contains(j) ? &(*this)[j] : nullptr; }
   // Slot j, or an empty slot when there is no such slot.
   const VariationEntry& operator[](int32_t j) const {
-    return Contains(j) ? slots_[static_cast<size_t>(j) - 1] : EmptySlot();
+    if (!runs_) {
+      return Contains(j) ? stored_[static_cast<size_t>(j) - 1] : EmptySlot();
+    }
+    return SlotOfRuns(j);
+  }
+  // The slots that have an entry of their own; the others are in runs.
+  int32_t EntryCount() const {
+    return static_cast<int32_t>(stored_.size() + (runs_ ? runs_->Written.size() : 0));
+  }
+  // Whether slot j is a deleted slot of a run that has no entry of its own.
+  bool InDeletedRun(int32_t j) const;
+
+  // Adds a slot at the end and returns its number. A deleted entry joins
+  // a run.
+  int32_t Append(VariationEntry entry);
+  // Adds count deleted slots at the end; the number of the last.
+  int32_t AppendDeleted(int32_t count = 1);
+  // Keeps slots 1 to count.
+  void Truncate(int32_t count);
+  // Room for this many slots with entries (deleted slots appended need none).
+  void Reserve(int32_t count) { stored_.reserve(static_cast<size_t>(count)); }
+  void Clear() {
+    stored_.clear();
+    runs_.reset();
   }
 
-  // Adds a slot at the end and returns its number.
-  int32_t Append(VariationEntry entry);
-  void Reserve(int32_t count) { slots_.reserve(static_cast<size_t>(count)); }
-  void Clear() { slots_.clear(); }
-
   // Every slot in number order, deleted ones included: for (auto& e : slots).
-  auto begin() { return slots_.begin(); }
-  auto end() { return slots_.end(); }
-  auto begin() const { return slots_.begin(); }
-  auto end() const { return slots_.end(); }
+  Iterator<false> begin() { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
+  Iterator<false> end() { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
+  Iterator<true> begin() const { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
+  Iterator<true> end() const { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
 
  private:
   static const VariationEntry& EmptySlot();
-  std::vector<VariationEntry> slots_;  // slot j at j - 1
+  static const VariationEntry& DeletedSlot();
+  const DeletedRun* RunsBegin() const { return runs_ ? runs_->List.data() : nullptr; }
+  const DeletedRun* RunsEnd() const {
+    return runs_ ? runs_->List.data() + runs_->List.size() : nullptr;
+  }
+  // The run that holds slot j, or nothing; else the entry index in stored.
+  const DeletedRun* Locate(int32_t j, size_t& stored) const;
+  const VariationEntry& SlotOfRuns(int32_t j) const;
+  // Slot j of a run, read.
+  const VariationEntry& RunSlot(int32_t j) const;
+  // Slot j of a run while iterating for writing: its own entry, or scratch.
+  VariationEntry& RunSlotForIteration(int32_t j, VariationEntry& scratch);
+
+  std::vector<VariationEntry> stored_;  // the slots with entries, in number order
+  std::unique_ptr<Runs> runs_;          // none while no slot is in a run
 };
 
 // Fields 8 to 13 of a district line (elements 1..6; element 0 and absent
@@ -124,7 +238,6 @@ class VolumeFields {
 };
 
 struct DistrictRecord {
-  bool IsRetainedLine = false;  // blank, comment or incomplete line: written back as read
   StoredText Name;
   StoredText LineText;  // what the writer puts before the variations
   StoredText Field2;
@@ -138,6 +251,8 @@ struct DistrictRecord {
   int16_t DuplicateCount = 0;
   int32_t InvalidCount = 0;
   int32_t WarningCount = 0;
+  // Here rather than first, where it would leave a gap: records stay small.
+  bool IsRetainedLine = false;  // blank, comment or incomplete line: written back as read
   VariationSlots Variations;
 
   // The number of slots, deleted ones included.

@@ -160,6 +160,8 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
     }
     const int32_t first = items[static_cast<size_t>(k)].Slot;
     const int32_t second = items[static_cast<size_t>(k) + 1].Slot;
+    // Read first: a deleted slot is never one of a pair, and a slot of a
+    // run of deleted slots is not given an entry for nothing.
     const VariationSlots& slots = d.Variations;
     if (!IsDuplicateInRecord(slots[first].Text, slots[second].Text, d)) continue;
     VariationEntry& a = *d.Variations.Find(first);

@@ -7,8 +7,8 @@ namespace quorvin {
 
 namespace {
 
-std::string PieceAt(const std::vector<std::string>& pieces, int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(pieces.size())) return std::string();
+std::string_view PieceAt(const std::vector<std::string>& pieces, int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(pieces.size())) return {};
   return pieces[static_cast<size_t>(index)];
 }
 
@@ -17,19 +17,24 @@ bool IsValidJoin(const std::string& text) { return ValidateVariation(text, ModeN
 
 }  // namespace
 
-RepairJoins JoinsForNullVariation(const std::vector<std::string>& pieces, int32_t j,
-                                  int32_t variationCount) {
+RepairJoins JoinsForNullVariation(std::string_view previous, std::string_view current,
+                                  std::string_view next, int32_t j, int32_t variationCount) {
   RepairJoins joins;
   // A piece removed earlier in this line is no neighbour to join.
-  joins.Previous = j > 1 ? PieceAt(pieces, j - 1) : std::string();
-  if (joins.Previous == DeletedSlotText) joins.Previous.clear();
-  joins.Current = PieceAt(pieces, j);
-  joins.Next = j < variationCount ? PieceAt(pieces, j + 1) : std::string();
+  if (j > 1 && previous != DeletedSlotText) joins.Previous = previous;
+  joins.Current = current;
+  if (j < variationCount) joins.Next = next;
   joins.CombinePrevious = joins.Previous + joins.Current;
   joins.CombineNext = joins.Current + joins.Next;
   joins.CombinePreviousValid = IsValidJoin(joins.CombinePrevious);
   joins.CombineNextValid = IsValidJoin(joins.CombineNext);
   return joins;
+}
+
+RepairJoins JoinsForNullVariation(const std::vector<std::string>& pieces, int32_t j,
+                                  int32_t variationCount) {
+  return JoinsForNullVariation(PieceAt(pieces, j - 1), PieceAt(pieces, j), PieceAt(pieces, j + 1),
+                               j, variationCount);
 }
 
 bool IsValidReplacement(std::string_view sTrimmed) {

@@ -21,8 +21,12 @@ struct RepairJoins {
   bool CombineNextValid = false;
 };
 
-// For the null variation pieces[j] (pieces[0] holds the fields) of a line
-// with variationCount variations.
+// For the null variation current, piece j of a line with variationCount
+// variations, between previous (piece j - 1) and next (piece j + 1); each
+// neighbour is taken only where the position has one.
+RepairJoins JoinsForNullVariation(std::string_view previous, std::string_view current,
+                                  std::string_view next, int32_t j, int32_t variationCount);
+// The same for pieces[j] (pieces[0] holds the fields).
 RepairJoins JoinsForNullVariation(const std::vector<std::string>& pieces, int32_t j,
                                   int32_t variationCount);
 

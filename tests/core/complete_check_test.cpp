@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/district_file.h"
+#include "tests/core_support/district_file_generator.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -128,6 +131,55 @@ TEST(CompleteCheck, NamesStandAtSlotZero) {
   const CompleteCheckPair& p = result.Places[0];
   EXPECT_EQ(std::vector<int32_t>({p.FirstDistrict, p.FirstSlot, p.SecondDistrict, p.SecondSlot}),
             (std::vector<int32_t>{2, 2, 1, 0}));
+}
+
+// Counts nothing, asks nothing.
+class SilentFeedback : public ReadFeedback {
+ public:
+  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
+};
+
+// The list with one shared entry for the deleted slots sorts as the list of
+// entries does: the same pairs, from the same sides, in the same order, on
+// files with few and with mostly deleted slots, ties and texts that sort
+// around the deleted mark included.
+TEST(CompleteCheck, TheListFormsGiveOneResult) {
+  const std::string generated = GenerateDistrictFile(2500, 7);
+  std::string fewDeleted;
+  std::string mostlyDeleted;
+  int k = 0;
+  for (size_t start = 0; start < generated.size(); ++k) {
+    size_t end = generated.find("\r\n", start);
+    if (end == std::string::npos) end = generated.size();
+    std::string line = generated.substr(start, end - start);
+    start = end + 2;
+    if (k % 97 == 3) line += "|!|! |\x01x| \x01x|%";
+    fewDeleted += line + (k % 13 == 0 ? "||\r\n" : "\r\n");
+    mostlyDeleted += line + std::string(static_cast<size_t>(k % 7) * 40, '|') + "\r\n";
+  }
+  for (const std::string* bytes : {&fewDeleted, &mostlyDeleted}) {
+    EditorState state;
+    state.LowercaseWords = GeneratedLowercaseWords();
+    SilentFeedback feedback;
+    ReadDistrictBytes(state, *bytes, feedback);
+    // Deleted as the window deletes, in place.
+    for (int32_t N = 1; N <= state.DistrictCount(); N += 5) state.DeleteVariation(N, 1);
+    const std::vector<CompleteCheckPair> entries = CompleteCheckPairs(state, CheckList::Entries);
+    const std::vector<CompleteCheckPair> shared =
+        CompleteCheckPairs(state, CheckList::SharedDeleted);
+    const std::vector<CompleteCheckPair> chosen = CompleteCheckPairs(state);
+    ASSERT_GT(entries.size(), 10u);
+    const auto places = [](const std::vector<CompleteCheckPair>& pairs) {
+      std::vector<std::vector<int32_t>> all;
+      for (const CompleteCheckPair& p : pairs) {
+        all.push_back({p.FirstDistrict, p.FirstSlot, p.SecondDistrict, p.SecondSlot});
+      }
+      return all;
+    };
+    EXPECT_EQ(places(shared), places(entries));
+    EXPECT_EQ(places(chosen), places(entries));
+    EXPECT_EQ(CompleteVariationCheck(state).Places.size(), entries.size());
+  }
 }
 
 TEST(FormatReportDate, DayTwoDigitsMonthAbbreviatedYearFourDigits) {

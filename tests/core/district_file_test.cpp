@@ -510,6 +510,51 @@ TEST(DistrictFileReadTest, QuitStopsTheReadAtOnce) {
   EXPECT_TRUE(read.results.ResultLines.empty());
 }
 
+// Repairs among blank pieces: the neighbours the dialogue is shown and what
+// each choice leaves, on a line read piece by piece.
+TEST(DistrictFileReadTest, RepairsAmongBlankPiecesSeeTheirNeighbours) {
+  ScriptedFeedback feedback(true, {{RepairCombinePrevious, ""},
+                                   {RepairCombineNext, ""},
+                                   {RepairRemove, ""},
+                                   {RepairCombinePrevious, ""}});
+  const Read read =
+      ReadText(Fields + "||%| |!|Ashby|\t|!%|Asby|%|" + std::string(1000, '|') + "\r\n", feedback);
+  const DistrictRecord& record = read.state.District(1);
+  std::vector<std::string> asked;
+  for (const ScriptedFeedback::Question& q : feedback.Questions) {
+    asked.push_back(std::to_string(q.J) + "/" + std::to_string(q.VariationCount) + " " +
+                    q.Joins.Previous + "|" + q.Joins.Current + "|" + q.Joins.Next);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"2/1010 |%| ", "4/1010  |!|Ashby", "7/1010 |!%|Asby",
+                                             "9/1010 Asby|%|"}));
+  ASSERT_EQ(record.VariationCount(), 1010);
+  const std::vector<std::string> texts = SlotTexts(record);
+  EXPECT_EQ(
+      std::vector<std::string>(texts.begin(), texts.begin() + 10),
+      (std::vector<std::string>{"%", "\t", "\t", "\t", "!Ashby", "\t", "\t", "Asby%", "\t", "\t"}));
+  EXPECT_EQ(DistrictFileLines(read.state)[0], Fields + "|%|!Ashby|Asby%");
+  ASSERT_EQ(read.results.ResultLines.size(), 1u);
+  EXPECT_EQ(read.results.ResultLines[0].Text,
+            "There were 1004 blank variations in District Ashby.  They have been removed.\r\n");
+}
+
+// A line of many blank pieces holds no entry for them, and reads as it did.
+TEST(DistrictFileReadTest, BlankPiecesOfALongLineTakeNoEntries) {
+  const Read read = ReadText(Fields + std::string(200'000, '|') + "Ashby|| |\t|Asby" +
+                             std::string(100'000, '|') + "\r\n");
+  const DistrictRecord& record = read.state.District(1);
+  ASSERT_EQ(record.VariationCount(), 300'004);
+  EXPECT_EQ(record.Variations.EntryCount(), 2);
+  EXPECT_EQ(record.Variations[200'000].Text, "Ashby");
+  EXPECT_EQ(record.Variations[200'004].Text, "Asby");
+  EXPECT_TRUE(record.Variations[200'003].IsDeleted());
+  EXPECT_EQ(record.LiveSlots(), (std::vector<int32_t>{200'000, 200'004}));
+  EXPECT_EQ(DistrictFileLines(read.state)[0], Fields + "|Ashby|Asby");
+  ASSERT_EQ(read.results.ResultLines.size(), 1u);
+  EXPECT_EQ(read.results.ResultLines[0].Text,
+            "There were 300002 blank variations in District Ashby.  They have been removed.\r\n");
+}
+
 TEST(DistrictFileReadTest, ReadingReplacesEverythingThatWasThere) {
   Read read = ReadText(Fields + "|Ashby\r\n#b\r\n#c\r\n");
   read.state.FileChanged = true;

@@ -175,3 +175,134 @@ TEST(RepairJoinsTest, NeighboursAndJoinsForThePosition) {
 
 }  // namespace
 }  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+// Slots built from a pattern: a letter is a variation of that text, "-" a
+// deleted slot appended (which joins a run).
+VariationSlots SlotsOf(const std::string& pattern) {
+  VariationSlots slots;
+  for (const char c : pattern) {
+    VariationEntry entry;
+    if (c == '-') {
+      entry.MakeDeleted();
+    } else {
+      entry.Text = std::string(1, c);
+    }
+    slots.Append(std::move(entry));
+  }
+  return slots;
+}
+
+std::string Shown(const VariationSlots& slots) {
+  std::string shown;
+  for (const VariationEntry& slot : slots) shown += slot.IsDeleted() ? "-" : slot.Text.ToString();
+  return shown;
+}
+
+TEST(VariationSlotsTest, RunsOfDeletedSlotsKeepEveryNumber) {
+  for (const std::string pattern :
+       {"", "a", "-", "ab", "--", "a-b", "-a-", "a--b---c", "---ab--"}) {
+    const VariationSlots slots = SlotsOf(pattern);
+    ASSERT_EQ(slots.Count(), static_cast<int32_t>(pattern.size())) << pattern;
+    EXPECT_EQ(Shown(slots), pattern);
+    int32_t entries = 0;
+    for (int32_t j = 1; j <= slots.Count(); ++j) {
+      const char c = pattern[static_cast<size_t>(j) - 1];
+      EXPECT_TRUE(slots.Contains(j));
+      EXPECT_EQ(slots[j].IsDeleted(), c == '-') << pattern << " " << j;
+      EXPECT_EQ(slots.InDeletedRun(j), c == '-') << pattern << " " << j;
+      if (c != '-') {
+        EXPECT_EQ(slots[j].Text, std::string(1, c)) << pattern << " " << j;
+        ++entries;
+      }
+      ASSERT_NE(slots.Find(j), nullptr);
+      EXPECT_EQ(slots.Find(j), &slots[j]);
+    }
+    EXPECT_EQ(slots.EntryCount(), entries) << pattern;  // deleted slots take none
+    for (const int32_t j : {0, -1, slots.Count() + 1}) {
+      EXPECT_FALSE(slots.Contains(j));
+      EXPECT_EQ(slots.Find(j), nullptr);
+      EXPECT_FALSE(slots[j].IsDeleted());
+      EXPECT_EQ(slots[j].Text, "");
+    }
+    // A copy is a copy of every slot.
+    VariationSlots copy = slots;
+    EXPECT_EQ(Shown(copy), pattern);
+    copy = SlotsOf("x");
+    copy = slots;
+    EXPECT_EQ(Shown(copy), pattern);
+  }
+
+  VariationSlots many;
+  many.Append(VariationEntry{});
+  EXPECT_EQ(many.AppendDeleted(5'000'000), 5'000'001);
+  EXPECT_EQ(many.AppendDeleted(), 5'000'002);
+  many.Append(SlotsOf("z")[1]);
+  EXPECT_EQ(many.Count(), 5'000'003);
+  EXPECT_EQ(many.EntryCount(), 2);
+  EXPECT_TRUE(many[4'000'000].IsDeleted());
+  EXPECT_EQ(many[5'000'003].Text, "z");
+  int32_t deleted = 0;
+  for (const VariationEntry& slot : many) deleted += slot.IsDeleted() ? 1 : 0;
+  EXPECT_EQ(deleted, 5'000'001);
+}
+
+TEST(VariationSlotsTest, ASlotOfARunFoundForWritingKeepsWhatIsWritten) {
+  VariationSlots slots = SlotsOf("a---b");
+  VariationEntry* a = slots.Find(1);
+  VariationEntry* b = slots.Find(5);
+  // Writing through iteration: a deleted slot of a run keeps no facts.
+  for (VariationEntry& slot : slots) slot.IsDuplicate = true;
+  EXPECT_FALSE(slots[3].IsDuplicate);
+  EXPECT_TRUE(slots[1].IsDuplicate);
+
+  VariationEntry* three = slots.Find(3);
+  ASSERT_NE(three, nullptr);
+  EXPECT_TRUE(three->IsDeleted());
+  three->Text = "c";
+  // No other slot's entry moved.
+  EXPECT_EQ(slots.Find(1), a);
+  EXPECT_EQ(slots.Find(5), b);
+  EXPECT_EQ(slots.Find(3), three);
+  EXPECT_EQ(Shown(slots), "a-c-b");
+  EXPECT_FALSE(slots.InDeletedRun(3));
+  EXPECT_TRUE(slots.InDeletedRun(2));
+  EXPECT_EQ(slots.EntryCount(), 3);
+  for (VariationEntry& slot : slots) slot.IsInvalid = slot.Text == "c";
+  EXPECT_TRUE(slots[3].IsInvalid);
+  const VariationSlots copy = slots;
+  EXPECT_EQ(Shown(copy), "a-c-b");
+
+  slots.Truncate(3);
+  EXPECT_EQ(Shown(slots), "a-c");
+  slots.Truncate(2);
+  EXPECT_EQ(Shown(slots), "a-");
+  slots.AppendDeleted(2);
+  slots.Append(SlotsOf("d")[1]);
+  EXPECT_EQ(Shown(slots), "a---d");
+  slots.Truncate(0);
+  EXPECT_EQ(slots.Count(), 0);
+  slots.Append(SlotsOf("e")[1]);
+  EXPECT_EQ(Shown(slots), "e");
+}
+
+TEST(DistrictRecordTest, DeletedSlotsOfARunTakeEditsAsAnyDeletedSlot) {
+  EditorState state;
+  DistrictRecord record;
+  record.Name = "Ashby";
+  record.Variations = SlotsOf("a--b");
+  state.Districts.Append(std::move(record));
+  EXPECT_TRUE(state.DeleteVariation(1, 2));
+  EXPECT_EQ(state.District(1).Variations.EntryCount(), 2);  // still none for it
+  EXPECT_TRUE(state.SetVariationText(1, 3, "Ashbie"));
+  EXPECT_EQ(Shown(state.District(1).Variations), "a-Ashbieb");
+  EXPECT_FALSE(state.District(1).Variations[3].IsInvalid);
+  EXPECT_EQ(state.District(1).LiveSlots(), (std::vector<int32_t>{1, 3, 4}));
+  // The records of an ordinary file stay as small as they were.
+  EXPECT_LE(sizeof(DistrictRecord), 96u);
+}
+
+}  // namespace
+}  // namespace quorvin
