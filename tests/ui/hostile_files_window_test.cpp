@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@
 #include "tests/core_support/hostile_files.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/dialogs/repair_variation.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
@@ -40,8 +42,8 @@ using testing::WriteTestFile;
 class CountingFeedback : public ReadFeedback {
  public:
   void ShowReadMessage(const ReadMessage& message) override {
-    (void)message;
     ++Messages;
+    if (message.RetainsIncompleteLine) ++Retained;
   }
   bool OffersRepair() const override { return true; }
   RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
@@ -51,11 +53,12 @@ class CountingFeedback : public ReadFeedback {
     return RepairAnswer{RepairRemove, {}};
   }
   int Messages = 0;
+  int Retained = 0;  // of them, incomplete lines kept
   int Repairs = 0;
 };
 
 struct Expected {
-  int Messages = 0;
+  int Messages = 0;  // boxes the window shows
   int Repairs = 0;
   bool Report = false;  // the read results window comes up
   int Districts = 0;    // rows of the district list
@@ -67,7 +70,11 @@ Expected Predict(const std::string& bytes) {
   state.LowercaseWords = LoadLowercaseWords(ExampleFile("qv_lower.txt").toStdString()).Words;
   CountingFeedback feedback;
   const ReadResults results = ReadDistrictBytes(state, bytes, feedback);
-  Expected expected{feedback.Messages, feedback.Repairs,
+  // Incomplete lines beyond the first few are counted in one box.
+  const int shown = WindowReadFeedback::IncompleteLinesShown;
+  const int boxes = feedback.Messages - feedback.Retained + std::min(feedback.Retained, shown) +
+                    (feedback.Retained > shown ? 1 : 0);
+  Expected expected{boxes, feedback.Repairs,
                     !results.ResultLines.empty() || results.CapitalsTotal > 0, 0,
                     state.DistrictCount()};
   for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
@@ -194,6 +201,44 @@ TEST_F(HostileFilesWindow, EachHostileFileOpensToAClearState) {
     }
     EXPECT_EQ(ReadTestFile(path), file.Bytes);
   }
+}
+
+// A file of many incomplete lines: the first twenty come one box each, as
+// the reader words them, the rest are counted in one box after the read;
+// other messages still come one by one, and every line is kept as read.
+TEST_F(HostileFilesWindow, ManyIncompleteLinesAreCountedInOneBox) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 26; ++k) {
+    lines.push_back(k == 23 ? "Ashby+Kent+x+1837+1+9999+5+7a+|Ashby"
+                            : "Short+line+" + std::to_string(k));
+  }
+  lines.push_back("|Only+bar");
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  const QString path = WriteTestFile(folder, "incomplete.txt", bytes);
+  f.Scripted.AnswerOpenFile(path);
+  for (int i = 0; i < 20 + 2 + 1; ++i) f.Scripted.AnswerMsgBox(MsgResultOk);
+  ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbOpen")));
+  f.Scripted.VerifyAllAnswersUsed();
+
+  const QStringList texts = f.Scripted.MessageTexts();
+  ASSERT_EQ(texts.size(), 23);
+  for (int k = 1; k <= 20; ++k) {
+    EXPECT_EQ(texts[k - 1], QStringLiteral("Line %1 is incomplete but has been retained in the "
+                                           "file.  It will not be available for editing.\r\n")
+                                    .arg(k) +
+                                ToQString(lines[static_cast<size_t>(k) - 1]));
+  }
+  EXPECT_EQ(texts[20], QStringLiteral("District Ashby has a abandoned Quarter of 5 with a "
+                                      "non-abandoned year"));
+  EXPECT_EQ(texts[21], QStringLiteral("Entry found with no variations at line 27\r\n|Only+bar"));
+  // Its incomplete line is one of those counted.
+  EXPECT_EQ(texts[22], QStringLiteral("There were 6 more lines that are incomplete but have been "
+                                      "retained in the file.  They will not be available for "
+                                      "editing."));
+  EXPECT_EQ(f.Scripted.Prompts().back().Style, MsgExclamation + MsgOkOnly);
+  EXPECT_EQ(W().State().EditMode, ModeFileOpen);
+  EXPECT_EQ(DistrictFileLines(W().State()), lines);
 }
 
 TEST_F(HostileFilesWindow, EachHostileFileReadAsAChangeFileFillsTheChangeList) {

@@ -168,8 +168,27 @@ RepairAnswer RepairVariation(Platform& platform, const DistrictRecord& record,
 }
 
 void WindowReadFeedback::ShowReadMessage(const ReadMessage& message) {
+  if (message.RetainsIncompleteLine) {
+    if (incompleteLinesShown_ == IncompleteLinesShown) {
+      ++incompleteLinesLeft_;
+      return;
+    }
+    ++incompleteLinesShown_;
+  }
   platform_.Messages.MsgBox(ToQString(message.Text), MsgOkOnly + IconStyle(message.Icon),
                             QString());
+}
+
+void WindowReadFeedback::ShowIncompleteLinesLeft() {
+  if (incompleteLinesLeft_ == 0) return;
+  platform_.Messages.MsgBox(ToQString(IncompleteLinesLeftText(incompleteLinesLeft_)),
+                            MsgOkOnly + IconStyle(MessageIcon::Exclamation), QString());
+  incompleteLinesLeft_ = 0;
+}
+
+std::string IncompleteLinesLeftText(int32_t count) {
+  return "There were " + std::to_string(count) + " more lines that are incomplete but have " +
+         "been retained in the file.  They will not be available for editing.";
 }
 
 RepairAnswer WindowReadFeedback::RepairVariation(const DistrictRecord& record,

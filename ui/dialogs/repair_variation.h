@@ -27,18 +27,34 @@ RepairQuestion BuildRepairQuestion(const std::string& districtName, const Repair
 RepairAnswer RepairVariation(Platform& platform, const DistrictRecord& record,
                              const RepairJoins& joins, int32_t j);
 
-// Read messages in message boxes, null variations offered for repair.
+// Read messages in message boxes, null variations offered for repair. Of the
+// messages that an incomplete line is kept as read, only the first
+// IncompleteLinesShown of one read come one box each: a file of thousands of
+// such lines (a binary file, say) would be thousands of boxes to click. The
+// lines after them are still kept and written back as read; they are counted,
+// and ShowIncompleteLinesLeft tells how many in one box once the read is done.
 class WindowReadFeedback : public ReadFeedback {
  public:
+  static constexpr int32_t IncompleteLinesShown = 20;
+
   explicit WindowReadFeedback(Platform& platform) : platform_(platform) {}
 
   void ShowReadMessage(const ReadMessage& message) override;
   bool OffersRepair() const override { return true; }
   RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
                                int32_t j) override;
+  // The incomplete lines not shown one by one; 0 while all were.
+  int32_t IncompleteLinesLeft() const { return incompleteLinesLeft_; }
+  // One box with their number, when there are any.
+  void ShowIncompleteLinesLeft();
 
  private:
   Platform& platform_;
+  int32_t incompleteLinesShown_ = 0;
+  int32_t incompleteLinesLeft_ = 0;
 };
+
+// The box that counts the incomplete lines not shown one by one.
+std::string IncompleteLinesLeftText(int32_t count);
 
 }  // namespace quorvin

@@ -119,6 +119,8 @@ void Form1::ReadChosenFile(const QString& sPath) {
     }
     WindowReadFeedback feedback(platform_);
     results = ReadDistrictFile(state_, feedback);
+    // After a Quit the file is forgotten, its lines with it.
+    if (!results.Quit) feedback.ShowIncompleteLinesLeft();
   }
   if (!results.Opened) {
     state_.Districts.Clear();
