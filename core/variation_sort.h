@@ -123,6 +123,47 @@ void PartitionItemsFrom(Item* items, int32_t Low, int32_t High, const Less& less
   }
 }
 
+// A less that is cheaper to ask than a branch is to mispredict says so.
+template <typename Less>
+constexpr bool IsCheapLess = requires {
+  Less::IsCheap;
+};
+
+// The same loop for a cheap less, from i and j on, a block at each end at a
+// time while the blocks are apart: the loop swaps the k-th entry from the
+// left that is not less than the pivot with the k-th from the right that the
+// pivot is not less than, so a block's stops are found without branches and
+// swapped in pairs. What is left, where the two ends meet, runs as it is.
+template <typename Item, typename Less>
+void PartitionItemsInBlocks(Item* items, int32_t Low, int32_t High, const Less& less,
+                            const Item& pivot, int32_t& i, int32_t& j) {
+  constexpr int32_t Block = 64;
+  uint8_t lefts[Block];
+  uint8_t rights[Block];
+  while (static_cast<int64_t>(j) - i >= 2 * Block) {
+    int32_t leftCount = 0;
+    int32_t rightCount = 0;
+    for (int32_t k = 0; k < Block; ++k) {
+      lefts[leftCount] = static_cast<uint8_t>(k);
+      leftCount += less(items[i + k], pivot) ? 0 : 1;
+    }
+    for (int32_t k = 0; k < Block; ++k) {
+      rights[rightCount] = static_cast<uint8_t>(k);
+      rightCount += less(pivot, items[j - k]) ? 0 : 1;
+    }
+    const int32_t pairs = std::min(leftCount, rightCount);
+    for (int32_t k = 0; k < pairs; ++k) std::swap(items[i + lefts[k]], items[j - rights[k]]);
+    // Past the last swap; past the whole block when none of its stops is left
+    // (the loop's scan would pass the rest).
+    const int32_t leftTaken = pairs == leftCount ? Block : (pairs > 0 ? lefts[pairs - 1] + 1 : 0);
+    const int32_t rightTaken =
+        pairs == rightCount ? Block : (pairs > 0 ? rights[pairs - 1] + 1 : 0);
+    i += leftTaken;
+    j -= rightTaken;
+  }
+  PartitionItemsFrom(items, Low, High, less, pivot, i, j);
+}
+
 // One partition step of the quicksort on items[Low..High] (High > Low): the
 // middle element is the pivot; afterwards Low..j and i..High remain to sort.
 template <typename Item, typename Less>
@@ -131,7 +172,11 @@ void PartitionItems(Item* items, int32_t Low, int32_t High, const Less& less, in
   i = Low;
   j = High;
   const Item pivot = items[(static_cast<int64_t>(Low) + High) / 2];
-  PartitionItemsFrom(items, Low, High, less, pivot, i, j);
+  if constexpr (IsCheapLess<Less>) {
+    PartitionItemsInBlocks(items, Low, High, less, pivot, i, j);
+  } else {
+    PartitionItemsFrom(items, Low, High, less, pivot, i, j);
+  }
 }
 
 // Sorts items[Low..High] (entry 0 holds nothing) by less, moving whole
@@ -189,155 +234,9 @@ void RunBoth(const First& first, const Second& second) {
   if (secondFailure) std::rethrow_exception(secondFailure);
 }
 
-// The same partition step with its work shared among threads (parts of the
-// range, a few for each): the same swaps, the same i and j. The loop swaps the
-// k-th entry from the left that is not less than the pivot with the k-th from
-// the right that the pivot is not less than, as long as the first stands left
-// of the second; those pairs are disjoint, so they are found by counting and
-// swapped at once, and only the step where the two scans meet runs as it is.
-template <typename Item, typename Less>
-void PartitionItemsOnThreads(Item* items, int32_t Low, int32_t High, const Less& less, int32_t& i,
-                             int32_t& j, size_t parts) {
-  const Item pivot = items[(static_cast<int64_t>(Low) + High) / 2];
-  const auto stopsLeft = [&](int64_t p) { return !less(items[p], pivot); };
-  const auto stopsRight = [&](int64_t p) { return !less(pivot, items[p]); };
-  const int64_t size = static_cast<int64_t>(High) - Low + 1;
-  const auto chunks = static_cast<size_t>(std::min<int64_t>(size, std::max<int64_t>(1, parts)));
-  const auto chunkBegin = [&](size_t c) {
-    return Low + static_cast<int64_t>(static_cast<uint64_t>(size) * c / chunks);
-  };
-  // leftBefore[c]: the left stops before chunk c; rightFrom[c]: the right
-  // stops in chunk c and after it.
-  std::vector<int64_t> leftBefore(chunks + 1, 0);
-  std::vector<int64_t> rightFrom(chunks + 1, 0);
-  ForEachPart(chunks, 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t c = begin; c < end; ++c) {
-      int64_t lefts = 0;
-      int64_t rights = 0;
-      for (int64_t p = chunkBegin(c); p < chunkBegin(c + 1); ++p) {
-        lefts += stopsLeft(p) ? 1 : 0;
-        rights += stopsRight(p) ? 1 : 0;
-      }
-      leftBefore[c + 1] = lefts;
-      rightFrom[c] = rights;
-    }
-  });
-  for (size_t c = 0; c < chunks; ++c) leftBefore[c + 1] += leftBefore[c];
-  for (size_t c = chunks; c-- > 0;) rightFrom[c] += rightFrom[c + 1];
-  const int64_t totalLeft = leftBefore[chunks];
-  const int64_t totalRight = rightFrom[0];
-
-  // How many pairs are swapped before the scans meet: the most k such that k
-  // left stops stand at or before some x and k right stops after it.
-  int64_t swaps = 0;
-  size_t meet = 0;
-  while (meet <= chunks && leftBefore[meet] < rightFrom[meet]) ++meet;
-  if (meet > 0) {
-    int64_t f = leftBefore[meet - 1];
-    int64_t g = rightFrom[meet - 1];
-    // f: left stops at or before x; g: right stops after x. The first x
-    // where f reaches g gives the most (before it, f is smaller still).
-    for (int64_t x = chunkBegin(meet - 1); x < chunkBegin(meet); ++x) {
-      f += stopsLeft(x) ? 1 : 0;
-      g -= stopsRight(x) ? 1 : 0;
-      if (f >= g) {
-        swaps = g;
-        break;
-      }
-    }
-  }
-  // Where the k-th stop from the left and from the right stand (k from 0).
-  const auto leftAt = [&](int64_t k) {
-    size_t c = static_cast<size_t>(std::upper_bound(leftBefore.begin(), leftBefore.end(), k) -
-                                   leftBefore.begin() - 1);
-    int64_t seen = leftBefore[c];
-    int64_t p = chunkBegin(c);
-    for (;; ++p) {
-      if (stopsLeft(p) && seen++ == k) break;
-    }
-    return p;
-  };
-  const auto rightAt = [&](int64_t k) {
-    size_t c = static_cast<size_t>(std::partition_point(rightFrom.begin(), rightFrom.end() - 1,
-                                                        [k](int64_t from) { return from > k; }) -
-                                   rightFrom.begin() - 1);
-    int64_t seen = rightFrom[c + 1];
-    int64_t p = chunkBegin(c + 1) - 1;
-    for (;; --p) {
-      if (stopsRight(p) && seen++ == k) break;
-    }
-    return p;
-  };
-  constexpr int64_t None = -1;
-  // All found before any swap, as the swaps change what the counts saw.
-  const size_t pieces = static_cast<size_t>(std::min<int64_t>(swaps, static_cast<int64_t>(chunks)));
-  const auto pieceBegin = [&](size_t t) {
-    return static_cast<int64_t>(static_cast<uint64_t>(swaps) * t / pieces);
-  };
-  std::vector<int64_t> firstLeft(pieces);
-  std::vector<int64_t> firstRight(pieces);
-  ForEachPart(pieces, 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t t = begin; t < end; ++t) {
-      firstLeft[t] = leftAt(pieceBegin(t));
-      firstRight[t] = rightAt(pieceBegin(t));
-    }
-  });
-  const int64_t lastSwapLeft = swaps > 0 ? leftAt(swaps - 1) : None;
-  const int64_t lastSwapRight = swaps > 0 ? rightAt(swaps - 1) : None;
-  const int64_t nextLeft = swaps < totalLeft ? leftAt(swaps) : None;
-  const int64_t nextRight = swaps < totalRight ? rightAt(swaps) : None;
-  ForEachPart(pieces, 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t t = begin; t < end; ++t) {
-      int64_t l = firstLeft[t];
-      int64_t r = firstRight[t];
-      for (int64_t k = pieceBegin(t); k < pieceBegin(t + 1); ++k) {
-        std::swap(items[l], items[r]);
-        if (k + 1 == pieceBegin(t + 1)) break;
-        for (++l; !stopsLeft(l); ++l) {
-        }
-        for (--r; !stopsRight(r); --r) {
-        }
-      }
-    }
-  });
-
-  // Where the loop stands after those swaps, then its scans once more.
-  i = swaps > 0 ? static_cast<int32_t>(lastSwapLeft + 1) : Low;
-  j = swaps > 0 ? static_cast<int32_t>(lastSwapRight - 1) : High;
-  if (i > j) return;
-  if (i < High) {
-    // The first stop from i on: the next left stop, or the place of the last
-    // swap on the right, which now holds a left stop.
-    int64_t stop = nextLeft != None ? nextLeft : std::numeric_limits<int64_t>::max();
-    if (swaps > 0) stop = std::min(stop, lastSwapRight);
-    i = static_cast<int32_t>(std::min<int64_t>(stop, High));
-  } else {
-    while (less(items[i], pivot)) {
-      ++i;
-      if (i >= High) break;
-    }
-  }
-  if (j > Low) {
-    int64_t stop = nextRight != None ? nextRight : std::numeric_limits<int64_t>::min();
-    if (swaps > 0) stop = std::max(stop, lastSwapLeft);
-    j = static_cast<int32_t>(std::max<int64_t>(stop, Low));
-  } else {
-    while (less(pivot, items[j])) {
-      --j;
-      if (j <= Low) break;
-    }
-  }
-  if (i > j) return;
-  std::swap(items[i], items[j]);
-  ++i;
-  --j;
-  PartitionItemsFrom(items, Low, High, less, pivot, i, j);
-}
-
 // The same sort, the two parts of the first partitions sorted on threads of
 // their own (2^depth at most): as the parts are disjoint, the order comes out
-// the same as QuickSortItems gives. The largest partitions share their own
-// work among threads too.
+// the same as QuickSortItems gives.
 template <typename Item, typename Less>
 void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& less, int depth) {
   constexpr int64_t SmallestShared = 20000;
@@ -345,15 +244,9 @@ void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& 
     QuickSortItems(items, Low, High, less);
     return;
   }
-  constexpr int64_t SmallestSplit = 1 << 18;
   int32_t i = 0;
   int32_t j = 0;
-  if (static_cast<int64_t>(High) - Low >= SmallestSplit) {
-    const size_t size = static_cast<size_t>(static_cast<int64_t>(High) - Low + 1);
-    PartitionItemsOnThreads(items, Low, High, less, i, j, 4 * PartCount(size, 1 << 16));
-  } else {
-    PartitionItems(items, Low, High, less, i, j);
-  }
+  PartitionItems(items, Low, High, less, i, j);
   const auto sortLeft = [&] {
     if (Low < j) ParallelQuickSortItems(items, Low, j, less, depth - 1);
   };
@@ -499,6 +392,7 @@ uint32_t RankOf(const Entry& entry) {
 // the quicksort moves the entries exactly as it would on the keys, without
 // ever looking at a text.
 struct RankLess {
+  static constexpr bool IsCheap = true;
   template <typename Entry>
   bool operator()(const Entry& a, const Entry& b) const {
     return RankOf(a) < RankOf(b);

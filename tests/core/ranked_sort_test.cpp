@@ -289,36 +289,42 @@ std::vector<Tagged> Shaped(const char* shape, int32_t size, std::mt19937& random
 const char* const Shapes[] = {"random",     "fewValues", "allEqual",    "ascending",
                               "descending", "organPipe", "nearlySorted"};
 
-TEST(PartitionOnThreads, SwapsAndStopsAsTheOneThreadPartition) {
+// The same less, marked cheap: partitions go by blocks.
+struct CheapTaggedLess {
+  static constexpr bool IsCheap = true;
+  bool operator()(const Tagged& a, const Tagged& b) const { return a.Value < b.Value; }
+};
+static_assert(IsCheapLess<CheapTaggedLess> && !IsCheapLess<decltype(TaggedLess)>);
+
+TEST(PartitionInBlocks, SwapsAndStopsAsThePlainPartition) {
   std::mt19937 random(3);
   for (const char* shape : Shapes) {
-    for (int32_t size = 2; size <= 90; size += (size < 12 ? 1 : 7)) {
-      for (size_t parts : {1u, 3u, 16u, 200u}) {
-        const std::vector<Tagged> items = Shaped(shape, size, random);
-        std::vector<Tagged> one = items;
-        std::vector<Tagged> shared = items;
-        int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
-        PartitionItems(one.data(), 0, size - 1, TaggedLess, i1, j1);
-        PartitionItemsOnThreads(shared.data(), 0, size - 1, TaggedLess, i2, j2, parts);
-        ASSERT_TRUE(one == shared) << shape << " size " << size << " parts " << parts;
-        ASSERT_EQ(std::make_pair(i1, j1), std::make_pair(i2, j2))
-            << shape << " size " << size << " parts " << parts;
-      }
+    for (int32_t size = 2; size <= 700; size += (size < 140 ? 1 : 37)) {
+      const std::vector<Tagged> items = Shaped(shape, size, random);
+      std::vector<Tagged> plain = items;
+      std::vector<Tagged> blocks = items;
+      int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;
+      PartitionItems(plain.data(), 0, size - 1, TaggedLess, i1, j1);
+      PartitionItems(blocks.data(), 0, size - 1, CheapTaggedLess{}, i2, j2);
+      ASSERT_TRUE(plain == blocks) << shape << " size " << size;
+      ASSERT_EQ(std::make_pair(i1, j1), std::make_pair(i2, j2)) << shape << " size " << size;
     }
   }
 }
 
-// Large enough for the partitions on threads inside the sort.
-TEST(PartitionOnThreads, SortOnThreadsGivesTheOneThreadOrder) {
+TEST(PartitionInBlocks, SortGivesThePlainOrder) {
   std::mt19937 random(5);
-  for (const char* shape : {"random", "fewValues", "ascending"}) {
-    const std::vector<Tagged> items = Shaped(shape, 600000, random);
-    std::vector<Tagged> one = items;
-    std::vector<Tagged> many = items;
+  for (const char* shape : {"random", "fewValues", "allEqual", "ascending", "nearlySorted"}) {
+    const std::vector<Tagged> items = Shaped(shape, 300000, random);
+    std::vector<Tagged> plain = items;
+    std::vector<Tagged> blocks = items;
+    std::vector<Tagged> onThreads = items;
     const auto last = static_cast<int32_t>(items.size() - 1);
-    QuickSortItems(one.data(), 0, last, TaggedLess);
-    ParallelQuickSortItems(many.data(), 0, last, TaggedLess, 3);
-    ASSERT_TRUE(one == many) << shape;
+    QuickSortItems(plain.data(), 0, last, TaggedLess);
+    QuickSortItems(blocks.data(), 0, last, CheapTaggedLess{});
+    ParallelQuickSortItems(onThreads.data(), 0, last, CheapTaggedLess{}, 3);
+    ASSERT_TRUE(plain == blocks) << shape;
+    ASSERT_TRUE(plain == onThreads) << shape;
   }
 }
 
