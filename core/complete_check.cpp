@@ -96,11 +96,17 @@ class EntryPlaces {
   }
   size_t Count() const { return first_.back() - 1; }
   uint32_t First(int32_t d) const { return first_[static_cast<size_t>(d)]; }
-  // The district line and slot at a position of 1..Count().
-  EntryPlace At(uint32_t position) const {
-    const auto d = static_cast<int32_t>(
-        std::upper_bound(first_.begin() + 1, first_.end() - 1, position) - first_.begin() - 1);
-    return {d, static_cast<int32_t>(position - First(d))};
+  // The district line and slot at a position of 1..Count(); line is where
+  // to look first, and becomes the line found (neighbours in the sorted
+  // order often come from one line).
+  EntryPlace At(uint32_t position, int32_t& line) const {
+    const auto at = static_cast<size_t>(line);
+    if (!(at >= 1 && at + 1 < first_.size() && first_[at] <= position &&
+          position < first_[at + 1])) {
+      line = static_cast<int32_t>(std::upper_bound(first_.begin() + 1, first_.end() - 1, position) -
+                                  first_.begin() - 1);
+    }
+    return {line, static_cast<int32_t>(position - First(line))};
   }
 
  private:
@@ -243,7 +249,8 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state, Chec
   RankEntries(
       items.data(), n,
       [&](const CrossEntry& entry) {
-        const EntryPlace place = places.At(entry.Position);
+        thread_local int32_t line = 0;
+        const EntryPlace place = places.At(entry.Position, line);
         return keyOf(place.District, place.Slot);
       },
       [](const CrossEntry& entry) { return entry.Position; });
@@ -270,14 +277,16 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state, Chec
   ForEachPart(neighbours, 20000, [&](size_t part, size_t begin, size_t end) {
     std::string upperA;
     std::string upperB;
+    int32_t lineA = 0;
+    int32_t lineB = 0;
     for (size_t i = begin + 1; i <= end; ++i) {
       const CrossEntry& a = items[i];
       const CrossEntry& b = items[i + 1];
       // Most neighbours differ in the cores the rule compares, with no need
       // to look at the texts.
       if (a.Key.Words[1] != b.Key.Words[1]) continue;
-      const EntryPlace first = places.At(a.Position);
-      const EntryPlace second = places.At(b.Position);
+      const EntryPlace first = places.At(a.Position, lineA);
+      const EntryPlace second = places.At(b.Position, lineB);
       if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
                                EntryText(state, second.District, second.Slot, upperB),
                                first.District, second.District, state.Districts)) {
