@@ -2,7 +2,8 @@
 // The sort of the duplicate scans, shared by the per-district scan and the
 // check across the whole file: the quicksort with the middle element as
 // pivot, over entries that are small and compare mostly without touching
-// the texts.
+// the texts. The check across the file ranks its keys first (RankEntries),
+// so that its quicksort compares numbers only.
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -256,6 +256,36 @@ void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& 
   RunBoth(sortLeft, sortRight);
 }
 
+// Puts the items of [first, last) for which goesLeft holds before the others,
+// in no particular order: a block at each end at a time, the items on the
+// wrong side found without branches and swapped in pairs; std::partition
+// settles what is left between the blocks.
+template <typename Item, typename GoesLeft>
+void PartitionInBlocks(Item* first, Item* last, const GoesLeft& goesLeft) {
+  constexpr ptrdiff_t Block = 64;
+  uint8_t wrongLeft[Block];
+  uint8_t wrongRight[Block];
+  Item* i = first;     // before i, every item goes left
+  Item* j = last - 1;  // after j, none does
+  while (j - i >= 2 * Block) {
+    int32_t lefts = 0;
+    int32_t rights = 0;
+    for (int32_t k = 0; k < Block; ++k) {
+      wrongLeft[lefts] = static_cast<uint8_t>(k);
+      lefts += goesLeft(i[k]) ? 0 : 1;
+    }
+    for (int32_t k = 0; k < Block; ++k) {
+      wrongRight[rights] = static_cast<uint8_t>(k);
+      rights += goesLeft(j[-k]) ? 1 : 0;
+    }
+    const int32_t pairs = std::min(lefts, rights);
+    for (int32_t k = 0; k < pairs; ++k) std::swap(i[wrongLeft[k]], j[-wrongRight[k]]);
+    i += pairs == lefts ? Block : wrongLeft[pairs];
+    j -= pairs == rights ? Block : wrongRight[pairs];
+  }
+  std::partition(i, j + 1, goesLeft);
+}
+
 // Puts each of items[low..high] at the index position(item) gives, when those
 // are exactly low..high once each. The range is halved by position, the
 // halves moved on threads of their own (2^depth at most), until a part is
@@ -275,8 +305,8 @@ void MoveToPositions(Item* items, uint32_t low, uint32_t high, const Position& p
     return;
   }
   const uint32_t middle = low + (high - low) / 2;
-  std::partition(items + low, items + high + 1,
-                 [&](const Item& x) { return position(x) <= middle; });
+  PartitionInBlocks(items + low, items + high + 1,
+                    [&](const Item& x) { return position(x) <= middle; });
   const auto moveLow = [&] { MoveToPositions(items, low, middle, position, depth - 1); };
   const auto moveHigh = [&] { MoveToPositions(items, middle + 1, high, position, depth - 1); };
   if (depth > 0) {
@@ -375,8 +405,8 @@ void SortPackedOnThreads(Entry* first, Entry* last, size_t minimumPart) {
   });
 }
 
-// How the ranking shares its work: threads of the sorts (2^Depth at most), and
-// the smallest run of entries a thread ranks alone.
+// How the ranking shares its work: threads of the move back into file order
+// (2^Depth at most), and the fewest entries a thread sorts or ranks alone.
 struct RankParts {
   int Depth = 5;
   size_t MinimumPart = 20000;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -308,6 +309,25 @@ TEST(PartitionInBlocks, SwapsAndStopsAsThePlainPartition) {
       PartitionItems(blocks.data(), 0, size - 1, CheapTaggedLess{}, i2, j2);
       ASSERT_TRUE(plain == blocks) << shape << " size " << size;
       ASSERT_EQ(std::make_pair(i1, j1), std::make_pair(i2, j2)) << shape << " size " << size;
+    }
+  }
+}
+
+TEST(PartitionInBlocks, PutsEveryItemThatGoesLeftFirst) {
+  std::mt19937 random(9);
+  for (const char* shape : Shapes) {
+    for (int32_t size = 0; size <= 1000; size += (size < 140 ? 1 : 61)) {
+      std::vector<Tagged> items = Shaped(shape, size, random);
+      const int32_t middle = static_cast<int32_t>(random() % 1001);
+      const auto goesLeft = [middle](const Tagged& t) { return t.Value <= middle; };
+      std::vector<int32_t> before;
+      for (const Tagged& t : items) before.push_back(t.Id);
+      PartitionInBlocks(items.data(), items.data() + items.size(), goesLeft);
+      ASSERT_TRUE(std::is_partitioned(items.begin(), items.end(), goesLeft)) << shape << size;
+      std::vector<int32_t> after;
+      for (const Tagged& t : items) after.push_back(t.Id);
+      std::sort(after.begin(), after.end());
+      ASSERT_EQ(after, before) << shape << " size " << size;
     }
   }
 }
