@@ -263,6 +263,10 @@ void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& 
 template <typename Item, typename GoesLeft>
 void PartitionInBlocks(Item* first, Item* last, const GoesLeft& goesLeft) {
   constexpr ptrdiff_t Block = 64;
+  if (last - first <= 2 * Block) {
+    std::partition(first, last, goesLeft);
+    return;
+  }
   uint8_t wrongLeft[Block];
   uint8_t wrongRight[Block];
   Item* i = first;     // before i, every item goes left
