@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -72,31 +74,19 @@ uint64_t HashOf(std::string_view core, const Folded& fold) {
   return h;
 }
 
+// HashOf of a core already upper-cased.
+uint64_t PlainHashOf(std::string_view core) {
+  uint64_t h = 0;
+  for (char c : core) h = h * kBase + ByteValue(c);
+  return h;
+}
+
 bool EqualFolded(std::string_view a, std::string_view b, const Folded& fold) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k) {
     if (fold(a[k]) != fold(b[k])) return false;
   }
   return true;
-}
-
-// IsOneEditApart on the upper-cased texts.
-bool OneEditApartFolded(std::string_view a, std::string_view b, const Folded& fold) {
-  if (a.size() > b.size()) std::swap(a, b);
-  if (b.size() - a.size() > 1) return false;
-  size_t front = 0;
-  while (front < a.size() && fold(a[front]) == fold(b[front])) ++front;
-  if (a.size() < b.size()) {
-    for (size_t k = front; k < a.size(); ++k) {
-      if (fold(a[k]) != fold(b[k + 1])) return false;
-    }
-    return true;
-  }
-  if (front == a.size()) return false;
-  size_t last = a.size() - 1;
-  while (fold(a[last]) == fold(b[last])) --last;
-  if (last == front) return true;
-  return last == front + 1 && fold(a[front]) == fold(b[last]) && fold(a[last]) == fold(b[front]);
 }
 
 // Record access, in one place.
@@ -159,6 +149,14 @@ class CoreTable {
     return {start, lengths_[id]};
   }
   void DropIndex() { std::vector<uint64_t>().swap(slots_); }
+  // Once the cores are numbered by length, their lengths are known from the
+  // numbers: CoreOfLength finds them then.
+  void DropLengths() { std::vector<uint16_t>().swap(lengths_); }
+  std::string_view CoreOfLength(uint32_t id, size_t length) const {
+    const uint32_t place = places_[id];
+    const char* start = (place & kOwned) != 0 ? owned_[place & ~kOwned] : file_.data() + place;
+    return {start, length};
+  }
 
   // Renumbers the cores shortest first (in order of number within a length),
   // so that the cores of one length are a range of numbers. Returns the new
@@ -217,20 +215,22 @@ class CoreTable {
   std::vector<uint64_t> slots_;  // the hash's upper half above 1 + the core's number; 0 empty
 };
 
-// Index entries of one slice: the forms' hashes cut into a bucket (the top
-// 16 bits) and the rest (the next 16); a form's entry is its core's number,
-// placed in its bucket by counting first, so no entry is moved twice and the
-// slice needs no second buffer.
-// 4,096 buckets keep the placing pass kind to the cache; 28 bits of hash in
-// all leave a handful of false candidates per slice, which the comparison
-// sorts out.
-constexpr int kBucketBits = 12;
-constexpr size_t kBuckets = size_t{1} << kBucketBits;
-constexpr uint32_t BucketOf(uint64_t spread) {
-  return static_cast<uint32_t>(spread >> (64 - kBucketBits));
+// Index entries of one slice: the top 28 bits of a form's spread hash above
+// its core's number, placed by counting first into 1,024 parts by the hash's
+// top 10 bits (few enough for the placing pass to write each part's stream
+// through the cache), so no entry is moved twice. Within a part, entries
+// whose other 18 bits are equal are the candidates: a part's bitmap of them
+// stays in the cache, and 28 bits in all leave a few thousand false
+// candidates per slice, which the comparison sorts out.
+constexpr int kPartBits = 10;
+constexpr size_t kParts = size_t{1} << kPartBits;
+constexpr int kRestBits = 18;
+constexpr uint64_t EntryOf(uint64_t spread, uint32_t core) {
+  return ((spread >> (64 - kPartBits - kRestBits)) << 32) | core;
 }
-constexpr uint16_t RestOf(uint64_t spread) {
-  return static_cast<uint16_t>(spread >> (48 - kBucketBits));
+constexpr size_t PartOf(uint64_t spread) { return static_cast<size_t>(spread >> (64 - kPartBits)); }
+constexpr uint32_t RestOf(uint64_t entry) {
+  return static_cast<uint32_t>(entry >> 32) & ((uint32_t{1} << kRestBits) - 1);
 }
 
 // What one thread of the search keeps to itself.
@@ -244,11 +244,96 @@ struct PendingCore {
 
 struct Worker {
   std::vector<PendingCore> Pending;
-  std::vector<uint32_t> Counts;  // per bucket, then where the next entry goes
+  std::vector<uint32_t> Counts;  // per part, then where the next entry goes
   std::vector<uint64_t> After;
   std::vector<uint64_t> Run;
-  std::vector<uint64_t> CorePairs;
-  std::vector<uint64_t> Found;
+  // A bit per rest: seen in the part, and seen twice.
+  std::vector<uint64_t> Seen;
+  std::vector<uint64_t> Twice;
+  std::vector<uint64_t> Found;  // first item's number above the second's
+};
+
+// Threads kept for the whole search, which hands them work many times over:
+// Run(work) calls work(t) for t in [0, size) at once and returns when all
+// have ended. A thread the system will not give is no failure: the calling
+// thread does that share too. An exception of a share (running out of
+// memory) is thrown again by Run once every share has ended.
+class Crew {
+ public:
+  explicit Crew(size_t size) : size_(std::max<size_t>(size, 1)), failures_(size_) {
+    try {
+      for (size_t t = 1; t < size_; ++t) threads_.emplace_back([this, t] { Serve(t); });
+    } catch (const std::system_error&) {
+    }
+  }
+  ~Crew() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    started_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  template <typename Work>
+  void Run(const Work& work) {
+    const auto call = [](const void* w, size_t t) { (*static_cast<const Work*>(w))(t); };
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      work_ = &work;
+      call_ = call;
+      busy_ = threads_.size();
+      ++round_;
+    }
+    started_.notify_all();
+    Share(0);
+    for (size_t t = threads_.size() + 1; t < size_; ++t) Share(t);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ended_.wait(lock, [this] { return busy_ == 0; });
+    }
+    for (std::exception_ptr& failure : failures_) {
+      if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+  }
+
+ private:
+  void Share(size_t t) {
+    try {
+      call_(work_, t);
+    } catch (...) {
+      failures_[t] = std::current_exception();
+    }
+  }
+
+  void Serve(size_t t) {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        started_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        if (stopping_) return;
+        seen = round_;
+      }
+      Share(t);
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (--busy_ == 0) ended_.notify_one();
+    }
+  }
+
+  const size_t size_;
+  std::vector<std::exception_ptr> failures_;  // per share
+  std::vector<std::thread> threads_;          // share t + 1 each
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable ended_;
+  uint64_t round_ = 0;
+  size_t busy_ = 0;
+  bool stopping_ = false;
+  const void* work_ = nullptr;
+  void (*call_)(const void*, size_t) = nullptr;
 };
 
 class PairSearch {
@@ -257,6 +342,7 @@ class PairSearch {
       : state_(state),
         entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
         threads_(std::max(threads, 1U)),
+        crew_(threads_),
         cores_(state.FileBytes ? std::string_view(*state.FileBytes) : std::string_view()) {}
 
   std::vector<SimilarPair> Run() {
@@ -393,6 +479,51 @@ class PairSearch {
                        static_cast<int32_t>(item - firstItemOf_[district])};
   }
 
+  // The cores of one length, upper-cased, side by side, and the district
+  // that alone uses each (0 for several): read at every form and candidate,
+  // which the records, scattered through the file, would not be.
+  struct LengthCores {
+    size_t Length = 0;
+    uint32_t First = 0;  // the number of the first core of that length
+    std::vector<char> Bytes;
+    std::vector<int32_t> Sole;
+  };
+
+  void Load(LengthCores& cores, size_t n, const std::vector<uint32_t>& firstOfLength) {
+    cores.Length = n;
+    cores.First = firstOfLength[n];
+    const size_t count = firstOfLength[n + 1] - cores.First;
+    cores.Bytes.resize(count * n);
+    cores.Sole.resize(count);
+    InParallel([&](Worker&, size_t t) {
+      const auto [from, to] = Share(count, t);
+      constexpr size_t kAhead = 8;
+      for (size_t k = from; k < to; ++k) {
+        if (k + kAhead < to) {
+          const auto ahead = static_cast<uint32_t>(cores.First + k + kAhead);
+          __builtin_prefetch(cores_.CoreOfLength(ahead, n).data());
+          __builtin_prefetch(&firstItem_[ahead]);
+        }
+        const auto c = static_cast<uint32_t>(cores.First + k);
+        const std::string_view core = cores_.CoreOfLength(c, n);
+        char* out = cores.Bytes.data() + k * n;
+        for (size_t i = 0; i < n; ++i) out[i] = fold_(core[i]);
+        cores.Sole[k] = SoleDistrict(c);
+      }
+    });
+  }
+
+  // The core's upper-cased bytes and its sole district, among the two
+  // lengths of the round.
+  std::string_view FoldedCore(uint32_t c) const {
+    const LengthCores& cores = c >= longer_.First ? longer_ : shorter_;
+    return {cores.Bytes.data() + size_t{c - cores.First} * cores.Length, cores.Length};
+  }
+  int32_t LoadedSole(uint32_t c) const {
+    const LengthCores& cores = c >= longer_.First ? longer_ : shorter_;
+    return cores.Sole[c - cores.First];
+  }
+
   // A pair is one core of length m and one of m + 1 that loses a byte, or two
   // of length m + 1 that each lose one: every candidate meets among the forms
   // of length m, and the cores of two lengths are all that one length needs.
@@ -405,13 +536,22 @@ class PairSearch {
     std::vector<uint32_t> firstOfLength(longest + 3, 0);
     for (uint32_t c = 0; c < count; ++c) ++firstOfLength[cores_.Core(c).size() + 1];
     for (size_t n = 1; n < firstOfLength.size(); ++n) firstOfLength[n] += firstOfLength[n - 1];
+    cores_.DropLengths();
 
     powers_.assign(longest + 1, 1);
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
 
-    for (Worker& w : workers_) w.Counts.resize(kBuckets);
-    bucketStarts_.resize(kBuckets + 1);
+    for (Worker& w : workers_) {
+      w.Counts.resize(kParts);
+      w.Seen.resize(size_t{1} << (kRestBits - 6));
+      w.Twice.resize(size_t{1} << (kRestBits - 6));
+    }
+    partStarts_.resize(kParts + 1);
     for (size_t m = SimilarCoreMinimum - 1; m < longest; ++m) {
+      // The cores of length m + 1 become the cores of length m's next round.
+      std::swap(shorter_, longer_);
+      if (shorter_.Length != m) Load(shorter_, m, firstOfLength);
+      Load(longer_, m + 1, firstOfLength);
       const uint32_t wholeEnd = firstOfLength[m + 1];
       const uint32_t whole = m < SimilarCoreMinimum ? wholeEnd : firstOfLength[m];
       const uint32_t shortenedEnd = firstOfLength[m + 2];
@@ -421,36 +561,16 @@ class PairSearch {
       for (uint64_t slice = 0; slice < slices; ++slice) {
         SearchSlice(whole, wholeEnd, shortenedEnd, slices, slice);
       }
-      // A pair may meet in more than one form; the cores of one length are
-      // done once they are all compared.
-      corePairs_.clear();
-      for (Worker& w : workers_) {
-        corePairs_.insert(corePairs_.end(), w.CorePairs.begin(), w.CorePairs.end());
-        w.CorePairs.clear();
-      }
-      std::sort(corePairs_.begin(), corePairs_.end());
-      corePairs_.erase(std::unique(corePairs_.begin(), corePairs_.end()), corePairs_.end());
-      InParallel([&](Worker& w, size_t t) {
-        const auto [from, to] = Share(corePairs_.size(), t);
-        for (size_t k = from; k < to; ++k) {
-          AddItemPairs(static_cast<uint32_t>(corePairs_[k] >> 32),
-                       static_cast<uint32_t>(corePairs_[k]), w.Found);
-        }
-      });
-      for (Worker& w : workers_) {
-        found_.insert(found_.end(), w.Found.begin(), w.Found.end());
-        w.Found.clear();
-      }
     }
-    std::vector<uint64_t>().swap(corePairs_);
-    workers_.clear();
-    for (auto* v : {&entryCores_, &bucketStarts_}) std::vector<uint32_t>().swap(*v);
-    std::vector<uint16_t>().swap(entryRests_);
+    shorter_ = LengthCores();
+    longer_ = LengthCores();
+    std::vector<uint32_t>().swap(partStarts_);
+    std::vector<uint64_t>().swap(entries_);
   }
 
   // The forms of length m (of the cores whole .. wholeEnd as they are, of
   // wholeEnd .. shortenedEnd with a byte removed) that fall in this
-  // slice: counted into their buckets, placed, and each bucket compared.
+  // slice: counted into their parts, placed, and each part compared.
   void SearchSlice(uint32_t whole, uint32_t wholeEnd, uint32_t shortenedEnd, uint64_t slices,
                    uint64_t slice) {
     const auto forEachForm = [&](Worker& w, size_t t, const auto& visit) {
@@ -461,7 +581,7 @@ class PairSearch {
       const auto [wholeFrom, wholeTo] = Share(wholeEnd - whole, t);
       for (size_t k = wholeFrom; k < wholeTo; ++k) {
         const auto c = static_cast<uint32_t>(whole + k);
-        add(HashOf(cores_.Core(c), fold_), c);
+        add(PlainHashOf(FoldedCore(c)), c);
       }
       const auto [from, to] = Share(shortenedEnd - wholeEnd, t);
       for (size_t k = from; k < to; ++k)
@@ -469,27 +589,27 @@ class PairSearch {
     };
     InParallel([&](Worker& w, size_t t) {
       std::fill(w.Counts.begin(), w.Counts.end(), 0);
-      forEachForm(w, t, [&](uint64_t spread, uint32_t) { ++w.Counts[BucketOf(spread)]; });
+      forEachForm(w, t, [&](uint64_t spread, uint32_t) { ++w.Counts[PartOf(spread)]; });
     });
-    // Bucket by bucket, each worker's entries after the one before it.
+    // Part by part, each worker's entries after the one before it.
     uint32_t total = 0;
-    for (size_t b = 0; b < kBuckets; ++b) {
-      bucketStarts_[b] = total;
-      for (Worker& w : workers_) total += std::exchange(w.Counts[b], total);
+    for (size_t p = 0; p < kParts; ++p) {
+      partStarts_[p] = total;
+      for (Worker& w : workers_) total += std::exchange(w.Counts[p], total);
     }
-    bucketStarts_[kBuckets] = total;
-    entryCores_.resize(total);
-    entryRests_.resize(total);
+    partStarts_[kParts] = total;
+    // A larger slice than the last: the old entries are let go first, so the
+    // two are never held at once.
+    if (total > entries_.capacity()) std::vector<uint64_t>().swap(entries_);
+    entries_.resize(total);
     InParallel([&](Worker& w, size_t t) {
       forEachForm(w, t, [&](uint64_t spread, uint32_t core) {
-        const uint32_t at = w.Counts[BucketOf(spread)]++;
-        entryCores_[at] = core;
-        entryRests_[at] = RestOf(spread);
+        entries_[w.Counts[PartOf(spread)]++] = EntryOf(spread, core);
       });
     });
     InParallel([&](Worker& w, size_t t) {
-      const auto [from, to] = Share(kBuckets, t);
-      for (size_t b = from; b < to; ++b) CompareBucket(b, w);
+      const auto [from, to] = Share(kParts, t);
+      for (size_t p = from; p < to; ++p) ComparePart(p, w);
     });
   }
 
@@ -497,30 +617,43 @@ class PairSearch {
   // of equal bytes gives the same form, so only the first of a run is used.
   template <typename Add>
   void AddShortenedForms(uint32_t c, Worker& w, const Add& add) const {
-    const std::string_view core = cores_.Core(c);
+    const std::string_view core = FoldedCore(c);
     const size_t n = core.size();
     w.After.resize(n + 1);  // After[i]: hash of core[i..n)
     w.After[n] = 0;
     for (size_t i = n; i-- > 0;) {
-      w.After[i] = ByteValue(fold_(core[i])) * powers_[n - 1 - i] + w.After[i + 1];
+      w.After[i] = ByteValue(core[i]) * powers_[n - 1 - i] + w.After[i + 1];
     }
     uint64_t before = 0;  // hash of core[0..i)
     for (size_t i = 0; i < n; ++i) {
-      if (i == 0 || fold_(core[i]) != fold_(core[i - 1])) {
-        add(before * powers_[n - 1 - i] + w.After[i + 1], c);
-      }
-      before = before * kBase + ByteValue(fold_(core[i]));
+      if (i == 0 || core[i] != core[i - 1]) add(before * powers_[n - 1 - i] + w.After[i + 1], c);
+      before = before * kBase + ByteValue(core[i]);
     }
   }
 
-  // Within a bucket, the entries with the same rest are the candidates.
-  void CompareBucket(size_t b, Worker& w) const {
-    const uint32_t start = bucketStarts_[b];
-    const uint32_t end = bucketStarts_[b + 1];
-    if (end - start < 2) return;
+  // Within a part, the entries with the same rest are the candidates. Few
+  // rests come twice: two bitmaps of all rests find them, and only their
+  // entries are sorted.
+  void ComparePart(size_t p, Worker& w) const {
+    const uint64_t* begin = entries_.data() + partStarts_[p];
+    const uint64_t* end = entries_.data() + partStarts_[p + 1];
+    if (end - begin < 2) return;
+    uint64_t* seen = w.Seen.data();
+    uint64_t* twice = w.Twice.data();
+    for (const uint64_t* e = begin; e != end; ++e) {
+      const uint32_t rest = RestOf(*e);
+      const uint64_t bit = uint64_t{1} << (rest & 63);
+      twice[rest >> 6] |= seen[rest >> 6] & bit;
+      seen[rest >> 6] |= bit;
+    }
     w.Run.clear();
-    for (uint32_t k = start; k < end; ++k) {
-      w.Run.push_back((static_cast<uint64_t>(entryRests_[k]) << 32) | entryCores_[k]);
+    for (const uint64_t* e = begin; e != end; ++e) {
+      const uint32_t rest = RestOf(*e);
+      if ((twice[rest >> 6] >> (rest & 63)) & 1) w.Run.push_back(*e);
+    }
+    for (const uint64_t* e = begin; e != end; ++e) {
+      seen[RestOf(*e) >> 6] = 0;
+      twice[RestOf(*e) >> 6] = 0;
     }
     std::sort(w.Run.begin(), w.Run.end());
     for (size_t first = 0; first < w.Run.size();) {
@@ -539,10 +672,12 @@ class PairSearch {
     // Misspellings of one district's name are often one edit apart; cores
     // that only one district uses need no closer look.
     if (a == b) return;
-    const int32_t sole = SoleDistrict(a);
-    if (sole > 0 && sole == SoleDistrict(b)) return;
-    if (!OneEditApartFolded(cores_.Core(a), cores_.Core(b), fold_)) return;
-    w.CorePairs.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
+    const int32_t sole = LoadedSole(a);
+    if (sole > 0 && sole == LoadedSole(b)) return;
+    if (!IsOneEditApart(FoldedCore(a), FoldedCore(b))) return;
+    // A pair may meet in more than one form: its item pairs are then found
+    // again, and dropped once all are sorted.
+    AddItemPairs(a, b, w.Found);
   }
 
   void AddItemPairs(uint32_t a, uint32_t b, std::vector<uint64_t>& found) const {
@@ -569,25 +704,7 @@ class PairSearch {
   // the same for any number of workers.
   template <typename Work>
   void InParallel(const Work& work) {
-    if (workers_.size() == 1) {
-      work(workers_[0], 0);
-      return;
-    }
-    std::vector<std::thread> helpers;
-    helpers.reserve(workers_.size() - 1);
-    size_t started = 1;
-    // A thread the system will not give is no failure: this thread does its
-    // share as well.
-    try {
-      for (; started < workers_.size(); ++started) {
-        const size_t t = started;
-        helpers.emplace_back([&work, this, t] { work(workers_[t], t); });
-      }
-    } catch (const std::system_error&) {
-    }
-    work(workers_[0], 0);
-    for (size_t t = started; t < workers_.size(); ++t) work(workers_[t], t);
-    for (std::thread& helper : helpers) helper.join();
+    crew_.Run([&](size_t t) { work(workers_[t], t); });
   }
 
   // Texts without markers always pass; the rest are asked.
@@ -604,27 +721,64 @@ class PairSearch {
     std::vector<uint32_t>().swap(firstItem_);
     std::vector<bool>().swap(several_);
     std::vector<uint64_t>().swap(moreItems_);
-    std::sort(found_.begin(), found_.end());
-    std::vector<SimilarPair> pairs;
-    pairs.reserve(found_.size());
-    SimilarItem first;
-    uint32_t firstNumber = CoreTable::kNone;
-    for (const uint64_t pair : found_) {
-      if (static_cast<uint32_t>(pair >> 32) != firstNumber) {
-        firstNumber = static_cast<uint32_t>(pair >> 32);
-        first = ItemAt(firstNumber);
-      }
-      pairs.push_back(SimilarPair{first, ItemAt(static_cast<uint32_t>(pair))});
+    // The workers' pairs go to ranges of first items, range after range,
+    // each worker's after the one before it; each range is sorted on its
+    // own, and its pairs made.
+    const size_t ranges = workers_.size();
+    const size_t items = firstItemOf_.back();
+    const auto rangeOf = [&](uint64_t pair) {
+      return static_cast<size_t>((pair >> 32) * ranges / std::max<size_t>(items, 1));
+    };
+    std::vector<std::vector<size_t>> at(workers_.size(), std::vector<size_t>(ranges + 1, 0));
+    InParallel([&](Worker& w, size_t t) {
+      for (const uint64_t pair : w.Found) ++at[t][rangeOf(pair)];
+    });
+    std::vector<size_t> rangeStarts(ranges + 1, 0);
+    size_t total = 0;
+    for (size_t r = 0; r < ranges; ++r) {
+      rangeStarts[r] = total;
+      for (std::vector<size_t>& counts : at) total += std::exchange(counts[r], total);
     }
+    rangeStarts[ranges] = total;
+    std::vector<uint64_t> found(total);
+    InParallel([&](Worker& w, size_t t) {
+      for (const uint64_t pair : w.Found) found[at[t][rangeOf(pair)]++] = pair;
+      std::vector<uint64_t>().swap(w.Found);
+    });
+    std::vector<size_t> kept(ranges + 1, 0);  // per range, then where its pairs go
+    InParallel([&](Worker&, size_t r) {
+      const auto begin = found.begin() + static_cast<std::ptrdiff_t>(rangeStarts[r]);
+      const auto end = found.begin() + static_cast<std::ptrdiff_t>(rangeStarts[r + 1]);
+      std::sort(begin, end);
+      kept[r] = static_cast<size_t>(std::unique(begin, end) - begin);
+    });
+    size_t pairCount = 0;
+    for (size_t& n : kept) pairCount += std::exchange(n, pairCount);
+    std::vector<SimilarPair> pairs(pairCount);
+    InParallel([&](Worker&, size_t r) {
+      SimilarItem first;
+      uint32_t firstNumber = CoreTable::kNone;
+      for (size_t k = 0; k < kept[r + 1] - kept[r]; ++k) {
+        const uint64_t pair = found[rangeStarts[r] + k];
+        if (static_cast<uint32_t>(pair >> 32) != firstNumber) {
+          firstNumber = static_cast<uint32_t>(pair >> 32);
+          first = ItemAt(firstNumber);
+        }
+        pairs[kept[r] + k] = SimilarPair{first, ItemAt(static_cast<uint32_t>(pair))};
+      }
+    });
     return pairs;
   }
 
   const EditorState& state_;
   const size_t entriesPerPass_;
   const unsigned threads_;
+  Crew crew_;
   std::vector<Worker> workers_;
   const Folded fold_;
   CoreTable cores_;
+  LengthCores shorter_;                // of the round's length m
+  LengthCores longer_;                 // of length m + 1
   std::vector<uint32_t> firstItemOf_;  // per district, and one past the last
   static constexpr int kBlockBits = 6;
   std::vector<uint32_t> districtOfBlock_;  // per 64 items: the district of the first
@@ -634,12 +788,8 @@ class PairSearch {
   std::vector<bool> several_;              // per core: used by more than one district
   std::vector<uint64_t> moreItems_;        // core above item, for a core's items after its first
   std::vector<uint64_t> powers_;
-  std::vector<uint32_t> bucketStarts_;  // per bucket of a slice, and one past the last
-  std::vector<uint32_t> entryCores_;    // per entry of a slice, by bucket
-  std::vector<uint16_t> entryRests_;
-  std::vector<uint64_t> run_;        // one bucket's entries, rest above core
-  std::vector<uint64_t> corePairs_;  // smaller core number above the larger
-  std::deque<uint64_t> found_;       // first item's number above the second's; grows without copies
+  std::vector<uint32_t> partStarts_;  // per part of a slice, and one past the last
+  std::vector<uint64_t> entries_;     // of a slice, by part
 };
 
 }  // namespace
@@ -669,10 +819,11 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
 std::vector<SimilarPair> FindSimilarPairs(const EditorState& state, size_t EntriesPerPass,
                                           unsigned Threads) {
   // Threads pay only on large files; a real file's size takes milliseconds.
+  // A large one is shared among all cores, as the other checks are.
   if (Threads == 0) {
     Threads = state.DistrictCount() < 20000
                   ? 1U
-                  : std::min(4U, std::max(1U, std::thread::hardware_concurrency()));
+                  : std::max(1U, std::min(16U, std::thread::hardware_concurrency()));
   }
   return PairSearch(state, EntriesPerPass, Threads).Run();
 }

@@ -51,11 +51,11 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot);
 // with one byte removed goes into an index, so two cores meet only when they
 // share one of these forms; the time is linear in the items times their
 // length, plus the pairs found. The index is built in slices of at most
-// EntriesPerPass forms (6 bytes each), so its memory stays small beside the
+// EntriesPerPass forms (8 bytes each), so its memory stays small beside the
 // records; smaller slices trade time for memory. Threads share the work (0:
-// one for a file of a real file's size, up to 4 for larger ones, as the
-// machine has cores); the result is the same for any number.
-inline constexpr size_t SimilarEntriesPerPass = size_t{1} << 21;
+// one for a file of a real file's size, for larger ones as many as the
+// machine has cores, up to 16); the result is the same for any number.
+inline constexpr size_t SimilarEntriesPerPass = size_t{3} << 19;
 std::vector<SimilarPair> FindSimilarPairs(const EditorState& state,
                                           size_t EntriesPerPass = SimilarEntriesPerPass,
                                           unsigned Threads = 0);
