@@ -100,10 +100,11 @@ std::string_view StoredTextOf(const DistrictRecord& district, int32_t Slot) {
                    : std::string_view(SlotOf(district, Slot).Text);
 }
 
-// The distinct cores, by their first place in the records: most texts lie in
-// the file's bytes, so a core is an offset there (4 bytes) and its length (2);
-// the few texts the program set itself are kept aside by address. The index
-// that finds a core again is only needed while the cores are collected.
+// The distinct cores of one part of the hash space, numbered as they come, by
+// their first place in the records: most texts lie in the file's bytes, so a
+// core is an offset there (4 bytes) and its length (2); the few texts the
+// program set itself are kept aside by address. The index that finds a core
+// again is only needed while the cores are collected.
 class CoreTable {
  public:
   static constexpr uint32_t kNone = 0xFFFFFFFFU;
@@ -143,45 +144,23 @@ class CoreTable {
   }
 
   size_t Count() const { return places_.size(); }
-  std::string_view Core(uint32_t id) const {
-    const uint32_t place = places_[id];
-    const char* start = (place & kOwned) != 0 ? owned_[place & ~kOwned] : file_.data() + place;
-    return {start, lengths_[id]};
-  }
-  void DropIndex() { std::vector<uint64_t>().swap(slots_); }
-  // Once the cores are numbered by length, their lengths are known from the
-  // numbers: CoreOfLength finds them then.
-  void DropLengths() { std::vector<uint16_t>().swap(lengths_); }
-  std::string_view CoreOfLength(uint32_t id, size_t length) const {
-    const uint32_t place = places_[id];
+  std::string_view Core(uint32_t id) const { return CoreAt(places_[id], lengths_[id]); }
+  std::string_view CoreAt(uint32_t place, size_t length) const {
     const char* start = (place & kOwned) != 0 ? owned_[place & ~kOwned] : file_.data() + place;
     return {start, length};
   }
+  void DropIndex() { std::vector<uint64_t>().swap(slots_); }
 
-  // Renumbers the cores shortest first (in order of number within a length),
-  // so that the cores of one length are a range of numbers. Returns the new
-  // number of each core.
-  std::vector<uint32_t> SortByLength() {
-    std::vector<uint32_t> next(kLongest + 1, 0);
-    for (const uint16_t n : lengths_) ++next[n];
-    uint32_t total = 0;
-    for (uint32_t& count : next) total += std::exchange(count, total);
-    std::vector<uint32_t> renumbered(Count());
-    for (size_t c = 0; c < Count(); ++c) renumbered[c] = next[lengths_[c]]++;
-    std::vector<uint32_t> places(Count());
-    std::vector<uint16_t> lengths(Count());
-    for (size_t c = 0; c < Count(); ++c) {
-      places[renumbered[c]] = places_[c];
-      lengths[renumbered[c]] = lengths_[c];
-    }
-    places_.swap(places);
-    lengths_.swap(lengths);
-    return renumbered;
-  }
+  // What the cores of several tables are numbered from: a core's place
+  // (offset in the file, or kOwned + index among the owned texts), its
+  // length, and the texts the program set itself.
+  static constexpr uint32_t kOwned = 0x80000000U;
+  uint32_t Place(uint32_t id) const { return places_[id]; }
+  size_t Length(uint32_t id) const { return lengths_[id]; }
+  const std::vector<const char*>& Owned() const { return owned_; }
 
  private:
   static constexpr uint64_t kTagBits = 0xFFFFFFFF00000000ULL;
-  static constexpr uint32_t kOwned = 0x80000000U;
 
   uint32_t PlaceOf(const char* start) {
     const auto offset = static_cast<size_t>(start - file_.data());
@@ -244,8 +223,8 @@ struct PendingCore {
 
 struct Worker {
   std::vector<PendingCore> Pending;
-  std::vector<uint32_t> Counts;  // per part, then where the next entry goes
-  std::vector<uint64_t> After;
+  std::vector<const PendingCore*> Mine;  // of the worker's core parts
+  std::vector<uint32_t> Counts;          // per part, then where the next entry goes
   std::vector<uint64_t> Run;
   // A bit per rest: seen in the part, and seen twice.
   std::vector<uint64_t> Seen;
@@ -336,6 +315,21 @@ class Crew {
   void (*call_)(const void*, size_t) = nullptr;
 };
 
+// The cores are collected in 64 tables at once, one per part of the hash
+// space (taken from other bits than the table's own); each table takes its
+// cores in file order, so a core's first item is the item that added it.
+constexpr int kCorePartBits = 6;
+constexpr size_t kCoreParts = size_t{1} << kCorePartBits;
+constexpr size_t CorePartOf(uint64_t spread) {
+  return static_cast<size_t>((spread * 0xC2B2AE3D27D4EB4FULL) >> (64 - kCorePartBits));
+}
+
+struct CorePart {
+  CoreTable Table;
+  std::vector<uint32_t> FirstItem;  // per core of the table
+  std::vector<uint64_t> MoreItems;  // the table's core number above an item after its first
+};
+
 class PairSearch {
  public:
   PairSearch(const EditorState& state, size_t entriesPerPass, unsigned threads)
@@ -343,12 +337,12 @@ class PairSearch {
         entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
         threads_(std::max(threads, 1U)),
         crew_(threads_),
-        cores_(state.FileBytes ? std::string_view(*state.FileBytes) : std::string_view()) {}
+        file_(state.FileBytes ? std::string_view(*state.FileBytes) : std::string_view()) {}
 
   std::vector<SimilarPair> Run() {
     workers_.resize(threads_);
     CollectItems();
-    GroupItemsByCore();
+    NumberByLength();
     SearchEachLength();
     return Ordered();
   }
@@ -373,13 +367,19 @@ class PairSearch {
       while (d + 1 < firstItemOf_.size() - 1 && firstItemOf_[d + 1] <= item) ++d;
       districtOfBlock_[block] = static_cast<uint32_t>(d);
     }
-    itemCore_.assign(count, CoreTable::kNone);
     plain_.assign(count, true);
-    cores_.Reserve(count);
+    parts_.resize(kCoreParts);
+    // A part's share of the items, with room for the odd part that gets more.
+    const size_t perPart = count / kCoreParts;
+    for (CorePart& part : parts_) {
+      part.Table = CoreTable(file_);
+      part.Table.Reserve(perPart + perPart / 16 + 64);
+      part.FirstItem.reserve(perPart + perPart / 16 + 64);
+    }
 
     // The records are read and hashed by all workers a run of districts at
-    // a time; the table takes their cores in file order, so the cores are
-    // numbered as one thread would number them.
+    // a time; then each worker takes the cores of its parts from all of the
+    // run, in file order.
     constexpr uint32_t kItemsPerRun = 1U << 16;
     for (int32_t runFirst = 1; runFirst <= districts;) {
       int32_t runEnd = runFirst;
@@ -393,14 +393,15 @@ class PairSearch {
         const auto [from, to] = Share(static_cast<size_t>(runEnd - runFirst), t);
         for (size_t k = from; k < to; ++k) FindCores(runFirst + static_cast<int32_t>(k), w);
       });
-      for (const Worker& w : workers_) Intern(w.Pending);
+      for (const Worker& w : workers_) {
+        for (const PendingCore& p : w.Pending) plain_[p.Item] = p.Plain;
+      }
+      InParallel([&](Worker& w, size_t t) { Intern(w, t); });
       runFirst = runEnd;
     }
-    for (Worker& w : workers_) std::vector<PendingCore>().swap(w.Pending);
-    cores_.DropIndex();
-    const std::vector<uint32_t> renumbered = cores_.SortByLength();
-    for (uint32_t& core : itemCore_) {
-      if (core != CoreTable::kNone) core = renumbered[core];
+    for (Worker& w : workers_) {
+      std::vector<PendingCore>().swap(w.Pending);
+      std::vector<const PendingCore*>().swap(w.Mine);
     }
   }
 
@@ -423,37 +424,124 @@ class PairSearch {
     }
   }
 
-  // Each core's place in the table is fetched a few cores ahead: the table is
-  // far larger than the cache.
-  void Intern(const std::vector<PendingCore>& pending) {
+  // The run's cores of worker t's parts, in file order. Each core's place in
+  // its table is fetched a few cores ahead: the tables are far larger than
+  // the cache.
+  void Intern(Worker& w, size_t t) {
+    const auto [from, to] = Share(kCoreParts, t);
+    w.Mine.clear();
+    for (const Worker& source : workers_) {
+      for (const PendingCore& p : source.Pending) {
+        const size_t part = CorePartOf(p.Spread);
+        if (part >= from && part < to) w.Mine.push_back(&p);
+      }
+    }
     constexpr size_t kAhead = 16;
-    for (size_t k = 0; k < pending.size(); ++k) {
-      if (k + kAhead < pending.size()) __builtin_prefetch(cores_.Probe(pending[k + kAhead].Spread));
-      const PendingCore& p = pending[k];
-      plain_[p.Item] = p.Plain;
-      itemCore_[p.Item] = cores_.Intern(p.Core, p.Spread, fold_);
+    for (size_t k = 0; k < w.Mine.size(); ++k) {
+      if (k + kAhead < w.Mine.size()) {
+        const uint64_t ahead = w.Mine[k + kAhead]->Spread;
+        __builtin_prefetch(parts_[CorePartOf(ahead)].Table.Probe(ahead));
+      }
+      const PendingCore& p = *w.Mine[k];
+      CorePart& part = parts_[CorePartOf(p.Spread)];
+      const size_t known = part.Table.Count();
+      const uint32_t core = part.Table.Intern(p.Core, p.Spread, fold_);
+      if (core == CoreTable::kNone) continue;  // no room left: the item takes no part
+      if (core == known) {
+        part.FirstItem.push_back(p.Item);
+      } else {
+        part.MoreItems.push_back((static_cast<uint64_t>(core) << 32) | p.Item);
+      }
     }
   }
 
-  // Per core: its first item, and whether more than one district uses it;
+  // Numbers the cores of all parts shortest first (by part, then by the
+  // part's number within a length), so that the cores of one length are a
+  // range of numbers: firstOfLength_[n] .. firstOfLength_[n + 1]. Per core:
+  // its place, its first item, and whether more than one district uses it;
   // the few further items of a core wait in moreItems_.
-  void GroupItemsByCore() {
-    firstItem_.assign(cores_.Count(), CoreTable::kNone);
-    several_.assign(cores_.Count(), false);
-    int32_t district = 0;
-    for (uint32_t i = 0; i < itemCore_.size(); ++i) {
-      while (firstItemOf_[static_cast<size_t>(district) + 1] <= i) ++district;
-      const uint32_t core = itemCore_[i];
-      if (core == CoreTable::kNone) continue;
-      if (firstItem_[core] == CoreTable::kNone) {
-        firstItem_[core] = i;
-        continue;
+  void NumberByLength() {
+    std::vector<size_t> longest(kCoreParts, 0);
+    InParallel([&](Worker&, size_t t) {
+      const auto [from, to] = Share(kCoreParts, t);
+      for (size_t p = from; p < to; ++p) {
+        parts_[p].Table.DropIndex();
+        for (uint32_t c = 0; c < parts_[p].Table.Count(); ++c) {
+          longest[p] = std::max(longest[p], parts_[p].Table.Length(c));
+        }
       }
-      moreItems_.push_back((static_cast<uint64_t>(core) << 32) | i);
-      if (ItemAt(firstItem_[core]).District != district) several_[core] = true;
+    });
+    longest_ = *std::max_element(longest.begin(), longest.end());
+    // at[p][n]: part p's cores of length n, then where the next one goes.
+    std::vector<std::vector<uint32_t>> at(kCoreParts, std::vector<uint32_t>(longest_ + 1, 0));
+    InParallel([&](Worker&, size_t t) {
+      const auto [from, to] = Share(kCoreParts, t);
+      for (size_t p = from; p < to; ++p) {
+        for (uint32_t c = 0; c < parts_[p].Table.Count(); ++c) ++at[p][parts_[p].Table.Length(c)];
+      }
+    });
+    firstOfLength_.assign(longest_ + 3, 0);
+    uint32_t total = 0;
+    for (size_t n = 0; n <= longest_; ++n) {
+      firstOfLength_[n] = total;
+      for (std::vector<uint32_t>& counts : at) total += std::exchange(counts[n], total);
     }
-    std::vector<uint32_t>().swap(itemCore_);
+    firstOfLength_[longest_ + 1] = firstOfLength_[longest_ + 2] = total;
+    std::vector<size_t> ownedFrom(kCoreParts + 1, 0);
+    std::vector<size_t> moreFrom(kCoreParts + 1, 0);
+    for (size_t p = 0; p < kCoreParts; ++p) {
+      ownedFrom[p + 1] = ownedFrom[p] + parts_[p].Table.Owned().size();
+      moreFrom[p + 1] = moreFrom[p] + parts_[p].MoreItems.size();
+    }
+    places_.resize(total);
+    firstItem_.resize(total);
+    owned_.resize(ownedFrom[kCoreParts]);
+    moreItems_.resize(moreFrom[kCoreParts]);
+    InParallel([&](Worker&, size_t t) {
+      const auto [from, to] = Share(kCoreParts, t);
+      std::vector<uint32_t> numbers;  // per core of the part
+      for (size_t p = from; p < to; ++p) {
+        CorePart& part = parts_[p];
+        const CoreTable& table = part.Table;
+        numbers.resize(table.Count());
+        for (uint32_t c = 0; c < table.Count(); ++c) {
+          const uint32_t number = at[p][table.Length(c)]++;
+          numbers[c] = number;
+          const uint32_t place = table.Place(c);
+          places_[number] =
+              (place & CoreTable::kOwned) != 0
+                  ? CoreTable::kOwned |
+                        static_cast<uint32_t>(ownedFrom[p] + (place & ~CoreTable::kOwned))
+                  : place;
+          firstItem_[number] = part.FirstItem[c];
+        }
+        std::copy(table.Owned().begin(), table.Owned().end(),
+                  owned_.begin() + static_cast<std::ptrdiff_t>(ownedFrom[p]));
+        for (size_t k = 0; k < part.MoreItems.size(); ++k) {
+          const uint64_t more = part.MoreItems[k];
+          moreItems_[moreFrom[p] + k] =
+              (static_cast<uint64_t>(numbers[more >> 32]) << 32) | static_cast<uint32_t>(more);
+        }
+        part = CorePart();
+      }
+    });
+    std::vector<CorePart>().swap(parts_);
     std::sort(moreItems_.begin(), moreItems_.end());
+    several_.assign(total, false);
+    for (const uint64_t more : moreItems_) {
+      const auto core = static_cast<uint32_t>(more >> 32);
+      if (ItemAt(firstItem_[core]).District != ItemAt(static_cast<uint32_t>(more)).District) {
+        several_[core] = true;
+      }
+    }
+  }
+
+  // Core c's text, of length n, where it stands in the records.
+  std::string_view CoreText(uint32_t c, size_t n) const {
+    const uint32_t place = places_[c];
+    const char* start = (place & CoreTable::kOwned) != 0 ? owned_[place & ~CoreTable::kOwned]
+                                                         : file_.data() + place;
+    return {start, n};
   }
 
   // The one district that uses the core, or 0 for several.
@@ -501,11 +589,11 @@ class PairSearch {
       for (size_t k = from; k < to; ++k) {
         if (k + kAhead < to) {
           const auto ahead = static_cast<uint32_t>(cores.First + k + kAhead);
-          __builtin_prefetch(cores_.CoreOfLength(ahead, n).data());
+          __builtin_prefetch(CoreText(ahead, n).data());
           __builtin_prefetch(&firstItem_[ahead]);
         }
         const auto c = static_cast<uint32_t>(cores.First + k);
-        const std::string_view core = cores_.CoreOfLength(c, n);
+        const std::string_view core = CoreText(c, n);
         char* out = cores.Bytes.data() + k * n;
         for (size_t i = 0; i < n; ++i) out[i] = fold_(core[i]);
         cores.Sole[k] = SoleDistrict(c);
@@ -528,15 +616,8 @@ class PairSearch {
   // of length m + 1 that each lose one: every candidate meets among the forms
   // of length m, and the cores of two lengths are all that one length needs.
   void SearchEachLength() {
-    const auto count = static_cast<uint32_t>(cores_.Count());
-    size_t longest = 0;
-    for (uint32_t c = 0; c < count; ++c) longest = std::max(longest, cores_.Core(c).size());
-    // Cores are numbered shortest first: those of length n are the numbers
-    // firstOfLength[n] .. firstOfLength[n + 1].
-    std::vector<uint32_t> firstOfLength(longest + 3, 0);
-    for (uint32_t c = 0; c < count; ++c) ++firstOfLength[cores_.Core(c).size() + 1];
-    for (size_t n = 1; n < firstOfLength.size(); ++n) firstOfLength[n] += firstOfLength[n - 1];
-    cores_.DropLengths();
+    const size_t longest = longest_;
+    const std::vector<uint32_t>& firstOfLength = firstOfLength_;
 
     powers_.assign(longest + 1, 1);
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
@@ -573,7 +654,7 @@ class PairSearch {
   // slice: counted into their parts, placed, and each part compared.
   void SearchSlice(uint32_t whole, uint32_t wholeEnd, uint32_t shortenedEnd, uint64_t slices,
                    uint64_t slice) {
-    const auto forEachForm = [&](Worker& w, size_t t, const auto& visit) {
+    const auto forEachForm = [&](size_t t, const auto& visit) {
       const auto add = [&](uint64_t hash, uint32_t core) {
         const uint64_t spread = Spread(hash);
         if (((spread >> 16) & (slices - 1)) == slice) visit(spread, core);
@@ -585,11 +666,11 @@ class PairSearch {
       }
       const auto [from, to] = Share(shortenedEnd - wholeEnd, t);
       for (size_t k = from; k < to; ++k)
-        AddShortenedForms(static_cast<uint32_t>(wholeEnd + k), w, add);
+        AddShortenedForms(static_cast<uint32_t>(wholeEnd + k), add);
     };
     InParallel([&](Worker& w, size_t t) {
       std::fill(w.Counts.begin(), w.Counts.end(), 0);
-      forEachForm(w, t, [&](uint64_t spread, uint32_t) { ++w.Counts[PartOf(spread)]; });
+      forEachForm(t, [&](uint64_t spread, uint32_t) { ++w.Counts[PartOf(spread)]; });
     });
     // Part by part, each worker's entries after the one before it.
     uint32_t total = 0;
@@ -603,7 +684,7 @@ class PairSearch {
     if (total > entries_.capacity()) std::vector<uint64_t>().swap(entries_);
     entries_.resize(total);
     InParallel([&](Worker& w, size_t t) {
-      forEachForm(w, t, [&](uint64_t spread, uint32_t core) {
+      forEachForm(t, [&](uint64_t spread, uint32_t core) {
         entries_[w.Counts[PartOf(spread)]++] = EntryOf(spread, core);
       });
     });
@@ -615,19 +696,21 @@ class PairSearch {
 
   // Every form of the core with one byte removed; removing any byte of a run
   // of equal bytes gives the same form, so only the first of a run is used.
+  // With h the core's hash, p the hash of the bytes before byte i and v its
+  // value, the form without byte i hashes to
+  // h + kBase^(n - 1 - i) * (p * (1 - kBase) - v).
   template <typename Add>
-  void AddShortenedForms(uint32_t c, Worker& w, const Add& add) const {
+  void AddShortenedForms(uint32_t c, const Add& add) const {
     const std::string_view core = FoldedCore(c);
     const size_t n = core.size();
-    w.After.resize(n + 1);  // After[i]: hash of core[i..n)
-    w.After[n] = 0;
-    for (size_t i = n; i-- > 0;) {
-      w.After[i] = ByteValue(core[i]) * powers_[n - 1 - i] + w.After[i + 1];
-    }
+    const uint64_t whole = PlainHashOf(core);
     uint64_t before = 0;  // hash of core[0..i)
     for (size_t i = 0; i < n; ++i) {
-      if (i == 0 || core[i] != core[i - 1]) add(before * powers_[n - 1 - i] + w.After[i + 1], c);
-      before = before * kBase + ByteValue(core[i]);
+      const uint64_t value = ByteValue(core[i]);
+      if (i == 0 || core[i] != core[i - 1]) {
+        add(whole + powers_[n - 1 - i] * (before * (1 - kBase) - value), c);
+      }
+      before = before * kBase + value;
     }
   }
 
@@ -717,7 +800,8 @@ class PairSearch {
   // Items are numbered in file order, so sorting the numbers orders the pairs
   // by line and slot.
   std::vector<SimilarPair> Ordered() {
-    cores_ = CoreTable();
+    std::vector<uint32_t>().swap(places_);
+    std::vector<const char*>().swap(owned_);
     std::vector<uint32_t>().swap(firstItem_);
     std::vector<bool>().swap(several_);
     std::vector<uint64_t>().swap(moreItems_);
@@ -776,13 +860,19 @@ class PairSearch {
   Crew crew_;
   std::vector<Worker> workers_;
   const Folded fold_;
-  CoreTable cores_;
+  const std::string_view file_;
+  std::vector<CorePart> parts_;  // while the cores are collected
+  // The cores, shortest first: where each stands, and the texts the program
+  // set itself; those of length n are firstOfLength_[n] .. [n + 1].
+  std::vector<uint32_t> places_;
+  std::vector<const char*> owned_;
+  size_t longest_ = 0;
+  std::vector<uint32_t> firstOfLength_;
   LengthCores shorter_;                // of the round's length m
   LengthCores longer_;                 // of length m + 1
   std::vector<uint32_t> firstItemOf_;  // per district, and one past the last
   static constexpr int kBlockBits = 6;
   std::vector<uint32_t> districtOfBlock_;  // per 64 items: the district of the first
-  std::vector<uint32_t> itemCore_;         // per item, until grouped
   std::vector<bool> plain_;                // per item: no marker in its text
   std::vector<uint32_t> firstItem_;        // per core
   std::vector<bool> several_;              // per core: used by more than one district
