@@ -102,8 +102,8 @@ std::string_view StoredTextOf(const DistrictRecord& district, int32_t Slot) {
 
 // The distinct cores of one part of the hash space, numbered as they come, by
 // their first place in the records: most texts lie in the file's bytes, so a
-// core is an offset there (4 bytes) and its length (2); the few texts the
-// program set itself are kept aside by address. The index that finds a core
+// core is an offset there (4 bytes), its first item (4) and its length (2);
+// the few texts the program set itself are kept aside by address. The index that finds a core
 // again is only needed while the cores are collected.
 class CoreTable {
  public:
@@ -116,16 +116,15 @@ class CoreTable {
   // Room for this many cores without growing on the way.
   void Reserve(size_t cores) {
     if (slots_.size() < cores + cores / 3 + 64) Rebuild(cores + cores / 3 + 64);
-    places_.reserve(cores);
-    lengths_.reserve(cores);
+    held_.reserve(cores);
   }
 
   // Where Intern will look first for a core of this spread hash.
   const void* Probe(uint64_t spread) const { return &slots_[SlotOf(spread >> 32)]; }
 
   // spread is Spread(HashOf(core)); core must stay where it is, and be
-  // shorter than kLongest.
-  uint32_t Intern(std::string_view core, uint64_t spread, const Folded& fold) {
+  // shorter than kLongest. item is noted as the core's first when it adds it.
+  uint32_t Intern(std::string_view core, uint64_t spread, const Folded& fold, uint32_t item) {
     if ((Count() + 1) * 4 > slots_.size() * 3) Rebuild(slots_.size() * 2);
     const uint64_t tag = spread & kTagBits;
     for (size_t at = SlotOf(tag >> 32);; at = at + 1 == slots_.size() ? 0 : at + 1) {
@@ -134,8 +133,7 @@ class CoreTable {
         if (Count() + 1 >= kOwned) return kNone;
         const auto id = static_cast<uint32_t>(Count());
         slots_[at] = tag | (id + 1);
-        places_.push_back(PlaceOf(core.data()));
-        lengths_.push_back(static_cast<uint16_t>(core.size()));
+        held_.push_back(Held{PlaceOf(core.data()), item, static_cast<uint16_t>(core.size())});
         return id;
       }
       const auto heldId = static_cast<uint32_t>(held) - 1;
@@ -143,8 +141,8 @@ class CoreTable {
     }
   }
 
-  size_t Count() const { return places_.size(); }
-  std::string_view Core(uint32_t id) const { return CoreAt(places_[id], lengths_[id]); }
+  size_t Count() const { return held_.size(); }
+  std::string_view Core(uint32_t id) const { return CoreAt(held_[id].Place, held_[id].Length); }
   std::string_view CoreAt(uint32_t place, size_t length) const {
     const char* start = (place & kOwned) != 0 ? owned_[place & ~kOwned] : file_.data() + place;
     return {start, length};
@@ -152,11 +150,12 @@ class CoreTable {
   void DropIndex() { std::vector<uint64_t>().swap(slots_); }
 
   // What the cores of several tables are numbered from: a core's place
-  // (offset in the file, or kOwned + index among the owned texts), its
-  // length, and the texts the program set itself.
+  // (offset in the file, or kOwned + index among the owned texts), its first
+  // item, its length, and the texts the program set itself.
   static constexpr uint32_t kOwned = 0x80000000U;
-  uint32_t Place(uint32_t id) const { return places_[id]; }
-  size_t Length(uint32_t id) const { return lengths_[id]; }
+  uint32_t Place(uint32_t id) const { return held_[id].Place; }
+  uint32_t FirstItem(uint32_t id) const { return held_[id].FirstItem; }
+  size_t Length(uint32_t id) const { return held_[id].Length; }
   const std::vector<const char*>& Owned() const { return owned_; }
 
  private:
@@ -188,8 +187,14 @@ class CoreTable {
   }
 
   std::string_view file_;
-  std::vector<uint32_t> places_;  // offset in file_, or kOwned + index in owned_
-  std::vector<uint16_t> lengths_;
+  // One block per table, not three: blocks this large are given back to the
+  // system when freed, smaller ones may stay with the program.
+  struct Held {
+    uint32_t Place;  // offset in file_, or kOwned + index in owned_
+    uint32_t FirstItem;
+    uint16_t Length;
+  };
+  std::vector<Held> held_;
   std::vector<const char*> owned_;
   std::vector<uint64_t> slots_;  // the hash's upper half above 1 + the core's number; 0 empty
 };
@@ -315,18 +320,23 @@ class Crew {
   void (*call_)(const void*, size_t) = nullptr;
 };
 
-// The cores are collected in 64 tables at once, one per part of the hash
-// space (taken from other bits than the table's own); each table takes its
-// cores in file order, so a core's first item is the item that added it.
-constexpr int kCorePartBits = 6;
-constexpr size_t kCoreParts = size_t{1} << kCorePartBits;
-constexpr size_t CorePartOf(uint64_t spread) {
-  return static_cast<size_t>((spread * 0xC2B2AE3D27D4EB4FULL) >> (64 - kCorePartBits));
+// The cores are collected in up to 64 tables at once, one per part of the
+// hash space (taken from other bits than the table's own), each of at least
+// 32,768 items; each table takes its cores in file order, so a core's first
+// item is the item that added it.
+constexpr int kMostCorePartBits = 6;
+constexpr size_t kLeastCorePartItems = size_t{1} << 15;
+int CorePartBitsFor(size_t items) {
+  int bits = 0;
+  while (bits < kMostCorePartBits && (kLeastCorePartItems << (bits + 1)) <= items) ++bits;
+  return bits;
+}
+size_t CorePartOf(uint64_t spread, int bits) {
+  return bits == 0 ? 0 : static_cast<size_t>((spread * 0xC2B2AE3D27D4EB4FULL) >> (64 - bits));
 }
 
 struct CorePart {
   CoreTable Table;
-  std::vector<uint32_t> FirstItem;  // per core of the table
   std::vector<uint64_t> MoreItems;  // the table's core number above an item after its first
 };
 
@@ -368,13 +378,13 @@ class PairSearch {
       districtOfBlock_[block] = static_cast<uint32_t>(d);
     }
     plain_.assign(count, true);
-    parts_.resize(kCoreParts);
+    corePartBits_ = CorePartBitsFor(count);
+    parts_.resize(size_t{1} << corePartBits_);
     // A part's share of the items, with room for the odd part that gets more.
-    const size_t perPart = count / kCoreParts;
+    const size_t perPart = count / parts_.size();
     for (CorePart& part : parts_) {
       part.Table = CoreTable(file_);
       part.Table.Reserve(perPart + perPart / 16 + 64);
-      part.FirstItem.reserve(perPart + perPart / 16 + 64);
     }
 
     // The records are read and hashed by all workers a run of districts at
@@ -428,11 +438,11 @@ class PairSearch {
   // its table is fetched a few cores ahead: the tables are far larger than
   // the cache.
   void Intern(Worker& w, size_t t) {
-    const auto [from, to] = Share(kCoreParts, t);
+    const auto [from, to] = Share(parts_.size(), t);
     w.Mine.clear();
     for (const Worker& source : workers_) {
       for (const PendingCore& p : source.Pending) {
-        const size_t part = CorePartOf(p.Spread);
+        const size_t part = CorePartOf(p.Spread, corePartBits_);
         if (part >= from && part < to) w.Mine.push_back(&p);
       }
     }
@@ -440,18 +450,15 @@ class PairSearch {
     for (size_t k = 0; k < w.Mine.size(); ++k) {
       if (k + kAhead < w.Mine.size()) {
         const uint64_t ahead = w.Mine[k + kAhead]->Spread;
-        __builtin_prefetch(parts_[CorePartOf(ahead)].Table.Probe(ahead));
+        __builtin_prefetch(parts_[CorePartOf(ahead, corePartBits_)].Table.Probe(ahead));
       }
       const PendingCore& p = *w.Mine[k];
-      CorePart& part = parts_[CorePartOf(p.Spread)];
+      CorePart& part = parts_[CorePartOf(p.Spread, corePartBits_)];
       const size_t known = part.Table.Count();
-      const uint32_t core = part.Table.Intern(p.Core, p.Spread, fold_);
-      if (core == CoreTable::kNone) continue;  // no room left: the item takes no part
-      if (core == known) {
-        part.FirstItem.push_back(p.Item);
-      } else {
-        part.MoreItems.push_back((static_cast<uint64_t>(core) << 32) | p.Item);
-      }
+      const uint32_t core = part.Table.Intern(p.Core, p.Spread, fold_, p.Item);
+      // No room left: the item takes no part. A new core has its first item.
+      if (core == CoreTable::kNone || core == known) continue;
+      part.MoreItems.push_back((static_cast<uint64_t>(core) << 32) | p.Item);
     }
   }
 
@@ -461,9 +468,9 @@ class PairSearch {
   // its place, its first item, and whether more than one district uses it;
   // the few further items of a core wait in moreItems_.
   void NumberByLength() {
-    std::vector<size_t> longest(kCoreParts, 0);
+    std::vector<size_t> longest(parts_.size(), 0);
     InParallel([&](Worker&, size_t t) {
-      const auto [from, to] = Share(kCoreParts, t);
+      const auto [from, to] = Share(parts_.size(), t);
       for (size_t p = from; p < to; ++p) {
         parts_[p].Table.DropIndex();
         for (uint32_t c = 0; c < parts_[p].Table.Count(); ++c) {
@@ -473,9 +480,9 @@ class PairSearch {
     });
     longest_ = *std::max_element(longest.begin(), longest.end());
     // at[p][n]: part p's cores of length n, then where the next one goes.
-    std::vector<std::vector<uint32_t>> at(kCoreParts, std::vector<uint32_t>(longest_ + 1, 0));
+    std::vector<std::vector<uint32_t>> at(parts_.size(), std::vector<uint32_t>(longest_ + 1, 0));
     InParallel([&](Worker&, size_t t) {
-      const auto [from, to] = Share(kCoreParts, t);
+      const auto [from, to] = Share(parts_.size(), t);
       for (size_t p = from; p < to; ++p) {
         for (uint32_t c = 0; c < parts_[p].Table.Count(); ++c) ++at[p][parts_[p].Table.Length(c)];
       }
@@ -487,18 +494,18 @@ class PairSearch {
       for (std::vector<uint32_t>& counts : at) total += std::exchange(counts[n], total);
     }
     firstOfLength_[longest_ + 1] = firstOfLength_[longest_ + 2] = total;
-    std::vector<size_t> ownedFrom(kCoreParts + 1, 0);
-    std::vector<size_t> moreFrom(kCoreParts + 1, 0);
-    for (size_t p = 0; p < kCoreParts; ++p) {
+    std::vector<size_t> ownedFrom(parts_.size() + 1, 0);
+    std::vector<size_t> moreFrom(parts_.size() + 1, 0);
+    for (size_t p = 0; p < parts_.size(); ++p) {
       ownedFrom[p + 1] = ownedFrom[p] + parts_[p].Table.Owned().size();
       moreFrom[p + 1] = moreFrom[p] + parts_[p].MoreItems.size();
     }
     places_.resize(total);
     firstItem_.resize(total);
-    owned_.resize(ownedFrom[kCoreParts]);
-    moreItems_.resize(moreFrom[kCoreParts]);
+    owned_.resize(ownedFrom[parts_.size()]);
+    moreItems_.resize(moreFrom[parts_.size()]);
     InParallel([&](Worker&, size_t t) {
-      const auto [from, to] = Share(kCoreParts, t);
+      const auto [from, to] = Share(parts_.size(), t);
       std::vector<uint32_t> numbers;  // per core of the part
       for (size_t p = from; p < to; ++p) {
         CorePart& part = parts_[p];
@@ -513,7 +520,7 @@ class PairSearch {
                   ? CoreTable::kOwned |
                         static_cast<uint32_t>(ownedFrom[p] + (place & ~CoreTable::kOwned))
                   : place;
-          firstItem_[number] = part.FirstItem[c];
+          firstItem_[number] = table.FirstItem(c);
         }
         std::copy(table.Owned().begin(), table.Owned().end(),
                   owned_.begin() + static_cast<std::ptrdiff_t>(ownedFrom[p]));
@@ -861,6 +868,7 @@ class PairSearch {
   std::vector<Worker> workers_;
   const Folded fold_;
   const std::string_view file_;
+  int corePartBits_ = 0;
   std::vector<CorePart> parts_;  // while the cores are collected
   // The cores, shortest first: where each stands, and the texts the program
   // set itself; those of length n are firstOfLength_[n] .. [n + 1].
