@@ -107,6 +107,8 @@ bool PassesQuestionMark(std::string_view core) {
 
 QuestionMarkResult CheckQuestionMark(std::string_view text) {
   QuestionMarkResult result;
+  // Most texts hold no "?" at all, and then neither does their core.
+  if (text.find('?') == std::string_view::npos) return result;
   if (!PassesQuestionMark(CoreFormOf(text).Core)) {
     result.Passed = false;
     result.ErrorText = "Question Mark";
