@@ -150,7 +150,7 @@ void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
     out += '\n';
     ++(isError ? block.Errors : block.Warnings);
   };
-  WriteInBlocks(items.size(), 8192, 1024, report, sink, [&](size_t k, LineBlock& block) {
+  WriteInBlocks(items.size(), 8192, 4096, report, sink, [&](size_t k, LineBlock& block) {
     const Item item = items[k];
     if (item.Message) {
       const ReadMessage& message = messages[item.Index];
@@ -218,7 +218,7 @@ void AppendVariationLines(const std::string& sFileLabel, const EditorState& stat
 void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
                        FileCheckReport& report, FindingSink& sink) {
   const auto count = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  WriteInBlocks(count, 32768, 512, report, sink, [&](size_t k, LineBlock& block) {
+  WriteInBlocks(count, 32768, 2048, report, sink, [&](size_t k, LineBlock& block) {
     AppendVariationLines(sFileLabel, state, static_cast<int32_t>(k + 1), block);
   });
 }
