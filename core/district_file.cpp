@@ -507,7 +507,7 @@ class LineReader {
     const auto showMessagesUpTo = [&](int32_t lastLine) {
       for (; shown < waitingMessages_.size() && waitingMessages_[shown].LineNumber <= lastLine;
            ++shown) {
-        feedback_.ShowReadMessage(waitingMessages_[shown]);
+        ShowWaiting(waitingMessages_[shown]);
       }
     };
     int32_t lastFinished = 0;  // the district line finished last
@@ -550,11 +550,18 @@ class LineReader {
 
   // Shows the messages still waiting; for a read with no district line.
   void ShowWaitingMessages() {
-    for (const ReadMessage& message : waitingMessages_) feedback_.ShowReadMessage(message);
+    for (ReadMessage& message : waitingMessages_) ShowWaiting(message);
     waitingMessages_.clear();
   }
 
  private:
+  // Shows a message that waited, then lets its text go: the feedback keeps
+  // its own copy, and a file of many incomplete lines would hold two.
+  void ShowWaiting(ReadMessage& message) {
+    feedback_.ShowReadMessage(message);
+    std::string().swap(message.Text);
+  }
+
   // Quit in the dialogue for line N, after district line lastFinished (0 for
   // none): what a read line by line would not have reached goes.
   void StopAt(int32_t N, int32_t lastFinished) {
