@@ -217,9 +217,14 @@ void AppendVariationLines(const std::string& sFileLabel, const EditorState& stat
 // district order.
 void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
                        FileCheckReport& report, FindingSink& sink) {
-  const auto count = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  WriteInBlocks(count, 32768, 2048, report, sink, [&](size_t k, LineBlock& block) {
-    AppendVariationLines(sFileLabel, state, static_cast<int32_t>(k + 1), block);
+  // Only district lines have variations: a file of blank lines shares out
+  // nothing.
+  std::vector<int32_t> districts;
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+    if (!state.District(d).IsRetainedLine) districts.push_back(d);
+  }
+  WriteInBlocks(districts.size(), 32768, 2048, report, sink, [&](size_t k, LineBlock& block) {
+    AppendVariationLines(sFileLabel, state, districts[k], block);
   });
 }
 
