@@ -262,29 +262,18 @@ struct NameKey {
 // blocks of pairs shared among the cores and written in order, a round at a
 // time so that the blocks stay small.
 void AddPairLines(const std::string& sFileLabel, const EditorState& state,
-                  const std::vector<CompleteCheckPair>& pairs, FindingSink& sink) {
-  constexpr size_t Round = 16384;
-  constexpr size_t MinimumPart = 1024;
+                  const std::vector<CompleteCheckPair>& pairs, FileCheckReport& report,
+                  FindingSink& sink) {
   const std::string lead = sFileLabel + ": duplicate: ";
-  // Kept from round to round, so their memory is taken once.
-  std::vector<std::string> blocks;
-  for (size_t first = 0; first < pairs.size(); first += Round) {
-    const size_t n = std::min(Round, pairs.size() - first);
-    blocks.resize(PartCount(n, MinimumPart));
-    ForEachPart(n, MinimumPart, [&](size_t part, size_t begin, size_t end) {
-      std::string& out = blocks[part];
-      out.clear();
-      std::string line;
-      for (size_t k = first + begin; k < first + end; ++k) {
-        line.clear();
-        AppendCompleteCheckLine(line, state, pairs[k]);
-        out += lead;
-        AppendCodePageAsUtf8(out, line);
-        out += '\n';
-      }
-    });
-    for (const std::string& block : blocks) sink.ReportText(block);
-  }
+  WriteInBlocks(pairs.size(), 16384, 1024, report, sink, [&](size_t k, LineBlock& block) {
+    // A pair's line is made in code-page text, then written as UTF-8.
+    thread_local std::string line;
+    line.clear();
+    AppendCompleteCheckLine(line, state, pairs[k]);
+    block.Text += lead;
+    AppendCodePageAsUtf8(block.Text, line);
+    block.Text += '\n';
+  });
 }
 
 // The district list shows one row per district line, sorted by name; names
@@ -421,7 +410,7 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorStat
                       PlaceOf(state, where.SecondDistrict, where.SecondSlot));
       }
     } else {
-      AddPairLines(sFileLabel, state, pairs, sink);
+      AddPairLines(sFileLabel, state, pairs, report, sink);
     }
   }
   if (options.Similar) {
