@@ -190,10 +190,15 @@ void AppendVariationLines(const std::string& sFileLabel, const EditorState& stat
   const DistrictRecord& district = state.District(d);
   if (district.IsRetainedLine) return;
   ++block.DistrictLines;
-  for (int32_t slot = 1; slot <= district.VariationCount(); ++slot) {
-    const VariationEntry& entry = district.Variations[slot];
+  int32_t slot = 0;
+  for (const VariationEntry& entry : district.Variations) {
+    ++slot;
     if (entry.IsDeleted()) continue;
     ++block.Variations;
+    // A slot without a fact to show has nothing to describe.
+    if (!entry.IsInvalid && !entry.HasWarning && !entry.IsDuplicate && !entry.UnusualCapitals) {
+      continue;
+    }
     const VariationFinding finding = DescribeVariation(state, d, slot);
     if (finding.Shade == VariationShade::Default) continue;
     ++(finding.Rejected ? block.Errors : block.Warnings);
@@ -308,6 +313,7 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
   std::vector<std::vector<Row>> parts(PartCount(lines, 16384));
   ForEachPart(lines, 16384, [&](size_t part, size_t begin, size_t end) {
     std::vector<Row>& rows = parts[part];
+    rows.reserve(end - begin);
     for (size_t k = begin; k < end; ++k) {
       const auto d = static_cast<int32_t>(k + 1);
       const DistrictRecord& district = state.District(d);
