@@ -3,6 +3,7 @@
 // no null variation is offered for repair, and every message is kept.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/district_file.h"
@@ -12,7 +13,14 @@ namespace quorvin {
 
 class CollectingFeedback : public ReadFeedback {
  public:
-  void ShowReadMessage(const ReadMessage& message) override { Messages.push_back(message); }
+  // Only a message's first line is printed: the line of the file that some
+  // messages go on with is not kept again.
+  void ShowReadMessage(const ReadMessage& message) override {
+    const std::string_view text = message.Text;
+    Messages.push_back(ReadMessage{message.LineNumber,
+                                   std::string(text.substr(0, text.find_first_of("\r\n"))),
+                                   message.Icon, message.RetainsIncompleteLine});
+  }
   std::vector<ReadMessage> Messages;
 };
 
