@@ -52,7 +52,7 @@ void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
     // A file of many pairs prints a million lines: they are made in blocks on
     // the cores and written in order. Notes add to no count.
     FileCheckReport uncounted;
-    WriteInBlocks(pairs.size(), 32768, 1024, uncounted, sink, [&](size_t k, LineBlock& block) {
+    WriteInBlocks(pairs.size(), 131072, 4096, uncounted, sink, [&](size_t k, LineBlock& block) {
       AppendLine(block.Text, sFileLabel, state, pairs[k]);
     });
     return;

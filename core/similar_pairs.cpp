@@ -382,10 +382,14 @@ class PairSearch {
     parts_.resize(size_t{1} << corePartBits_);
     // A part's share of the items, with room for the odd part that gets more.
     const size_t perPart = count / parts_.size();
-    for (CorePart& part : parts_) {
-      part.Table = CoreTable(file_);
-      part.Table.Reserve(perPart + perPart / 16 + 64);
-    }
+    // Made on all cores: the tables' pages are mapped as they are cleared.
+    InParallel([&](Worker&, size_t t) {
+      const auto [from, to] = Share(parts_.size(), t);
+      for (size_t p = from; p < to; ++p) {
+        parts_[p].Table = CoreTable(file_);
+        parts_[p].Table.Reserve(perPart + perPart / 16 + 64);
+      }
+    });
 
     // The records are read and hashed by all workers a run of districts at
     // a time; then each worker takes the cores of its parts from all of the
@@ -592,7 +596,7 @@ class PairSearch {
     cores.Sole.resize(count);
     InParallel([&](Worker&, size_t t) {
       const auto [from, to] = Share(count, t);
-      constexpr size_t kAhead = 8;
+      constexpr size_t kAhead = 24;
       for (size_t k = from; k < to; ++k) {
         if (k + kAhead < to) {
           const auto ahead = static_cast<uint32_t>(cores.First + k + kAhead);
