@@ -1,6 +1,7 @@
 #include "core/district_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <new>
@@ -707,8 +708,11 @@ ReadResults ReadDistrictText(EditorState& state, LargeText bytes, ReadFeedback& 
     firstLine += lines;
     firstRecord += records;
   }
-  ForEachPart(pieces.size(), 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) {
+  // Each core takes the next piece not yet taken, so that a core slowed
+  // by other work on the machine holds up no share of the file.
+  std::atomic<size_t> nextPiece{0};
+  ForEachPart(pieces.size(), 1, [&](size_t, size_t, size_t) {
+    for (size_t k = nextPiece++; k < pieces.size(); k = nextPiece++) {
       ForEachLine(pieces[k],
                   [&](std::string_view line) { return readers[k]->ReadLine(TrimSpaces(line)); });
     }

@@ -825,8 +825,8 @@ TEST(DistrictFileReadTest, SharedReadGivesWhatALineByLineReadGives) {
     const std::string bytes = FileWithRepairsAndMessages(c.Quitton);
     ReadOfPass x;
     ReadWithPass(x, bytes, c.OffersRepair, c.QuitAt, ReadPass::LineByLine);
-    // One piece, and many pieces read at once.
-    for (const size_t pieceBytes : {DefaultPieceBytes, size_t{4096}, size_t{1}}) {
+    // One piece, a few, and many read at once.
+    for (const size_t pieceBytes : {size_t{1} << 30, DefaultPieceBytes, size_t{4096}, size_t{1}}) {
       SCOPED_TRACE(pieceBytes);
       ReadOfPass y;
       ReadWithPass(y, bytes, c.OffersRepair, c.QuitAt, ReadPass::Shared, pieceBytes);
