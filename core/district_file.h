@@ -69,7 +69,7 @@ ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
 // each question asked as its line is read. Both give the same records,
 // messages, questions and results.
 enum class ReadPass { Shared, LineByLine };
-inline constexpr size_t DefaultPieceBytes = size_t{256} << 10;
+inline constexpr size_t DefaultPieceBytes = size_t{512} << 10;
 
 // The same on bytes already read (lines split as SplitLines does). The state
 // keeps the bytes: the texts read point into them.

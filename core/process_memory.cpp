@@ -12,7 +12,7 @@ void ReturnLargeBlocksToTheSystem() {
 #if defined(__GLIBC__)
   // A threshold set by hand also stops the allocator from raising it each
   // time a mapped block is freed, which is what keeps freed arrays around.
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }
 

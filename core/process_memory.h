@@ -3,7 +3,7 @@
 
 namespace quorvin {
 
-// Large blocks (64 KB and more) are mapped apart and given back to the
+// Large blocks (256 KB and more) are mapped apart and given back to the
 // system when freed. The temporary arrays of a large read are freed on the
 // cores that made them; kept by the allocator, they would stay with the
 // program through the check that follows.
