@@ -73,8 +73,10 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, Findi
   }
 
   int status = ExitClean;
-  for (const std::string& file : line.Files) {
-    const QuietRead read = ReadQuietly(file, words.Words);
+  for (size_t k = 0; k < line.Files.size(); ++k) {
+    const std::string& file = line.Files[k];
+    auto held = std::make_unique<QuietRead>(ReadQuietly(file, words.Words));
+    const QuietRead& read = *held;
     if (!read.Results.Opened) {
       ReportFileTrouble(err, file, read.Results.FailureReason);
       status = ExitTrouble;
@@ -86,6 +88,13 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, Findi
     const FileCheckReport report =
         BuildCheckReport(file, read.State, read.Results, read.Messages, options, sink);
     if (report.Errors > 0 && status == ExitClean) status = ExitFindings;
+    if (k + 1 == line.Files.size()) {
+      // The last file's records are left for the system to take back as the
+      // program ends: given back one by one they take longer than most of
+      // the check. Kept where they can be reached, they are not lost.
+      static auto* const kept = new std::unique_ptr<QuietRead>();
+      *kept = std::move(held);
+    }
   }
   return status;
 }
