@@ -150,12 +150,14 @@ void BM_CompleteVariationCheck(benchmark::State& state) {
                    static_cast<int64_t>(fixture.Variations.size()));
 }
 
-// The pairs alone, as the checker takes them before it makes its lines.
-void BM_CompleteCheckPairs(benchmark::State& state) {
+// Runs search(state) on the fixture of the benchmark's size and counts the
+// pairs it finds.
+template <typename Search>
+void MeasurePairSearch(benchmark::State& state, const Search& search) {
   const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
   size_t pairs = 0;
   for (auto _ : state) {
-    std::vector<CompleteCheckPair> result = CompleteCheckPairs(fixture.State);
+    const auto result = search(fixture.State);
     pairs = result.size();
     benchmark::DoNotOptimize(result.data());
   }
@@ -164,17 +166,13 @@ void BM_CompleteCheckPairs(benchmark::State& state) {
                    static_cast<int64_t>(fixture.Variations.size()));
 }
 
+// The pairs alone, as the checker takes them before it makes its lines.
+void BM_CompleteCheckPairs(benchmark::State& state) {
+  MeasurePairSearch(state, [](const EditorState& s) { return CompleteCheckPairs(s); });
+}
+
 void BM_FindSimilarPairs(benchmark::State& state) {
-  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
-  size_t pairs = 0;
-  for (auto _ : state) {
-    std::vector<SimilarPair> result = FindSimilarPairs(fixture.State);
-    pairs = result.size();
-    benchmark::DoNotOptimize(result.data());
-  }
-  state.counters["pairs"] = static_cast<double>(pairs);
-  ReportThroughput(state, static_cast<int64_t>(fixture.Bytes.size()),
-                   static_cast<int64_t>(fixture.Variations.size()));
+  MeasurePairSearch(state, [](const EditorState& s) { return FindSimilarPairs(s); });
 }
 
 // About a real file's size, then ten and a hundred times as many districts.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <string_view>
 
 #include "cli/line_blocks.h"
@@ -94,24 +93,53 @@ class ReportWriter {
   quorvin::Finding finding_;
 };
 
+// One of the reader's findings in the order they are reported: a message
+// (Message) or a result line, by its index.
+struct ReaderItem {
+  uint32_t Index = 0;
+  bool Message = false;
+};
+
+// Both lists are in line order, and a line's messages are shown while it is
+// read, before its result text is made.
+std::vector<ReaderItem> ReaderFindingOrder(const ReadResults& results,
+                                           const std::vector<ReadMessage>& messages) {
+  std::vector<ReaderItem> items;
+  items.reserve(results.ResultLines.size() + messages.size());
+  size_t m = 0;
+  for (size_t r = 0; r < results.ResultLines.size(); ++r) {
+    for (; m < messages.size() && messages[m].LineNumber <= results.ResultLines[r].LineNumber;
+         ++m) {
+      items.push_back(ReaderItem{static_cast<uint32_t>(m), true});
+    }
+    items.push_back(ReaderItem{static_cast<uint32_t>(r), false});
+  }
+  for (; m < messages.size(); ++m) items.push_back(ReaderItem{static_cast<uint32_t>(m), true});
+  return items;
+}
+
+// Calls finding(lineNumber, isError, codePageText) for each finding of item:
+// a message's first line, or each part of a result line.
+template <typename Finding>
+void ForEachReaderFinding(const ReaderItem& item, const ReadResults& results,
+                          const std::vector<ReadMessage>& messages, const Finding& finding) {
+  if (item.Message) {
+    const ReadMessage& message = messages[item.Index];
+    finding(message.LineNumber, message.RetainsIncompleteLine, FirstLine(message.Text));
+    return;
+  }
+  const ResultLine& result = results.ResultLines[item.Index];
+  for (std::string_view part : Parts(result.Text)) finding(result.LineNumber, false, part);
+}
+
 void AddReaderFindings(ReportWriter& out, const ReadResults& results,
                        const std::vector<ReadMessage>& messages) {
-  // Both lists are in line order, and a line's messages are shown while it is
-  // read, before its result text is made.
-  size_t m = 0;
-  const auto flushMessagesUpTo = [&](int32_t lineNumber) {
-    for (; m < messages.size() && messages[m].LineNumber <= lineNumber; ++m) {
-      out.Finding(messages[m].LineNumber, messages[m].RetainsIncompleteLine,
-                  CodePageToUtf8(FirstLine(messages[m].Text)));
-    }
-  };
-  for (const ResultLine& result : results.ResultLines) {
-    flushMessagesUpTo(result.LineNumber);
-    for (std::string_view part : Parts(result.Text)) {
-      out.Finding(result.LineNumber, false, CodePageToUtf8(part));
-    }
+  for (const ReaderItem& item : ReaderFindingOrder(results, messages)) {
+    ForEachReaderFinding(item, results, messages,
+                         [&out](int32_t lineNumber, bool isError, std::string_view text) {
+                           out.Finding(lineNumber, isError, CodePageToUtf8(text));
+                         });
   }
-  flushMessagesUpTo(std::numeric_limits<int32_t>::max());
 }
 
 // The reader's findings for a sink that reads only the text lines: the
@@ -119,24 +147,7 @@ void AddReaderFindings(ReportWriter& out, const ReadResults& results,
 void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
                     const std::vector<ReadMessage>& messages, FileCheckReport& report,
                     FindingSink& sink) {
-  // The messages of a line come before its result text, as AddReaderFindings
-  // puts them; an item is a message (Message) or a result line.
-  struct Item {
-    uint32_t Index = 0;
-    bool Message = false;
-  };
-  std::vector<Item> items;
-  items.reserve(results.ResultLines.size() + messages.size());
-  size_t m = 0;
-  for (size_t r = 0; r < results.ResultLines.size(); ++r) {
-    for (; m < messages.size() && messages[m].LineNumber <= results.ResultLines[r].LineNumber;
-         ++m) {
-      items.push_back(Item{static_cast<uint32_t>(m), true});
-    }
-    items.push_back(Item{static_cast<uint32_t>(r), false});
-  }
-  for (; m < messages.size(); ++m) items.push_back(Item{static_cast<uint32_t>(m), true});
-
+  const std::vector<ReaderItem> items = ReaderFindingOrder(results, messages);
   const auto appendLine = [&sFileLabel](LineBlock& block, int32_t lineNumber, bool isError,
                                         std::string_view text) {
     std::string& out = block.Text;
@@ -151,16 +162,10 @@ void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
     ++(isError ? block.Errors : block.Warnings);
   };
   WriteInBlocks(items.size(), 8192, 4096, report, sink, [&](size_t k, LineBlock& block) {
-    const Item item = items[k];
-    if (item.Message) {
-      const ReadMessage& message = messages[item.Index];
-      appendLine(block, message.LineNumber, message.RetainsIncompleteLine, FirstLine(message.Text));
-      return;
-    }
-    const ResultLine& result = results.ResultLines[item.Index];
-    for (std::string_view part : Parts(result.Text)) {
-      appendLine(block, result.LineNumber, false, part);
-    }
+    ForEachReaderFinding(items[k], results, messages,
+                         [&](int32_t lineNumber, bool isError, std::string_view text) {
+                           appendLine(block, lineNumber, isError, text);
+                         });
   });
 }
 
@@ -183,12 +188,11 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
   }
 }
 
-// The lines Finding makes for district d's variations, in slot order,
+// The lines Finding makes for the variations of district line d, in slot order,
 // counted into block.
 void AppendVariationLines(const std::string& sFileLabel, const EditorState& state, int32_t d,
                           LineBlock& block) {
   const DistrictRecord& district = state.District(d);
-  if (district.IsRetainedLine) return;
   ++block.DistrictLines;
   int32_t slot = 0;
   for (const VariationEntry& entry : district.Variations) {
@@ -233,35 +237,10 @@ void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
   });
 }
 
-// A name's first 23 bytes in capitals and its length (24 standing for any
-// longer length) in six words: compared word by word they order names as
-// the texts would, and names of up to 23 bytes are equal exactly when their
-// words are. Most district names are shorter, and longer ones rarely share
-// so many first bytes, so the texts are seldom looked at.
-struct NameKey {
-  static constexpr size_t Bytes = 23;
-  uint32_t Words[6] = {0, 0, 0, 0, 0, 0};
-
-  static NameKey Of(std::string_view text) {
-    NameKey key;
-    const size_t n = std::min(text.size(), Bytes);
-    for (size_t i = 0; i < n; ++i) {
-      const auto byte = static_cast<uint32_t>(static_cast<unsigned char>(UpperCaseFast(text[i])));
-      key.Words[i / 4] |= byte << (24 - 8 * (i % 4));
-    }
-    key.Words[5] |= static_cast<uint32_t>(std::min(text.size(), Bytes + 1));
-    return key;
-  }
-  static int Compare(const NameKey& a, const NameKey& b) {
-    for (int k = 0; k < 6; ++k) {
-      if (a.Words[k] != b.Words[k]) return a.Words[k] < b.Words[k] ? -1 : 1;
-    }
-    return 0;
-  }
-  // The text runs past the packed bytes: two equal keys of such texts are
-  // told apart by the texts only.
-  bool Long() const { return (Words[5] & 0xFF) == Bytes + 1; }
-};
+// A name's first 23 bytes in capitals and its length: most district names
+// are shorter, and longer ones rarely share so many first bytes, so the
+// names are seldom looked at.
+using NameKey = PackedKeyOf<6>;
 
 // For a sink that reads only the text lines: the lines Duplicate makes, in
 // blocks of pairs shared among the cores and written in order, a round at a

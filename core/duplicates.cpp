@@ -61,25 +61,23 @@ bool MarkersMatch(const ComparedForm& a, const ComparedForm& b, int32_t District
   return MarkersMatch(a, b, Districts[DistrictA], Districts[DistrictB], DistrictA == DistrictB);
 }
 
-// The rule for two variations of district d.
-bool IsDuplicateInRecord(std::string_view A, std::string_view B, const DistrictRecord& d) {
+// The rule for variation A of district recordA and B of recordB (the same
+// district when sameDistrict).
+bool IsDuplicateOf(std::string_view A, std::string_view B, const DistrictRecord& recordA,
+                   const DistrictRecord& recordB, bool sameDistrict) {
   const ComparedForm a = CompareFormOf(A);
   const ComparedForm b = CompareFormOf(B);
+
   if (a.Core == DeletedSlotText || b.Core == DeletedSlotText) return false;
   if (!EqualIgnoringCase(a.Core, b.Core)) return false;
-  return MarkersMatch(a, b, d, d, true);
+  return MarkersMatch(a, b, recordA, recordB, sameDistrict);
 }
 
 }  // namespace
 
 bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
                           int32_t DistrictB, const DistrictList& Districts) {
-  const ComparedForm a = CompareFormOf(A);
-  const ComparedForm b = CompareFormOf(B);
-
-  if (a.Core == DeletedSlotText || b.Core == DeletedSlotText) return false;
-  if (!EqualIgnoringCase(a.Core, b.Core)) return false;
-  return MarkersMatch(a, b, DistrictA, DistrictB, Districts);
+  return IsDuplicateOf(A, B, Districts[DistrictA], Districts[DistrictB], DistrictA == DistrictB);
 }
 
 bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t DistrictA,
@@ -163,7 +161,7 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
     // Read first: a deleted slot is never one of a pair, and a slot of a
     // run of deleted slots is not given an entry for nothing.
     const VariationSlots& slots = d.Variations;
-    if (!IsDuplicateInRecord(slots[first].Text, slots[second].Text, d)) continue;
+    if (!IsDuplicateOf(slots[first].Text, slots[second].Text, d, d, true)) continue;
     VariationEntry& a = *d.Variations.Find(first);
     VariationEntry& b = *d.Variations.Find(second);
     ++pairs;

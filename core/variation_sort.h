@@ -22,37 +22,43 @@
 
 namespace quorvin {
 
-// An upper-cased sort key in three 32-bit words: its first 11 bytes, then
-// its length (12 standing for any longer length). Compared word by word as
-// numbers they order keys as the strings would, and two keys of up to 11
-// bytes are equal exactly when their words are.
-struct PackedKey {
-  static constexpr size_t Bytes = 11;
-  uint32_t Words[3] = {0, 0, 0};
+// An upper-cased sort key in WordCount 32-bit words: its first
+// 4 * WordCount - 1 bytes, then its length (one more standing for any longer
+// length). Compared word by word as numbers they order keys as the strings
+// would, and two keys no longer than the packed bytes are equal exactly when
+// their words are.
+template <size_t WordCount>
+struct PackedKeyOf {
+  static constexpr size_t Bytes = 4 * WordCount - 1;
+  uint32_t Words[WordCount] = {};
 
-  static PackedKey Of(std::string_view key) {
-    PackedKey packed;
+  static PackedKeyOf Of(std::string_view key) {
+    PackedKeyOf packed;
     const size_t n = key.size() < Bytes ? key.size() : Bytes;
     for (size_t i = 0; i < n; ++i) {
       const auto byte = static_cast<uint32_t>(static_cast<unsigned char>(UpperCaseFast(key[i])));
       packed.Words[i / 4] |= byte << (24 - 8 * (i % 4));
     }
-    packed.Words[2] |= static_cast<uint32_t>(key.size() <= Bytes ? key.size() : Bytes + 1);
+    packed.Words[WordCount - 1] |=
+        static_cast<uint32_t>(key.size() <= Bytes ? key.size() : Bytes + 1);
     return packed;
   }
   // -1, 0 or 1 as the words order a and b.
-  static int Compare(const PackedKey& a, const PackedKey& b) {
-    for (int k = 0; k < 3; ++k) {
+  static int Compare(const PackedKeyOf& a, const PackedKeyOf& b) {
+    for (size_t k = 0; k < WordCount; ++k) {
       if (a.Words[k] != b.Words[k]) return a.Words[k] < b.Words[k] ? -1 : 1;
     }
     return 0;
   }
+  // The key's text runs past the packed bytes.
+  bool Long() const { return (Words[WordCount - 1] & 0xFF) == Bytes + 1; }
   // Whether the two keys may be the same once trailing spaces are trimmed
   // (as the duplicate rule compares them): false when the packed bytes show
   // they cannot be.
-  static bool MayMatchTrimmed(const PackedKey& a, const PackedKey& b) {
-    const size_t lengthA = a.Words[2] & 0xFF;  // Bytes + 1: longer than the packed bytes
-    const size_t lengthB = b.Words[2] & 0xFF;
+  static bool MayMatchTrimmed(const PackedKeyOf& a, const PackedKeyOf& b) {
+    // Bytes + 1: longer than the packed bytes.
+    const size_t lengthA = a.Words[WordCount - 1] & 0xFF;
+    const size_t lengthB = b.Words[WordCount - 1] & 0xFF;
     for (size_t i = 0; i < Bytes; ++i) {
       const bool inA = i < lengthA;
       const bool inB = i < lengthB;
@@ -65,10 +71,13 @@ struct PackedKey {
   }
   // Both keys run past the packed bytes, which are equal: only the texts
   // can tell them apart.
-  static bool NeedTexts(const PackedKey& a, const PackedKey& b) {
-    return Compare(a, b) == 0 && (a.Words[2] & 0xFF) == Bytes + 1;
+  static bool NeedTexts(const PackedKeyOf& a, const PackedKeyOf& b) {
+    return Compare(a, b) == 0 && a.Long();
   }
 };
+
+// The key of the scans' entries: 11 bytes and the length in 12 bytes.
+using PackedKey = PackedKeyOf<3>;
 
 // Less for two keys whose first PackedKey::Bytes bytes, upper-cased, are equal.
 inline bool LongKeyLess(std::string_view a, std::string_view b) {
