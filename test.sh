@@ -36,10 +36,10 @@ case "$mode" in
     echo "Screenshots in $QUORVIN_BUILD_DIR/screenshots"
     ;;
   --quick)
-    ctest --test-dir "$QUORVIN_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
+    ctest --test-dir "$QUORVIN_BUILD_DIR" --output-on-failure --parallel "${QUORVIN_JOBS:-$(nproc)}" --timeout 300
     ;;
   test)
-    ctest --test-dir "$QUORVIN_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
+    ctest --test-dir "$QUORVIN_BUILD_DIR" --output-on-failure --parallel "${QUORVIN_JOBS:-$(nproc)}" --timeout 300
     # Every run also goes under the sanitizers and fuzzes each parser a little.
     "$QUORVIN_ROOT/scripts/sanitized_tests.sh"
     "$QUORVIN_ROOT/scripts/fuzz.sh" "${QUORVIN_FUZZ_SECONDS:-20}"

@@ -37,7 +37,8 @@ quorvin_install_packages() {
   quorvin_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
+# QUORVIN_JOBS sets how many compilers and tests run at once (every core when unset).
 quorvin_configure_and_build() {
   cmake -S "$QUORVIN_ROOT" -B "$QUORVIN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$QUORVIN_BUILD_DIR" --parallel "$(nproc)"
+  cmake --build "$QUORVIN_BUILD_DIR" --parallel "${QUORVIN_JOBS:-$(nproc)}"
 }
