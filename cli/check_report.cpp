@@ -8,6 +8,7 @@
 #include "cli/similar_report.h"
 #include "core/code_page.h"
 #include "core/complete_check.h"
+#include "core/duplicated_names.h"
 #include "core/parallel_parts.h"
 #include "core/similar_pairs.h"
 #include "core/touched_allocator.h"
@@ -237,11 +238,6 @@ void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
   });
 }
 
-// A name's first 23 bytes in capitals and its length: most district names
-// are shorter, and longer ones rarely share so many first bytes, so the
-// names are seldom looked at.
-using NameKey = PackedKeyOf<6>;
-
 // For a sink that reads only the text lines: the lines Duplicate makes, in
 // blocks of pairs shared among the cores and written in order, a round at a
 // time so that the blocks stay small.
@@ -260,108 +256,13 @@ void AddPairLines(const std::string& sFileLabel, const EditorState& state,
   });
 }
 
-// The district list shows one row per district line, sorted by name; names
-// that meet there once their markers are stripped are reported.
+// The names that meet in the district list once their markers are stripped.
 void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
-  // Sorted by the name in capitals, names of equal keys in file order. A
-  // row holds the keys of the name and of its core, so that the sort and
-  // the comparison of neighbours go back to the names only when the keys
-  // cannot tell.
-  struct Row {
-    NameKey Key;
-    int32_t District = 0;
-    NameKey CoreKey;
-  };
-  const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
-  const auto coreOf = [&nameOf](const Row& row) {
-    return TrimSpaces(CoreFormOf(nameOf(row)).Core);
-  };
-  // Names of equal keys in file order: the order of a stable sort.
-  const auto less = [&nameOf](const Row& a, const Row& b) {
-    const int order = NameKey::Compare(a.Key, b.Key);
-    if (order != 0) return order < 0;
-    if (a.Key.Long()) {
-      const std::string_view nameA = nameOf(a);
-      const std::string_view nameB = nameOf(b);
-      if (LongKeyLess(nameA, nameB)) return true;
-      if (LongKeyLess(nameB, nameA)) return false;
-    }
-    return a.District < b.District;
-  };
-  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  std::vector<std::vector<Row>> parts(PartCount(lines, 16384));
-  ForEachPart(lines, 16384, [&](size_t part, size_t begin, size_t end) {
-    std::vector<Row>& rows = parts[part];
-    rows.reserve(end - begin);
-    for (size_t k = begin; k < end; ++k) {
-      const auto d = static_cast<int32_t>(k + 1);
-      const DistrictRecord& district = state.District(d);
-      if (district.IsRetainedLine) continue;
-      Row row;
-      row.District = d;
-      row.Key = NameKey::Of(district.Name);
-      row.CoreKey = NameKey::Of(TrimSpaces(CoreFormOf(district.Name).Core));
-      rows.push_back(row);
-    }
-  });
-  // With file order breaking ties the order is strict, so any sort gives
-  // the same rows. Each part's rows go to buckets of key ranges set by a
-  // sample of all rows; the buckets, one after the other, are sorted at once.
-  std::vector<Row> sample;
-  for (const std::vector<Row>& part : parts) {
-    for (size_t k = 0; k < part.size(); k += 64) sample.push_back(part[k]);
-  }
-  // A file with few district lines (or none) sorts them in one bucket.
-  const size_t buckets = sample.size() >= 4 * parts.size() ? parts.size() : 1;
-  std::sort(sample.begin(), sample.end(), less);
-  std::vector<Row> splitters;
-  for (size_t b = 1; b < buckets; ++b) splitters.push_back(sample[sample.size() * b / buckets]);
-  std::vector<Row>().swap(sample);
-  const auto bucketOf = [&](const Row& row) {
-    return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), row, less) -
-                               splitters.begin());
-  };
-  // counts[part][bucket], then where each part's rows of a bucket go.
-  std::vector<std::vector<size_t>> at(parts.size(), std::vector<size_t>(buckets, 0));
-  ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t p = begin; p < end; ++p) {
-      for (const Row& row : parts[p]) ++at[p][bucketOf(row)];
-    }
-  });
-  std::vector<size_t> bucketStart(buckets + 1, 0);
-  size_t next = 0;
-  for (size_t b = 0; b < buckets; ++b) {
-    bucketStart[b] = next;
-    for (size_t p = 0; p < parts.size(); ++p) {
-      const size_t count = at[p][b];
-      at[p][b] = next;
-      next += count;
-    }
-  }
-  bucketStart[buckets] = next;
-  std::vector<Row, TouchedAllocator<Row>> rows(next);
-  ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t p = begin; p < end; ++p) {
-      for (const Row& row : parts[p]) rows[at[p][bucketOf(row)]++] = row;
-      std::vector<Row>().swap(parts[p]);
-    }
-  });
-  ForEachPart(buckets, 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t b = begin; b < end; ++b) {
-      std::sort(rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
-                rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]), less);
-    }
-  });
-  for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    // Equal cores have equal keys; neighbours almost always differ there.
-    if (NameKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
-    const std::string_view core = coreOf(rows[i]);
-    if (EqualIgnoringCase(core, coreOf(rows[i + 1]))) {
-      FindingItem place;
-      place.District = CodePageToUtf8(core);
-      const std::string message = "District " + *place.District + " is duplicated in that file";
-      out.Finding(place, false, message, message);
-    }
+  for (const DuplicatedName& name : DuplicatedDistrictNames(state)) {
+    FindingItem place;
+    place.District = CodePageToUtf8(name.Core);
+    const std::string message = "District " + *place.District + " is duplicated in that file";
+    out.Finding(place, false, message, message);
   }
 }
 
