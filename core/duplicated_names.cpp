@@ -130,12 +130,14 @@ std::vector<DuplicatedName> DuplicatedDistrictNames(const EditorState& state) {
 std::vector<DuplicatedName> DuplicatedNamesInOrder(const EditorState& state,
                                                    const std::vector<int32_t>& sortedDistricts) {
   std::vector<DuplicatedName> names;
-  for (size_t i = 0; i + 1 < sortedDistricts.size(); ++i) {
-    const std::string_view core = TrimmedCore(state.District(sortedDistricts[i]).Name);
-    if (EqualIgnoringCase(core, TrimmedCore(state.District(sortedDistricts[i + 1]).Name))) {
+  std::string_view core;
+  for (size_t i = 0; i < sortedDistricts.size(); ++i) {
+    const std::string_view next = TrimmedCore(state.District(sortedDistricts[i]).Name);
+    if (i > 0 && EqualIgnoringCase(core, next)) {
       names.push_back(
-          DuplicatedName{std::string(core), sortedDistricts[i], sortedDistricts[i + 1]});
+          DuplicatedName{std::string(core), sortedDistricts[i - 1], sortedDistricts[i]});
     }
+    core = next;
   }
   return names;
 }
