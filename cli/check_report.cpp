@@ -1,7 +1,6 @@
 #include "cli/check_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "cli/line_blocks.h"
@@ -9,12 +8,9 @@
 #include "core/code_page.h"
 #include "core/complete_check.h"
 #include "core/duplicated_names.h"
-#include "core/parallel_parts.h"
 #include "core/similar_pairs.h"
-#include "core/touched_allocator.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
-#include "core/variation_sort.h"
 
 namespace quorvin {
 
