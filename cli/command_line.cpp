@@ -1,8 +1,11 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "cli/finding_formatter.h"
+#include "core/code_page.h"
 
 namespace quorvin {
 
@@ -15,19 +18,18 @@ CommandLine Refused(std::string sWhy) {
 }
 
 // One option of the command line. Options may stand anywhere, before or
-// after the files; a new option is one more row of the table below.
+// after the files and texts; "--" ends them. A new option is one more row of
+// the table below.
 struct OptionEntry {
   const char* Name;
   const char* Alias;  // another spelling, or nullptr
-  // How many arguments after it belong to it; TakesTheRest: all of them,
-  // even ones that look like options.
+  // How many arguments after it belong to it; the first may also follow the
+  // name after "=", as in --format=json.
   int Values;
   const char* Missing;  // the complaint when fewer follow
   // Applies the option; returns why it cannot, or "".
   std::string (*Apply)(CommandLine& line, const std::vector<std::string>& values);
 };
-
-constexpr int TakesTheRest = -1;
 
 // "a", "a or b", "a, b or c".
 std::string NamesInWords(const std::vector<std::string>& names) {
@@ -47,12 +49,16 @@ std::string SetCommand(CommandLine& line, CheckerCommand command, const char* na
   return {};
 }
 
+std::string Flag(bool& flag) {
+  flag = true;
+  return {};
+}
+
 const OptionEntry kOptions[] = {
     {"--help", "-h", 0, "",
-     [](CommandLine& line, const std::vector<std::string>&) {
-       line.Help = true;
-       return std::string();
-     }},
+     [](CommandLine& line, const std::vector<std::string>&) { return Flag(line.Help); }},
+    {"--version", nullptr, 0, "",
+     [](CommandLine& line, const std::vector<std::string>&) { return Flag(line.Version); }},
     {"--words", nullptr, 1, "--words needs a file",
      [](CommandLine& line, const std::vector<std::string>& values) {
        line.WordsFile = values[0];
@@ -63,9 +69,9 @@ const OptionEntry kOptions[] = {
        line.CrossCheck = false;
        return std::string();
      }},
-    {"--validate", nullptr, TakesTheRest, "--validate needs at least one text",
-     [](CommandLine& line, const std::vector<std::string>& values) {
-       line.Texts = values;
+    // The texts are the arguments that are not options from here on.
+    {"--validate", nullptr, 0, "",
+     [](CommandLine& line, const std::vector<std::string>&) {
        return SetCommand(line, CheckerCommand::Validate, "--validate");
      }},
     {"--rewrite", nullptr, 2, "--rewrite needs an input and an output file",
@@ -74,18 +80,17 @@ const OptionEntry kOptions[] = {
        line.RewriteOut = values[1];
        return SetCommand(line, CheckerCommand::Rewrite, "--rewrite");
      }},
+    {"--quiet", "-q", 0, "",
+     [](CommandLine& line, const std::vector<std::string>&) { return Flag(line.Quiet); }},
     {"--similar", nullptr, 0, "",
-     [](CommandLine& line, const std::vector<std::string>&) {
-       line.Similar = true;
-       return std::string();
-     }},
+     [](CommandLine& line, const std::vector<std::string>&) { return Flag(line.Similar); }},
     {"--diff", nullptr, 2, "--diff needs an old and a new file",
      [](CommandLine& line, const std::vector<std::string>& values) {
        line.DiffOld = values[0];
        line.DiffNew = values[1];
        return SetCommand(line, CheckerCommand::Diff, "--diff");
      }},
-    {"--format", nullptr, 1, "--format needs text or json",
+    {"--format", nullptr, 1, "--format needs text, json or sarif",
      [](CommandLine& line, const std::vector<std::string>& values) {
        const std::vector<std::string> names = FormatNames();
        if (std::find(names.begin(), names.end(), values[0]) == names.end()) {
@@ -96,14 +101,51 @@ const OptionEntry kOptions[] = {
      }},
 };
 
-const OptionEntry* FindOption(const std::string& arg) {
+const OptionEntry* FindOption(std::string_view arg) {
   for (const OptionEntry& option : kOptions) {
     if (arg == option.Name || (option.Alias != nullptr && arg == option.Alias)) return &option;
   }
   return nullptr;
 }
 
+// "-" alone is a file name: standard input.
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// "U+0141", as characters are named.
+std::string CodePointName(char32_t codePoint) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(codePoint));
+  return digits;
+}
+
+// A text as the terminal gave it (UTF-8) in the file's code page, or why
+// it cannot be.
+std::string TextInCodePage(const std::string& arg, std::string& text) {
+  const CodePageConversion converted = ConvertUtf8ToCodePage(arg);
+  if (converted.Ok) {
+    text = converted.Text;
+    return {};
+  }
+  if (converted.InvalidUtf8) {
+    return "the text \"" + arg + "\" is not UTF-8 (byte " +
+           std::to_string(converted.BadOffset + 1) + ")";
+  }
+  return "the text \"" + arg + "\" holds " + converted.Lacking + " (" +
+         CodePointName(converted.LackingCodePoint) + "), which Windows-1252 does not have";
+}
+
+// An argument that is no option: a text once --validate has been seen,
+// else a district file.
+std::string AddOperand(CommandLine& line, const std::string& arg) {
+  if (line.Command != CheckerCommand::Validate) {
+    line.Files.push_back(arg);
+    return {};
+  }
+  std::string text;
+  const std::string why = TextInCodePage(arg, text);
+  if (why.empty()) line.Texts.push_back(std::move(text));
+  return why;
+}
 
 }  // namespace
 
@@ -113,32 +155,37 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || !LooksLikeOption(arg)) {
-      line.Files.push_back(arg);
+      const std::string why = AddOperand(line, arg);
+      if (!why.empty()) return Refused(why);
       continue;
     }
     if (arg == "--") {
       optionsEnded = true;
       continue;
     }
-    const OptionEntry* option = FindOption(arg);
-    if (option == nullptr) return Refused("unknown option " + arg);
-    const size_t left = args.size() - i - 1;
-    const size_t count =
-        option->Values == TakesTheRest ? left : static_cast<size_t>(option->Values);
-    if (count > left || (option->Values == TakesTheRest && count == 0)) {
-      return Refused(option->Missing);
+    // --name=value gives the first value in the same argument.
+    const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string_view name = std::string_view(arg).substr(0, equals);
+    const OptionEntry* option = FindOption(name);
+    if (option == nullptr) return Refused("unknown option " + std::string(name));
+    std::vector<std::string> values;
+    if (equals != std::string::npos) {
+      if (option->Values == 0) return Refused(std::string(name) + " takes no value");
+      values.push_back(arg.substr(equals + 1));
     }
-    const std::vector<std::string> values(
-        args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-        args.begin() + static_cast<std::ptrdiff_t>(i + count) + 1);
-    i += count;
+    const size_t wanted = static_cast<size_t>(option->Values) - values.size();
+    if (wanted > args.size() - i - 1) return Refused(option->Missing);
+    for (size_t k = 0; k < wanted; ++k) values.push_back(args[++i]);
     const std::string why = option->Apply(line, values);
     if (!why.empty()) return Refused(why);
   }
 
-  if (line.Help) {
-    line.Command = CheckerCommand::Help;
+  if (line.Help || line.Version) {
+    line.Command = line.Help ? CheckerCommand::Help : CheckerCommand::Version;
     return line;
+  }
+  if (line.Quiet && line.Command != CheckerCommand::Rewrite) {
+    return Refused("--quiet goes only with --rewrite");
   }
   switch (line.Command) {
     case CheckerCommand::Check:
@@ -153,14 +200,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!line.Files.empty()) {
         return Refused(std::string(name) + " takes no district files besides its own");
       }
+      if (line.Command == CheckerCommand::Validate && line.Texts.empty()) {
+        return Refused("--validate needs at least one text");
+      }
       // The notes belong to a file's check; a diff or a grade has none.
       if (line.Similar) return Refused(std::string("--similar cannot be combined with ") + name);
       break;
     }
     case CheckerCommand::Help:
+    case CheckerCommand::Version:
       break;
   }
   return line;
+}
+
+std::string VersionText() {
+  return std::string("quorvin-check (Quorvin Editor) ") + QUORVIN_VERSION + "\n";
 }
 
 std::string UsageText() {

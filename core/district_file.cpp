@@ -748,8 +748,8 @@ ReadResults ReadDistrictBytes(EditorState& state, std::string_view bytes, ReadFe
   return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes);
 }
 
-ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback) {
-  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName);
+ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback, ReadSource source) {
+  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName, source);
   if (!file.Ok) {
     ReadResults results;
     results.FailureReason = file.Reason;

@@ -60,8 +60,10 @@ struct ReadResults {
 
 // Reads state.CurrentFileName into state.Districts. state.EditMode should be
 // ModeNoFile, as it is while the window opens a file. Sets RepairChoice to
-// RepairQuit on Quit.
-ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
+// RepairQuit on Quit. source says what else than a regular file may be read
+// (core/file_io.h); with StandardInput the file name is only its label.
+ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback,
+                             ReadSource source = ReadSource::RegularFile);
 // How the reader runs. Shared: pieces of the file (of about pieceBytes each)
 // are read at once among the cores, each line's rules and scan run as it is
 // read, then the dialogues and messages come in line order, each line with a

@@ -173,15 +173,15 @@ TEST_F(CheckerTest, ValidateGradesEachText) {
       {"Smithton", "valid"},
       {"%Smithton", "valid"},
       {"Smith*", "warning: Should have !"},
-      {"Sm\xe9th", "warning: Unusual char at position 3 (Char=233)"},
+      {"Sm\xc3\xa9th", "warning: Unusual char at position 3 (Char=233)"},  // given in UTF-8
       {" Smithton", "invalid: Leading space"},
       {"Smith|ton", "invalid: Invalid Char - |"},
       {"Smithton%1850%", "invalid: Invalid VNF dependency format"},
       {"%", "null"},
       {"Smithton!", "null"},
-      {"--help", "valid"},  // a text, not an option
+      {"--help", "valid"},  // after "--", a text, not an option
   };
-  std::vector<std::string> args = {"--validate"};
+  std::vector<std::string> args = {"--validate", "--"};
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     args.push_back(c.Text);
@@ -206,7 +206,11 @@ TEST_F(CheckerTest, RewriteWritesWhatSaveWould) {
   const CheckerRun run = Check({"--rewrite", in, out});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err, "");
+  // Each change to a line is told, with the line.
+  EXPECT_EQ(run.Err, in + ":1: warning: spaces trimmed at the line's start and end\n" + in +
+                         ":3: warning: District Alpha, variation 2: a blank variation removed\n" +
+                         in +
+                         ":3: warning: District Alpha, variation 5: a blank variation removed\n");
   EXPECT_EQ(ReadWholeFile(out),
             "# comment\r\n"
             "\r\n"
@@ -251,8 +255,10 @@ TEST_F(CheckerTest, UsageErrors) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind("quorvin-check: ", 0), 0u) << run.Err;
-    EXPECT_NE(run.Err.find("Usage: quorvin-check"), std::string::npos);
-    EXPECT_EQ(run.Err.back(), '\n');
+    // One line saying what is wrong, and where the usage is.
+    const size_t firstEnd = run.Err.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(run.Err.substr(firstEnd + 1), "Try 'quorvin-check --help'.\n") << run.Err;
   }
 }
 
@@ -279,8 +285,8 @@ TEST_F(CheckerTest, OptionsMayStandInAnyOrder) {
     EXPECT_EQ(ReadWholeFile(out), "One+Kent+x+1837+3+9999+0+5+2a|Smyth|SMYTH\r\n");
   }
 
-  // Everything after --validate is a text, even one that looks like an option.
-  EXPECT_EQ(Check({"--no-cross", "--validate", "Smithton", "--words"}).Out, "valid\nvalid\n");
+  // After "--" everything is a text, even one that looks like an option.
+  EXPECT_EQ(Check({"--no-cross", "--validate", "Smithton", "--", "--words"}).Out, "valid\nvalid\n");
   EXPECT_EQ(Check({file, "--help"}).Status, 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--rewrite", file, out, "--validate", "x"},

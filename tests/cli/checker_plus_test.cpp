@@ -135,7 +135,7 @@ TEST_F(CheckerPlusTest, DiffOfTheSameDistrictsIsCleanAndTroubleIsTwo) {
         std::vector<std::string>{o, "--format", "xml"}, std::vector<std::string>{o, "--format"}}) {
     const CheckerRun wrong = Check(args);
     EXPECT_EQ(wrong.Status, 2) << args.back();
-    EXPECT_NE(wrong.Err.find("Usage:"), std::string::npos) << wrong.Err;
+    EXPECT_NE(wrong.Err.find("Try 'quorvin-check --help'."), std::string::npos) << wrong.Err;
   }
 }
 
