@@ -264,6 +264,7 @@ void Form1::cbOk_Click() {
   }
   FillVariationList(d);
   state_.FileChanged = true;
+  NoteUnsavedChange();
   RefreshControls();
   ClearEditControls();
   lvAlpha->setFocus();
