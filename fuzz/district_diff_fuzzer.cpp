@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/district_diff.h"
@@ -29,18 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PropertyFailed("a file differs from itself");
   }
 
-  // One variation more, put first on a district line that has variations.
+  // One variation more, put first on a district line that has variations:
+  // right after the line's text before its variations.
   std::vector<std::string> lines = SplitLines(bytes);
-  std::vector<size_t> candidates;
+  std::vector<std::pair<size_t, size_t>> candidates;  // line, where its variations start
   for (size_t k = 0; k < lines.size(); ++k) {
     const auto n = static_cast<int32_t>(k + 1);
     if (n > oldFile.DistrictCount() || oldFile.District(n).IsRetainedLine) continue;
-    if (lines[k].find('|') != std::string::npos) candidates.push_back(k);
+    const std::string fields = oldFile.District(n).LineText.ToString();
+    const size_t at = lines[k].find(fields);
+    if (at == std::string::npos || at + fields.size() >= lines[k].size() ||
+        lines[k][at + fields.size()] != '|') {
+      continue;
+    }
+    candidates.emplace_back(k, at + fields.size() + 1);
   }
   if (candidates.empty()) return 0;
-  const size_t k = candidates[data[0] % candidates.size()];
+  const auto [k, start] = candidates[data[0] % candidates.size()];
   const std::string added = "Qzxwv";
-  lines[k].insert(lines[k].find('|') + 1, added + "|");
+  lines[k].insert(start, added + "|");
   EditorState newFile;
   ReadDistrictBytes(newFile, JoinLinesCrLf(lines), none);
   // The reader keeps only so many variations on a line; a full one is left out.
