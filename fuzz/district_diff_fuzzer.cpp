@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EditorState oldFile;
   EditorState same;
   FuzzRepairAnswers none({}, false);
-  ReadDistrictBytes(oldFile, bytes, none);
-  ReadDistrictBytes(same, bytes, none);
+  // Line by line: the same records as the shared read, without its threads.
+  ReadDistrictBytes(oldFile, bytes, none, ReadPass::LineByLine);
+  ReadDistrictBytes(same, bytes, none, ReadPass::LineByLine);
 
   const DistrictDiff itself = DiffDistrictFiles(oldFile, same);
   if (!itself.Entries.empty() || itself.Differ()) {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string added = "Qzxwv";
   lines[k].insert(start, added + "|");
   EditorState newFile;
-  ReadDistrictBytes(newFile, JoinLinesCrLf(lines), none);
+  ReadDistrictBytes(newFile, JoinLinesCrLf(lines), none, ReadPass::LineByLine);
   // The reader keeps only so many variations on a line; a full one is left out.
   if (newFile.DistrictCount() != oldFile.DistrictCount() ||
       newFile.District(static_cast<int32_t>(k + 1)).IsRetainedLine) {

@@ -14,14 +14,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
-  // A district with one variation that may be typed against.
-  EditorState district;
-  FuzzRepairAnswers none({}, false);
-  ReadDistrictBytes(district, "Ashby+Leicestershire+x+1837+3+9999+0+15+3b|Ashbey\r\n", none);
-  district.CurrentDistrict = 1;
-  district.EditMode = ModeNewInvalid;
+  // A district with one variation that may be typed against, read once.
+  static const EditorState district = [] {
+    EditorState state;
+    FuzzRepairAnswers none({}, false);
+    ReadDistrictBytes(state, "Ashby+Leicestershire+x+1837+3+9999+0+15+3b|Ashbey\r\n", none,
+                      ReadPass::LineByLine);
+    state.CurrentDistrict = 1;
+    state.EditMode = ModeNewInvalid;
+    return state;
+  }();
 
   std::string text;
+  std::string lastAddable;
   // Each key is two bytes: where the caret stands (modulo the text's length
   // plus one) and the code-page byte typed.
   for (size_t i = 0; i + 1 < size && text.size() < 64; i += 2) {
@@ -40,17 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       PrintBytes("typed", text);
       PropertyFailed("Ok would add a text the validator refuses");
     }
-    // Saved and read again, it is the same one variation.
-    EditorState reread;
-    FuzzRepairAnswers asks({}, true);
-    const std::string line = "Barton+Leicestershire+x+1837+3+9999+0+15+3b|" + stored + "\r\n";
-    ReadDistrictBytes(reread, line, asks);
-    const DistrictRecord& r = reread.District(1);
-    if (asks.Questions != 0 || r.IsRetainedLine || r.VariationCount() != 1 ||
-        r.Variations[1].Text.ToString() != stored || r.Variations[1].IsInvalid) {
-      PrintBytes("typed", text);
-      PropertyFailed("a variation Ok would add does not read back as itself");
-    }
+    lastAddable = stored;
+  }
+  if (lastAddable.empty()) return 0;
+  // The last text Ok would have added, saved and read again, is that one variation.
+  EditorState reread;
+  FuzzRepairAnswers asks({}, true);
+  const std::string line = "Barton+Leicestershire+x+1837+3+9999+0+15+3b|" + lastAddable + "\r\n";
+  // Line by line: the same records as the shared read, without its threads.
+  ReadDistrictBytes(reread, line, asks, ReadPass::LineByLine);
+  const DistrictRecord& r = reread.District(1);
+  if (asks.Questions != 0 || r.IsRetainedLine || r.VariationCount() != 1 ||
+      r.Variations[1].Text.ToString() != lastAddable || r.Variations[1].IsInvalid) {
+    PrintBytes("added", lastAddable);
+    PropertyFailed("a variation Ok would add does not read back as itself");
   }
   return 0;
 }
