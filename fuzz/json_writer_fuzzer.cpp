@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/findings.h"
+#include "cli/json_formatter.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   summary.Counts = {{"errors", static_cast<int64_t>(size)}};
 
   std::ostringstream out;
-  JsonSink sink(out);
+  JsonFormatter sink(out);
   sink.Report(finding);
   sink.Report(summary);
   const std::string written = out.str();
