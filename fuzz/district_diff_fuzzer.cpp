@@ -12,6 +12,7 @@
 #include "core/file_io.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_feedback.h"
+#include "tests/core_support/silent_feedback.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   EditorState oldFile;
   EditorState same;
-  FuzzRepairAnswers none({}, false);
+  SilentFeedback none;
   // Line by line: the same records as the shared read, without its threads.
   ReadDistrictBytes(oldFile, bytes, none, ReadPass::LineByLine);
   ReadDistrictBytes(same, bytes, none, ReadPass::LineByLine);

@@ -10,6 +10,7 @@
 #include "core/variation_rules.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_feedback.h"
+#include "tests/core_support/silent_feedback.h"
 #include "ui/main_window/key_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A district with one variation that may be typed against, read once.
   static const EditorState district = [] {
     EditorState state;
-    FuzzRepairAnswers none({}, false);
+    SilentFeedback none;
     ReadDistrictBytes(state, "Ashby+Leicestershire+x+1837+3+9999+0+15+3b|Ashbey\r\n", none,
                       ReadPass::LineByLine);
     state.CurrentDistrict = 1;
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (lastAddable.empty()) return 0;
   // The last text Ok would have added, saved and read again, is that one variation.
   EditorState reread;
-  FuzzRepairAnswers asks({}, true);
+  FuzzRepairAnswers asks({});
   const std::string line = "Barton+Leicestershire+x+1837+3+9999+0+15+3b|" + lastAddable + "\r\n";
   // Line by line: the same records as the shared read, without its threads.
   ReadDistrictBytes(reread, line, asks, ReadPass::LineByLine);
