@@ -17,5 +17,5 @@ else
   echo "run.sh: building what changed, into $QUORVIN_BUILD_DIR"
 fi
 quorvin_configure_and_build
-echo "run.sh: starting the editor: $QUORVIN_BUILD_DIR/app/quorvin-editor $*"
+echo "run.sh: starting the editor: $QUORVIN_BUILD_DIR/app/quorvin-editor${*:+ $*}"
 exec "$QUORVIN_BUILD_DIR/app/quorvin-editor" "$@"
