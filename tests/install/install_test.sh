@@ -282,6 +282,10 @@ case "$check" in
     [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
     export DISPLAY=":$(head -n 1 "$scratch/display")"
     mkdir -p "$scratch/home"
+    # Under the sanitizers: the X keyboard library hands strndup a buffer that
+    # is bounded but not terminated, which strict string checks take for an
+    # overflow before the editor's own code runs.
+    if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
     HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" QT_QPA_PLATFORM=xcb \
       "$build/app/quorvin-editor" >"$scratch/editor.log" 2>&1 &
     started+=($!)
