@@ -125,6 +125,7 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
 int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& formatter) {
   int status = ExitClean;
   Finding finding;
+  finding.Kind = FindingKinds::Grade;
   Summary summary;
   int64_t valid = 0;
   int64_t warnings = 0;

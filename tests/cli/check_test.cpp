@@ -72,11 +72,13 @@ TEST_F(CheckerTest, ReportsEverySectionInOrder) {
       f + ":5: warning: District Beta, variation 2 \"B\xc3\xa9ta\": Unusual char at position 2 "
           "(Char=233)",
       f + ":5: warning: District Beta, variation 4 \"Betta Of kent\": Unusual Capitals",
-      f + ": warning: District alpha is duplicated in that file",
-      // In the order of the check's sort; equal keys keep no input order.
-      f + ": duplicate: Epsilon and Alpha both use the variation Alfa",
-      f + ": duplicate: Alpha contains a duplicate variation - Alfa",
-      f + ": duplicate: Alpha contains a duplicate variation - Alpha",
+      // At the later of the name's two lines.
+      f + ":9: warning: District alpha is duplicated in that file",
+      // In the order of the check's sort; equal keys keep no input order. At
+      // the line of the district named first, the other's line after it.
+      f + ":8: warning: Epsilon and Alpha both use the variation Alfa (line 4)",
+      f + ":4: warning: Alpha contains a duplicate variation - Alfa",
+      f + ":4: warning: Alpha contains a duplicate variation - Alpha",
       f + ": 5 districts, 9 variations, 2 errors, 13 warnings, 3 duplicate pairs across the file",
   };
   EXPECT_EQ(Lines(run.Out), expected);
@@ -95,7 +97,7 @@ TEST_F(CheckerTest, CrossCheckOnlyReportsAndNeverFails) {
   };
   const std::vector<Case> cases = {
       {{file},
-       {file + ": duplicate: Two and One both use the variation Smithton",
+       {file + ":2: warning: Two and One both use the variation Smithton (line 1)",
         file + ": 2 districts, 3 variations, 0 errors, 0 warnings, 1 duplicate pairs across the "
                "file"}},
       {{"--no-cross", file},
@@ -404,8 +406,10 @@ TEST_F(CheckerTest, DuplicatedNamesOfALargeFileComeInSortedOrder) {
       for (char& c : *core) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     if (a == b) {
-      expected.push_back(file + ": warning: District " + names[i].Core +
-                         " is duplicated in that file");
+      // Lines are counted from 1.
+      expected.push_back(file + ":" +
+                         std::to_string(std::max(names[i].Line, names[i + 1].Line) + 1) +
+                         ": warning: District " + names[i].Core + " is duplicated in that file");
     }
   }
   ASSERT_GT(expected.size(), 500u);
