@@ -8,16 +8,8 @@
 // finds nothing (a null pointer, or the empty record / slot for the const
 // reads), never an exception.
 //
-// What a slot caches, and when it is recomputed:
-// - IsInvalid, HasWarning and UnusualCapitals describe the slot's own Text.
-//   They are set whenever the Text is set through the record operations
-//   below (the reader, AppendVariation, SetVariationText, DeleteVariation),
-//   so change a Text only through those.
-// - IsDuplicate and DuplicateOf describe the district's last duplicate scan
-//   (ScanDistrictDuplicates), which every command that changes variations
-//   runs afterwards, as the reader does after each line.
-// The checker and the window read all of them as they stand; nothing
-// re-validates a slot to colour it.
+// What a slot caches, and when it is recomputed, is written beside
+// AnalyseSlot below.
 
 #include <cstdint>
 #include <iterator>
@@ -64,6 +56,40 @@ enum RepairChoices : int16_t {
   RepairQuit = 5,
 };
 
+// The facts of one variation text, every one of them worked out here and
+// nowhere else.
+//
+// Cached on a slot (VariationEntry), from its Text and the word list alone:
+// - IsInvalid: the validator rejects the text (a null one included);
+// - HasWarning: the validator accepts it with a warning;
+// - UnusualCapitals: the capitalisation check flags it.
+// They are set from AnalyseSlot whenever a slot's Text is set: by the reader
+// for each piece of a line and for each repair of a null variation, and by
+// AppendVariation and SetVariationText (adding, changing, the marker toggles,
+// undo, applying change rows), so a Text is changed only through those. A
+// deleted slot has them all false (MakeDeleted).
+//
+// Cached on a slot from the district as a whole, not here: IsDuplicate and
+// DuplicateOf, which the district's duplicate scan (ScanDistrictDuplicates)
+// sets; every command that changes variations runs it afterwards, as the
+// reader does after each district line.
+//
+// Counted on the record by the reader alone, from these facts of each piece
+// as read: QuestionMarkCount, InvalidCount and WarningCount (edits leave them
+// as read). The checker and the window read every fact as it stands; nothing
+// re-validates a slot to colour it.
+struct SlotFacts {
+  bool IsInvalid = false;
+  bool HasWarning = false;
+  bool UnusualCapitals = false;
+  // Not cached: what the reader needs of a piece as it reads it.
+  bool IsNull = false;             // no name part: offered for repair while a file is read
+  bool FailsQuestionMark = false;  // counted in the record's QuestionMarkCount
+};
+// The facts of a variation text exactly as stored (spaces included), with
+// the word list of the capitalisation check. The deleted mark has none.
+SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords);
+
 struct VariationEntry {
   StoredText Text;  // exactly as between two "|" in the file; "\t" = deleted slot
   bool IsDuplicate = false;
@@ -75,6 +101,12 @@ struct VariationEntry {
   bool IsDeleted() const { return Text == DeletedSlotText; }
   // The deleted mark; every cached fact cleared.
   void MakeDeleted();
+  // The cached facts of the Text, as AnalyseSlot found them.
+  void SetFacts(const SlotFacts& facts) {
+    IsInvalid = facts.IsInvalid;
+    HasWarning = facts.HasWarning;
+    UnusualCapitals = facts.UnusualCapitals;
+  }
 };
 
 // A district's slots, numbered from 1. Slots are only ever appended; a
@@ -381,7 +413,8 @@ struct EditorState {
   bool DeleteVariation(int32_t N, int32_t j);
 };
 
-// Sets the cached facts of a slot from its Text (validation, capitals).
+// Sets the cached facts of a slot from its Text (AnalyseSlot), or clears
+// them all for a deleted slot.
 void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords);
 
 }  // namespace quorvin
