@@ -12,18 +12,23 @@ void CountPieceFacts(DistrictRecord& record, const SlotFacts& facts) {
 DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
                                  const std::vector<std::string>& LowercaseWords, bool stopAtNull) {
   int32_t capitals = 0;
-  for (VariationEntry& slot : record.Variations) {
-    if (slot.IsDeleted()) continue;
+  bool needsRepair = false;
+  record.Variations.ForEachEntry([&](int32_t, VariationEntry& slot) {
+    if (needsRepair || slot.IsDeleted()) return;
     const SlotFacts facts = AnalyseSlot(slot.Text, LowercaseWords);
     if (facts.IsNull && stopAtNull) {
-      DistrictFindings findings;
-      findings.NeedsRepair = true;
-      return findings;
+      needsRepair = true;
+      return;
     }
     slot.SetFacts(facts);
     CountPieceFacts(record, facts);
     if (facts.HasWarning) ++record.WarningCount;
     if (facts.UnusualCapitals) ++capitals;
+  });
+  if (needsRepair) {
+    DistrictFindings findings;
+    findings.NeedsRepair = true;
+    return findings;
   }
   return ScanDistrictLine(record, blankCount, capitals);
 }

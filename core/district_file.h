@@ -26,8 +26,7 @@ struct ReadResults {
   bool Quit = false;  // the user chose Quit in the repair dialogue
 };
 
-// Reads state.CurrentFileName into state.Districts. state.EditMode should be
-// ModeNoFile, as it is while the window opens a file. Sets RepairChoice to
+// Reads state.CurrentFileName into state.Districts. Sets RepairChoice to
 // RepairQuit on Quit.
 ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
 // How the reader runs. Every line is parsed into its record (ParseLine) and

@@ -72,16 +72,6 @@ const VariationEntry& VariationSlots::RunSlot(int32_t j) const {
   return DeletedSlot();
 }
 
-VariationEntry& VariationSlots::RunSlotForIteration(int32_t j, VariationEntry& scratch) {
-  if (!runs_->Written.empty()) {
-    const auto written = runs_->Written.find(j);
-    if (written != runs_->Written.end()) return written->second;
-  }
-  scratch.MakeDeleted();
-  scratch.DuplicateOf = 0;
-  return scratch;
-}
-
 const VariationEntry& VariationSlots::SlotOfRuns(int32_t j) const {
   if (!Contains(j)) return EmptySlot();
   size_t stored = 0;

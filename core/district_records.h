@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "core/stored_text.h"
@@ -132,34 +131,22 @@ class VariationSlots {
     std::map<int32_t, VariationEntry> Written;
   };
 
-  // Every slot in number order; a slot of a run without an entry of its own
-  // reads as a deleted slot. For writing, that is an entry of the iterator's
-  // own, reset at each slot: a deleted slot keeps no facts.
-  template <bool IsConst>
+  // Every slot in number order, to read; a slot of a run without an entry
+  // of its own reads as a deleted slot.
   class Iterator {
-    using Entry = std::conditional_t<IsConst, const VariationEntry, VariationEntry>;
-    using Owner = std::conditional_t<IsConst, const VariationSlots, VariationSlots>;
-
    public:
     using iterator_category = std::input_iterator_tag;
     using value_type = VariationEntry;
     using difference_type = std::ptrdiff_t;
-    using pointer = Entry*;
-    using reference = Entry&;
+    using pointer = const VariationEntry*;
+    using reference = const VariationEntry&;
 
-    Iterator(Owner* owner, int32_t j, Entry* stored, const DeletedRun* run,
-             const DeletedRun* runEnd)
+    Iterator(const VariationSlots* owner, int32_t j, const VariationEntry* stored,
+             const DeletedRun* run, const DeletedRun* runEnd)
         : owner_(owner), j_(j), stored_(stored), run_(run), runEnd_(runEnd) {}
 
-    Entry& operator*() {
-      if (!InRun()) return *stored_;
-      if constexpr (IsConst) {
-        return owner_->RunSlot(j_);
-      } else {
-        return owner_->RunSlotForIteration(j_, scratch_);
-      }
-    }
-    Entry* operator->() { return &**this; }
+    const VariationEntry& operator*() const { return InRun() ? owner_->RunSlot(j_) : *stored_; }
+    const VariationEntry* operator->() const { return &**this; }
     Iterator& operator++() {
       if (InRun()) {
         if (++j_ >= run_->First + run_->Length) ++run_;
@@ -175,12 +162,11 @@ class VariationSlots {
    private:
     bool InRun() const { return run_ != runEnd_ && j_ >= run_->First; }
 
-    Owner* owner_;
+    const VariationSlots* owner_;
     int32_t j_;
-    Entry* stored_;
+    const VariationEntry* stored_;
     const DeletedRun* run_;
     const DeletedRun* runEnd_;
-    std::conditional_t<IsConst, char, VariationEntry> scratch_{};
   };
 
  public:
@@ -229,11 +215,33 @@ class VariationSlots {
     runs_.reset();
   }
 
-  // Every slot in number order, deleted ones included: for (auto& e : slots).
-  Iterator<false> begin() { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
-  Iterator<false> end() { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
-  Iterator<true> begin() const { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
-  Iterator<true> end() const { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
+  // Every slot in number order, deleted ones included, to read:
+  // for (const VariationEntry& e : slots). Writes go through Find, or
+  // ForEachEntry for many slots.
+  Iterator begin() const { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
+  Iterator end() const { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
+
+  // Calls visit(j, entry) for every slot j that has an entry of its own, in
+  // number order, to write to many slots at once. The slots of runs without
+  // one are deleted slots and keep no facts, so nothing written to them
+  // would mean anything; Find gives one an entry.
+  template <typename Visit>
+  void ForEachEntry(const Visit& visit) {
+    size_t k = 0;
+    int32_t j = 1;
+    if (runs_) {
+      auto written = runs_->Written.begin();
+      for (const DeletedRun& run : runs_->List) {
+        for (; j < run.First; ++j) visit(j, stored_[k++]);
+        const int32_t after = run.First + run.Length;
+        for (; written != runs_->Written.end() && written->first < after; ++written) {
+          visit(written->first, written->second);
+        }
+        j = after;
+      }
+    }
+    for (; k < stored_.size(); ++j) visit(j, stored_[k++]);
+  }
 
  private:
   static const VariationEntry& EmptySlot();
@@ -247,8 +255,6 @@ class VariationSlots {
   const VariationEntry& SlotOfRuns(int32_t j) const;
   // Slot j of a run, read.
   const VariationEntry& RunSlot(int32_t j) const;
-  // Slot j of a run while iterating for writing: its own entry, or scratch.
-  VariationEntry& RunSlotForIteration(int32_t j, VariationEntry& scratch);
 
   std::vector<VariationEntry> stored_;  // the slots with entries, in number order
   std::unique_ptr<Runs> runs_;          // none while no slot is in a run
