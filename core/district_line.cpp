@@ -184,20 +184,6 @@ int32_t VariationPieces::WithText() const {
   return withText;
 }
 
-std::string_view VariationPieces::Peek() const {
-  // A plain scan: the pieces are short, and a library search per piece
-  // costs more than it saves.
-  size_t end = next_;
-  while (end < rest_.size() && rest_[end] != '|') ++end;
-  return next_ < end ? rest_.substr(next_, end - next_) : std::string_view();
-}
-
-std::string_view VariationPieces::Next() {
-  const std::string_view piece = Peek();
-  next_ += piece.size() + 1;
-  return piece;
-}
-
 ParsedLine ParseLine(std::string_view line, int32_t N) {
   ParsedLine parsed;
   DistrictRecord& record = parsed.Record;

@@ -40,9 +40,19 @@ class VariationPieces {
   // The pieces that are not blank (see IsBlankPiece).
   int32_t WithText() const;
   // The next piece, and moves past it.
-  std::string_view Next();
+  std::string_view Next() {
+    const std::string_view piece = Peek();
+    next_ += piece.size() + 1;
+    return piece;
+  }
   // The piece after the last one Next gave; empty past the last.
-  std::string_view Peek() const;
+  std::string_view Peek() const {
+    // A plain scan: the pieces are short, and a library search per piece
+    // costs more than it saves.
+    size_t end = next_;
+    while (end < rest_.size() && rest_[end] != '|') ++end;
+    return next_ < end ? rest_.substr(next_, end - next_) : std::string_view();
+  }
   // Whether text lies in the line (or is a text made elsewhere).
   bool Holds(std::string_view text) const {
     return text.data() >= rest_.data() && text.data() + text.size() <= rest_.data() + rest_.size();

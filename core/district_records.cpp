@@ -308,7 +308,9 @@ SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& Lo
   facts.IsInvalid = !validation.Valid;
   facts.HasWarning = validation.WarningFlag;
   facts.IsNull = validation.NullFlag;
-  facts.FailsQuestionMark = !CheckQuestionMark(sText).Passed;
+  // Most texts hold no "?" at all, and then pass.
+  facts.FailsQuestionMark =
+      sText.find('?') != std::string_view::npos && !CheckQuestionMark(sText).Passed;
   facts.UnusualCapitals = HasUnusualCapitals(sText, LowercaseWords);
   return facts;
 }
