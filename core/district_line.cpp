@@ -35,12 +35,14 @@ Fields SplitFields(std::string_view text) {
   // A plain scan: the fields are short, and a library search per field
   // costs more than it saves.
   size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '+') continue;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '+') continue;
     fields.Part[fields.Count++] = text.substr(start, i - start);
-    if (fields.Count == fields.Part.size()) break;
     start = i + 1;
+    // With the part after this one, too many: no need to look further.
+    if (fields.Count == fields.Part.size()) return fields;
   }
+  fields.Part[fields.Count++] = text.substr(start);
   return fields;
 }
 
