@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/district_file.h"
+#include "tests/core_support/silent_feedback.h"
 
 namespace quorvin {
 namespace {
@@ -129,7 +130,7 @@ class QueuedRepairs : public ReadFeedback {
   explicit QueuedRepairs(std::deque<RepairAnswer> answers) : answers_(std::move(answers)) {}
   ~QueuedRepairs() override { EXPECT_TRUE(answers_.empty()); }
   void ShowReadMessage(const ReadMessage&) override {}
-  bool OffersRepair() const override { return offers_; }
+  bool OffersRepair() const override { return true; }
   RepairAnswer RepairVariation(const DistrictRecord&, const RepairJoins&, int32_t) override {
     if (answers_.empty()) {
       ADD_FAILURE() << "an unexpected question";
@@ -139,7 +140,6 @@ class QueuedRepairs : public ReadFeedback {
     answers_.pop_front();
     return answer;
   }
-  bool offers_ = true;
 
  private:
   std::deque<RepairAnswer> answers_;
@@ -179,8 +179,7 @@ TEST(SlotFactsTest, EveryPathCachesWhatAnalyseSlotFinds) {
 
     EditorState read;
     read.LowercaseWords = words;
-    QueuedRepairs quiet({});
-    quiet.offers_ = false;
+    SilentFeedback quiet;
     ReadDistrictBytes(read, Fields + "|" + text + "|Zed\r\n", quiet);
     const DistrictRecord& record = read.District(1);
     EXPECT_EQ(CachedFacts(record.Variations[1]), CachedFacts(facts));
