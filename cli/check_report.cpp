@@ -38,7 +38,7 @@ std::vector<std::string_view> Parts(std::string_view text) {
 
 // An entry of the file as a finding names it: its line, its district, its
 // slot (0 for the name) and its text as stored.
-FindingItem PlaceOf(const EditorState& state, int32_t district, int32_t slot) {
+FindingItem PlaceOf(const DistrictDocument& state, int32_t district, int32_t slot) {
   const DistrictRecord& record = state.District(district);
   FindingItem place;
   place.Line = district;
@@ -169,7 +169,8 @@ void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
   });
 }
 
-void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheckReport& report) {
+void AddVariationFindings(ReportWriter& out, const DistrictDocument& state,
+                          FileCheckReport& report) {
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
     if (district.IsRetainedLine) continue;
@@ -190,7 +191,7 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
 
 // The lines Finding makes for the variations of district line d, in slot order,
 // counted into block.
-void AppendVariationLines(const std::string& sFileLabel, const EditorState& state, int32_t d,
+void AppendVariationLines(const std::string& sFileLabel, const DistrictDocument& state, int32_t d,
                           LineBlock& block) {
   const DistrictRecord& district = state.District(d);
   ++block.DistrictLines;
@@ -224,7 +225,7 @@ void AppendVariationLines(const std::string& sFileLabel, const EditorState& stat
 
 // The variations' findings for a sink that reads only the text lines, in
 // district order.
-void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
+void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& state,
                        FileCheckReport& report, FindingSink& sink) {
   // Only district lines have variations: a file of blank lines shares out
   // nothing.
@@ -245,7 +246,7 @@ using NameKey = PackedKeyOf<6>;
 // For a sink that reads only the text lines: the lines Duplicate makes, in
 // blocks of pairs shared among the cores and written in order, a round at a
 // time so that the blocks stay small.
-void AddPairLines(const std::string& sFileLabel, const EditorState& state,
+void AddPairLines(const std::string& sFileLabel, const DistrictDocument& state,
                   const std::vector<CompleteCheckPair>& pairs, FileCheckReport& report,
                   FindingSink& sink) {
   const std::string lead = sFileLabel + ": duplicate: ";
@@ -262,7 +263,7 @@ void AddPairLines(const std::string& sFileLabel, const EditorState& state,
 
 // The district list shows one row per district line, sorted by name; names
 // that meet there once their markers are stripped are reported.
-void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
+void AddDuplicatedNames(ReportWriter& out, const DistrictDocument& state) {
   // Sorted by the name in capitals, names of equal keys in file order. A
   // row holds the keys of the name and of its core, so that the sort and
   // the comparison of neighbours go back to the names only when the keys
@@ -367,7 +368,7 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
 
 }  // namespace
 
-FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
+FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDocument& state,
                                  const ReadResults& results,
                                  const std::vector<ReadMessage>& messages,
                                  const CheckOptions& options, FindingSink& sink) {

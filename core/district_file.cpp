@@ -79,7 +79,7 @@ bool ToInt16(std::string_view field, int16_t& value) {
 // waiting, to be shown in line order once every piece is read.
 class LineReader {
  public:
-  LineReader(EditorState& state, DistrictList::Stretch* stretch, int32_t firstLine,
+  LineReader(DistrictDocument& state, DistrictList::Stretch* stretch, int32_t firstLine,
              ReadFeedback& feedback, ReadResults& results, ReadPass pass)
       : state_(state),
         stretch_(stretch),
@@ -298,7 +298,7 @@ class LineReader {
       // Stays good through the repair: only an append moves entries.
       VariationEntry& slot = *record.Variations.Find(j);
       if (!CheckQuestionMark(current).Passed) ++record.QuestionMarkCount;
-      const ValidationResult validation = ValidateVariation(current, state_.EditMode);
+      const ValidationResult validation = ValidateVariation(current, NullWording::FlagForRepair);
       slot.IsInvalid = !validation.Valid;
       slot.HasWarning = validation.WarningFlag;
       bool warning = validation.WarningFlag;
@@ -403,7 +403,7 @@ class LineReader {
         if (!IsValidReplacement(answer.TypedText)) return false;
         slot.Text = answer.TypedText;
         slot.IsInvalid = false;
-        slot.HasWarning = ValidateVariation(slot.Text, state_.EditMode).WarningFlag;
+        slot.HasWarning = ValidateVariation(slot.Text, NullWording::FlagForRepair).WarningFlag;
         return true;
       default:
         return false;
@@ -454,7 +454,7 @@ class LineReader {
       if (slot.IsDeleted()) continue;
       const std::string_view text = slot.Text;
       if (!CheckQuestionMark(text).Passed) ++record.QuestionMarkCount;
-      const ValidationResult validation = ValidateVariation(text, state_.EditMode);
+      const ValidationResult validation = ValidateVariation(text, NullWording::FlagForRepair);
       slot.IsInvalid = !validation.Valid;
       slot.HasWarning = validation.WarningFlag;
       if (!validation.Valid) ++record.InvalidCount;
@@ -579,7 +579,7 @@ class LineReader {
   }
 
  private:
-  EditorState& state_;
+  DistrictDocument& state_;
   DistrictList::Stretch* stretch_;
   const int32_t firstLine_;
   ReadFeedback& feedback_;
@@ -651,7 +651,7 @@ LineCounts CountLines(std::string_view bytes) {
 }
 
 // Reads the district file in bytes, which the state keeps.
-ReadResults ReadDistrictText(EditorState& state, LargeText bytes, ReadFeedback& feedback,
+ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedback& feedback,
                              ReadPass pass, size_t pieceBytes) {
   ReadResults results;
   results.Opened = true;
@@ -743,12 +743,12 @@ ReadResults ReadDistrictText(EditorState& state, LargeText bytes, ReadFeedback& 
 
 }  // namespace
 
-ReadResults ReadDistrictBytes(EditorState& state, std::string_view bytes, ReadFeedback& feedback,
-                              ReadPass pass, size_t pieceBytes) {
+ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
+                              ReadFeedback& feedback, ReadPass pass, size_t pieceBytes) {
   return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes);
 }
 
-ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback) {
+ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback) {
   LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName);
   if (!file.Ok) {
     ReadResults results;
@@ -804,7 +804,7 @@ void AppendFileLine(const DistrictRecord& record, std::string& out) {
 
 }  // namespace
 
-std::vector<std::string> DistrictFileLines(const EditorState& state) {
+std::vector<std::string> DistrictFileLines(const DistrictDocument& state) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(state.DistrictCount()));
   for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
@@ -815,7 +815,7 @@ std::vector<std::string> DistrictFileLines(const EditorState& state) {
   return lines;
 }
 
-std::string DistrictFileBytes(const EditorState& state) {
+std::string DistrictFileBytes(const DistrictDocument& state) {
   std::string bytes;
   bytes.reserve(state.FileBytes ? state.FileBytes->size() + 2 * state.DistrictCount() : 0);
   for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
@@ -825,7 +825,7 @@ std::string DistrictFileBytes(const EditorState& state) {
   return bytes;
 }
 
-FileWriteResult SaveDistrictFile(const EditorState& state, const std::string& sPath) {
+FileWriteResult SaveDistrictFile(const DistrictDocument& state, const std::string& sPath) {
   return WriteFileAtomically(sPath, DistrictFileBytes(state));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/file_io.h"
 #include "core/repair_joins.h"
 #include "core/user_messages.h"
@@ -58,10 +58,9 @@ struct ReadResults {
   bool Quit = false;  // the user chose Quit in the repair dialogue
 };
 
-// Reads state.CurrentFileName into state.Districts. state.EditMode should be
-// ModeNoFile, as it is while the window opens a file. Sets RepairChoice to
-// RepairQuit on Quit.
-ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
+// Reads state.CurrentFileName into state.Districts. A null variation found
+// goes to the repair dialogue. Sets RepairChoice to RepairQuit on Quit.
+ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback);
 // How the reader runs. Shared: pieces of the file (of about pieceBytes each)
 // are read at once among the cores, each line's rules and scan run as it is
 // read, then the dialogues and messages come in line order, each line with a
@@ -74,16 +73,16 @@ inline constexpr size_t DefaultPieceBytes = size_t{512} << 10;
 // The same on bytes already read (lines split as SplitLines does). The state
 // keeps the bytes: the texts read point into them.
 // The bytes are copied into the state.
-ReadResults ReadDistrictBytes(EditorState& state, std::string_view bytes, ReadFeedback& feedback,
-                              ReadPass pass = ReadPass::Shared,
+ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
+                              ReadFeedback& feedback, ReadPass pass = ReadPass::Shared,
                               size_t pieceBytes = DefaultPieceBytes);
 
 // The lines that Save writes: every record in order, retained lines as read,
 // district lines with their live variations; deleted slots left out.
-std::vector<std::string> DistrictFileLines(const EditorState& state);
+std::vector<std::string> DistrictFileLines(const DistrictDocument& state);
 // The same lines, each followed by CR LF: the bytes Save writes.
-std::string DistrictFileBytes(const EditorState& state);
+std::string DistrictFileBytes(const DistrictDocument& state);
 // Writes them with CR LF, atomically, to sPath.
-FileWriteResult SaveDistrictFile(const EditorState& state, const std::string& sPath);
+FileWriteResult SaveDistrictFile(const DistrictDocument& state, const std::string& sPath);
 
 }  // namespace quorvin

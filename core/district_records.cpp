@@ -294,29 +294,14 @@ void DistrictList::Clear() {
   std::vector<uint32_t>().swap(lines_);
 }
 
-bool EditorState::SetVariationText(int32_t N, int32_t j, std::string_view sText) {
-  DistrictRecord* record = EditDistrict(N);
-  return record != nullptr && record->SetVariationText(j, sText, LowercaseWords);
-}
-
-int32_t EditorState::AppendVariation(int32_t N, std::string_view sText) {
-  DistrictRecord* record = EditDistrict(N);
-  return record != nullptr ? record->AppendVariation(sText, LowercaseWords) : 0;
-}
-
-bool EditorState::DeleteVariation(int32_t N, int32_t j) {
-  DistrictRecord* record = EditDistrict(N);
-  return record != nullptr && record->DeleteVariation(j);
-}
-
 void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords) {
   if (entry.IsDeleted()) {
     entry.MakeDeleted();
     return;
   }
-  // The grade is the same in every mode; only the wording of a null
-  // variation differs.
-  const ValidationResult validation = ValidateVariation(entry.Text, ModeDistrict);
+  // A null variation is invalid like any other; how it is worded does not
+  // change the grade.
+  const ValidationResult validation = ValidateVariation(entry.Text, NullWording::NullDistrict);
   entry.IsInvalid = !validation.Valid;
   entry.HasWarning = validation.WarningFlag;
   entry.UnusualCapitals = HasUnusualCapitals(entry.Text, LowercaseWords);

@@ -15,9 +15,8 @@ class SilentFeedback : public ReadFeedback {
   void ShowReadMessage(const ReadMessage& message) override { (void)message; }
 };
 
-EditorState Read(const std::string& bytes) {
-  EditorState state;
-  state.EditMode = ModeNoFile;
+DistrictDocument Read(const std::string& bytes) {
+  DistrictDocument state;
   SilentFeedback feedback;
   ReadDistrictBytes(state, bytes, feedback);
   return state;

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, RankedSortTest, testing::ValuesIn(KeysCases()),
 
 // The check as it ran before the ranks: the quicksort on the keys, then the
 // rule on every pair of neighbours.
-std::vector<CompleteCheckPair> PairsByKeySort(const EditorState& state) {
+std::vector<CompleteCheckPair> PairsByKeySort(const DistrictDocument& state) {
   std::vector<SlotSortEntry> items(1);
   const auto keyOf = [&state](int32_t d, int32_t slot) -> std::string_view {
     const DistrictRecord& district = state.District(d);
@@ -190,13 +190,11 @@ class SilentFeedback : public ReadFeedback {
   void ShowReadMessage(const ReadMessage& message) override { (void)message; }
 };
 
-EditorState Read(std::string bytes) {
-  EditorState state;
-  state.EditMode = ModeNoFile;
+DistrictDocument Read(std::string bytes) {
+  DistrictDocument state;
   state.LowercaseWords = GeneratedLowercaseWords();
   SilentFeedback feedback;
   ReadDistrictBytes(state, std::move(bytes), feedback);
-  state.EditMode = ModeFileOpen;
   return state;
 }
 
@@ -240,7 +238,7 @@ TEST(RankedCompleteCheck, FindsThePairsTheKeySortFinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EditorState state = Read(c.Bytes);
+    DistrictDocument state = Read(c.Bytes);
     // A deleted slot keeps its place among the entries.
     state.DeleteVariation(1, 2);
     const std::vector<CompleteCheckPair> expected = PairsByKeySort(state);

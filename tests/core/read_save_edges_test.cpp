@@ -27,12 +27,12 @@ struct Saved {
 Saved ReadSaveTwice(const std::string& bytes) {
   Saved saved;
   QuietFeedback feedback;
-  EditorState state;
+  DistrictDocument state;
   for (const ResultLine& line : ReadDistrictBytes(state, bytes, feedback).ResultLines) {
     saved.resultTexts.push_back(line.Text);
   }
   saved.first = DistrictFileBytes(state);
-  EditorState again;
+  DistrictDocument again;
   ReadDistrictBytes(again, saved.first, feedback);
   saved.second = DistrictFileBytes(again);
   return saved;

@@ -33,7 +33,7 @@ bool HasRowColour(const DistrictRecord& record) {
 }
 
 // The nearest district line above d, or 0 when there is none.
-int32_t DistrictLineAbove(const EditorState& state, int32_t d) {
+int32_t DistrictLineAbove(const DistrictDocument& state, int32_t d) {
   for (int32_t k = d - 1; k >= 1; --k) {
     if (!state.Districts[static_cast<size_t>(k)].IsRetainedLine) return k;
   }
@@ -98,8 +98,8 @@ int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
 }
 
 void Form1::AddDistrictRow(int32_t d) {
-  if (d < 1 || d > state_.DistrictCount()) return;
-  const DistrictRecord& record = state_.District(d);
+  if (d < 1 || d > document_.DistrictCount()) return;
+  const DistrictRecord& record = document_.District(d);
   if (record.IsRetainedLine) return;
   districtRows_->AddRow(
       d, HasRowColour(record) ? std::optional<uint32_t>(ColourInvalid) : std::nullopt);
@@ -151,13 +151,13 @@ void Form1::FillDistrictList() {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
         std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
   }
-  for (int32_t d = 1; d <= state_.DistrictCount(); ++d) AddDistrictRow(d);
+  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) AddDistrictRow(d);
   districtRows_->SetSorted(true);
 
   // Neighbours in the sorted list with the same name, markers aside.
   const int rows = districtRows_->rowCount();
   auto nameOf = [this](int row) {
-    const std::string_view name = state_.District(districtRows_->Tag(row)).Name;
+    const std::string_view name = document_.District(districtRows_->Tag(row)).Name;
     // A name without markers is its own core form: no copy needed.
     if (name.find_first_of("!%") == std::string_view::npos) return std::string(TrimSpaces(name));
     return std::string(TrimSpaces(CoreForm(name).Core));
@@ -193,10 +193,10 @@ void Form1::AddCommentCategory(const std::string& line) {
 }
 
 bool Form1::DistrictHasCategory(int32_t d, const std::string& category) const {
-  if (d < 1 || d > state_.DistrictCount()) return false;
+  if (d < 1 || d > document_.DistrictCount()) return false;
   const std::string wanted = UpperCase(category);
-  for (int32_t k = DistrictLineAbove(state_, d); k < d; ++k) {
-    const DistrictRecord& record = state_.District(k);
+  for (int32_t k = DistrictLineAbove(document_, d); k < d; ++k) {
+    const DistrictRecord& record = document_.District(k);
     if (k < 1 || !record.IsRetainedLine) continue;
     const std::string upper = UpperCase(record.Name);
     if (upper.compare(0, kCategoryMark.size(), kCategoryMark) != 0) continue;
@@ -229,8 +229,8 @@ void Form1::FilterByCategory() {
 
   const QSignalBlocker blocker(lvAlpha->selectionModel());
   districtRows_->SetSorted(false);
-  for (int32_t d = 1; d <= state_.DistrictCount(); ++d) {
-    if (state_.District(d).IsRetainedLine) continue;
+  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
+    if (document_.District(d).IsRetainedLine) continue;
     if (everyDistrict || DistrictHasCategory(d, category)) AddDistrictRow(d);
   }
   districtRows_->SetSorted(true);
@@ -238,12 +238,12 @@ void Form1::FilterByCategory() {
 
 void Form1::ShowDistrictComments() {
   lvComments->clear();
-  const int32_t current = state_.CurrentDistrict;
-  if (current < 1 || current > state_.DistrictCount()) return;
+  const int32_t current = document_.CurrentDistrict;
+  if (current < 1 || current > document_.DistrictCount()) return;
   const double limit = lvComments->columnWidth(1) * TwipsPerPixel() - kCommentMargin;
-  for (int32_t k = DistrictLineAbove(state_, current); k < current; ++k) {
+  for (int32_t k = DistrictLineAbove(document_, current); k < current; ++k) {
     if (k < 1) continue;
-    const DistrictRecord& record = state_.District(k);
+    const DistrictRecord& record = document_.District(k);
     if (!record.IsRetainedLine) continue;
     const std::string upper = UpperCase(record.Name);
     const size_t mark = upper.find(kCategoryMark);

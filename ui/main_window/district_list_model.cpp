@@ -34,7 +34,7 @@ QString Volumes(const DistrictRecord& record) {
 
 }  // namespace
 
-DistrictListModel::DistrictListModel(const EditorState& state, QObject* parent)
+DistrictListModel::DistrictListModel(const DistrictDocument& state, QObject* parent)
     : QAbstractTableModel(parent), state_(state) {}
 
 int DistrictListModel::rowCount(const QModelIndex& parent) const {

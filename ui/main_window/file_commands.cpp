@@ -36,7 +36,7 @@ QString LoseChangesQuestion() {
 }  // namespace
 
 bool Form1::AskToLoseChanges() {
-  if (!state_.FileChanged) return true;
+  if (!document_.FileChanged) return true;
   return platform_.Messages.MsgBox(LoseChangesQuestion(), MsgYesNo + MsgQuestion) == MsgResultYes;
 }
 
@@ -48,7 +48,7 @@ void Form1::ResetForOpen() {
   lvComments->setColumnWidth(1, std::max(0, commentWidth));
   lbWhyError->clear();
 
-  state_.Undo.ClearAll();
+  document_.Undo.ClearAll();
 
   {
     const QSignalBlocker blocker(lbComments);
@@ -101,7 +101,7 @@ void Form1::OpenFileAtStart(const QString& sPath) {
 }
 
 void Form1::ReadChosenFile(const QString& sPath) {
-  state_.CurrentFileName = PathBytes(sPath);
+  document_.CurrentFileName = PathBytes(sPath);
   lastDistrictPath_ = sPath;
   const qsizetype separator = sPath.lastIndexOf(QLatin1Char('/'));
   if (separator > 0) {
@@ -109,7 +109,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
                                    sPath.left(separator));
   }
 
-  state_.FileChanged = false;
+  document_.FileChanged = false;
   ReadResults results;
   {
     const BusyPointer busy(*this);
@@ -118,12 +118,12 @@ void Form1::ReadChosenFile(const QString& sPath) {
       districtRows_->Clear();
     }
     WindowReadFeedback feedback(platform_);
-    results = ReadDistrictFile(state_, feedback);
+    results = ReadDistrictFile(document_, feedback);
     // After a Quit the file is forgotten, its lines with it.
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
   }
   if (!results.Opened) {
-    state_.Districts.Clear();
+    document_.Districts.Clear();
     platform_.Messages.MsgBox(QStringLiteral("The file ") + sPath +
                                   QStringLiteral(" could not be read.\r\n") +
                                   QString::fromStdString(results.FailureReason),
@@ -140,11 +140,11 @@ void Form1::ReadChosenFile(const QString& sPath) {
     lbComments->setCurrentRow(0);
   }
   if (results.Quit) {
-    state_.Districts.Clear();
+    document_.Districts.Clear();
     RefreshForNoFile();
     return;
   }
-  if (state_.DistrictCount() > 0) {
+  if (document_.DistrictCount() > 0) {
     FillDistrictList();
     state_.EditMode = ModeFileOpen;
     RefreshControls();
@@ -154,7 +154,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
 }
 
 void Form1::ShowReadResults(const ReadResults& results) {
-  VarCheck report(platform_, PathText(state_.CurrentFileName), this);
+  VarCheck report(platform_, PathText(document_.CurrentFileName), this);
   report.setWindowTitle(QStringLiteral("Read File Results"));
   report.List1()->clear();
   report.cbPrint()->hide();
@@ -180,7 +180,7 @@ void Form1::ShowReportModal(VarCheck& report) {
 void Form1::SaveCommand() {
   lbWhyError->clear();
   PaintLabel(*lbWhyError, ColourGrey);
-  if (SaveDistrictFile()) state_.FileChanged = false;
+  if (SaveDistrictFile()) document_.FileChanged = false;
 }
 
 bool Form1::SaveDistrictFile() {
@@ -190,7 +190,7 @@ bool Form1::SaveDistrictFile() {
   ComDlg1.Flags = FileOverwritePrompt | FileHideReadOnly | FileNoReadOnlyReturn;
   if (!ComDlg1.ShowSave()) return false;
   const QString path = ComDlg1.FileName;
-  const FileWriteResult written = ::quorvin::SaveDistrictFile(state_, PathBytes(path));
+  const FileWriteResult written = ::quorvin::SaveDistrictFile(document_, PathBytes(path));
   if (!written.Ok) {
     platform_.Messages.MsgBox(QStringLiteral("The district file could not be saved to ") + path +
                                   QStringLiteral("\r\n") + QString::fromStdString(written.Reason),
@@ -208,9 +208,9 @@ void Form1::CompleteVariationCheck() {
     const BusyPointer busy(*this);
     lbWhyError->clear();
     PaintLabel(*lbWhyError, ColourGrey);
-    check = ::quorvin::CompleteVariationCheck(state_);
+    check = ::quorvin::CompleteVariationCheck(document_);
   }
-  VarCheck report(platform_, PathText(state_.CurrentFileName), this);
+  VarCheck report(platform_, PathText(document_.CurrentFileName), this);
   report.List1()->clear();
   report.cbSave()->show();
   report.cbPrint()->show();
