@@ -1,8 +1,9 @@
 #pragma once
 // The open district file as the editor and the checker hold it: the records,
-// the file's name, whether there are unsaved edits, the undo history and what
-// the read left for the commands (the repair chosen last, the duplicate pairs,
-// the word list the slot facts are computed with). Nothing here belongs to a
+// the file's name, whether there are unsaved edits, the undo history, the
+// comment categories and what the read left for the commands (the repair
+// chosen last, the duplicate pairs, the word list the slot facts are computed
+// with). Nothing here belongs to a
 // window: the modes, the selection of rows and the column widths stay with
 // the window that shows the document.
 //
@@ -35,6 +36,10 @@ struct DistrictDocument {
   std::shared_ptr<const LargeText> FileBytes;
 
   UndoHistory Undo;
+
+  // The categories of the "#QV_" comment lines read, each once whatever its
+  // case, in file order (core/comment_categories.h).
+  std::vector<std::string> Categories;
 
   // Pairs found by the duplicate scans since the list was last cleared.
   std::vector<DuplicatePair> DuplicatePairs;

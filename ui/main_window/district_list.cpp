@@ -13,6 +13,7 @@
 
 #include "core/code_page.h"
 #include "core/colours.h"
+#include "core/comment_categories.h"
 #include "core/variation_rules.h"
 #include "platform/message_box.h"
 #include "platform/units.h"
@@ -24,20 +25,11 @@ namespace quorvin {
 
 namespace {
 
-constexpr std::string_view kCategoryMark = "#QV_";
 constexpr int kCommentMargin = 400;  // twips kept free at the comment column's right
 
 bool HasRowColour(const DistrictRecord& record) {
   return record.QuestionMarkCount > 0 || record.DuplicateCount > 0 || record.InvalidCount > 0 ||
          record.WarningCount > 0;
-}
-
-// The nearest district line above d, or 0 when there is none.
-int32_t DistrictLineAbove(const DistrictDocument& state, int32_t d) {
-  for (int32_t k = d - 1; k >= 1; --k) {
-    if (!state.Districts[static_cast<size_t>(k)].IsRetainedLine) return k;
-  }
-  return 0;
 }
 
 bool SameWithoutCase(std::string_view a, std::string_view b) {
@@ -179,34 +171,6 @@ void Form1::FillDistrictList() {
   }
 }
 
-void Form1::AddCommentCategory(const std::string& line) {
-  if (line.size() < kCategoryMark.size()) return;
-  std::string category(TrimSpaces(std::string_view(line).substr(kCategoryMark.size())));
-  category = category.substr(0, category.find(' '));
-  if (category.empty()) return;
-  const std::string upper = UpperCase(category);
-  for (int i = 1; i < lbComments->count(); ++i) {
-    if (UpperCase(FromQStringLossy(lbComments->item(i)->text())) == upper) return;
-  }
-  const QSignalBlocker blocker(lbComments);
-  lbComments->addItem(ToQString(category));
-}
-
-bool Form1::DistrictHasCategory(int32_t d, const std::string& category) const {
-  if (d < 1 || d > document_.DistrictCount()) return false;
-  const std::string wanted = UpperCase(category);
-  for (int32_t k = DistrictLineAbove(document_, d); k < d; ++k) {
-    const DistrictRecord& record = document_.District(k);
-    if (k < 1 || !record.IsRetainedLine) continue;
-    const std::string upper = UpperCase(record.Name);
-    if (upper.compare(0, kCategoryMark.size(), kCategoryMark) != 0) continue;
-    std::string_view rest = std::string_view(upper).substr(kCategoryMark.size());
-    rest = TrimSpaces(rest.substr(0, rest.find(' ')));
-    if (rest == wanted) return true;
-  }
-  return false;
-}
-
 void Form1::FilterByCategory() {
   const QList<QListWidgetItem*> selected = lbComments->selectedItems();
   if (selected.isEmpty()) return;
@@ -231,7 +195,7 @@ void Form1::FilterByCategory() {
   districtRows_->SetSorted(false);
   for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
     if (document_.District(d).IsRetainedLine) continue;
-    if (everyDistrict || DistrictHasCategory(d, category)) AddDistrictRow(d);
+    if (everyDistrict || DistrictHasCategory(document_.Districts, d, category)) AddDistrictRow(d);
   }
   districtRows_->SetSorted(true);
 }
@@ -239,23 +203,11 @@ void Form1::FilterByCategory() {
 void Form1::ShowDistrictComments() {
   lvComments->clear();
   const int32_t current = document_.CurrentDistrict;
-  if (current < 1 || current > document_.DistrictCount()) return;
+  if (!document_.Districts.Contains(current)) return;
   const double limit = lvComments->columnWidth(1) * TwipsPerPixel() - kCommentMargin;
-  for (int32_t k = DistrictLineAbove(document_, current); k < current; ++k) {
-    if (k < 1) continue;
-    const DistrictRecord& record = document_.District(k);
-    if (!record.IsRetainedLine) continue;
-    const std::string upper = UpperCase(record.Name);
-    const size_t mark = upper.find(kCategoryMark);
-    if (mark == std::string::npos) continue;
-    const size_t start = mark + kCategoryMark.size();
-    const size_t space = record.Name.View().find(' ', start);
-    const size_t end = space == std::string::npos ? record.Name.size() : space;
-    const QString category = ToQString(std::string_view(record.Name).substr(start, end - start));
-    const QString comment = end < record.Name.size()
-                                ? ToQString(std::string_view(record.Name).substr(end + 1))
-                                : QString();
-    auto* row = new QTreeWidgetItem(lvComments, {category});
+  for (const DistrictComment& found : DistrictComments(document_.Districts, current)) {
+    const QString comment = ToQString(found.Comment);
+    auto* row = new QTreeWidgetItem(lvComments, {ToQString(found.Category)});
     if (limit >= TextWidth(comment)) {
       row->setText(1, comment);
     } else {

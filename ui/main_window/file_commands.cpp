@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "core/colours.h"
+#include "core/comment_categories.h"
 #include "core/complete_check.h"
 #include "core/district_file.h"
 #include "platform/message_box.h"
@@ -49,6 +50,7 @@ void Form1::ResetForOpen() {
   lbWhyError->clear();
 
   document_.Undo.ClearAll();
+  document_.Categories.clear();
 
   {
     const QSignalBlocker blocker(lbComments);
@@ -132,7 +134,15 @@ void Form1::ReadChosenFile(const QString& sPath) {
     return;
   }
 
-  for (const std::string& line : results.CategoryLines) AddCommentCategory(line);
+  for (const std::string& line : results.CategoryLines) {
+    AddCommentCategory(document_.Categories, line);
+  }
+  {
+    const QSignalBlocker blocker(lbComments);
+    for (const std::string& category : document_.Categories) {
+      lbComments->addItem(ToQString(category));
+    }
+  }
   if (!results.Quit) ShowReadResults(results);
   {
     // Still selected: choosing it again runs no filter.

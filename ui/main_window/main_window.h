@@ -86,8 +86,6 @@ class Form1 : public QWidget {
   int32_t WidenColumn(const QString& text, int32_t current) const;
   // The text width in the window's font, in twips.
   double TextWidth(const QString& text) const;
-  void AddCommentCategory(const std::string& line);
-  bool DistrictHasCategory(int32_t d, const std::string& category) const;
   void FilterByCategory();
   void ShowDistrictComments();
   void WrapComment(QTreeWidgetItem* row, const QString& comment);
