@@ -21,6 +21,7 @@
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 #include "tests/core_support/district_file_generator.h"
+#include "tests/core_support/state_builder.h"
 
 namespace quorvin {
 namespace {
@@ -185,16 +186,8 @@ std::vector<CompleteCheckPair> PairsByKeySort(const DistrictDocument& state) {
   return pairs;
 }
 
-class SilentFeedback : public ReadFeedback {
- public:
-  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
-};
-
-DistrictDocument Read(std::string bytes) {
-  DistrictDocument state;
-  state.LowercaseWords = GeneratedLowercaseWords();
-  SilentFeedback feedback;
-  ReadDistrictBytes(state, std::move(bytes), feedback);
+DistrictDocument Read(const std::string& bytes) {
+  DistrictDocument state = ReadState(bytes, GeneratedLowercaseWords());
   return state;
 }
 
