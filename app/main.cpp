@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   quorvin::QtPlatform services;
   quorvin::Form1 window(services.platform());
   window.show();
-  if (arguments.size() == 2) window.OpenFileAtStart(arguments.at(1));
+  if (arguments.size() == 2) {
+    window.OpenFileAtStart(arguments.at(1));
+  } else {
+    window.OfferRecoveryAtStart();
+  }
   return QApplication::exec();
 }

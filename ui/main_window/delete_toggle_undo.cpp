@@ -79,6 +79,7 @@ void Form1::cbDelete_Click() {
         lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
       }
       document_.FileChanged = true;
+      NoteUnsavedChange();
       tbEdit->clear();
       state_.CurrentVariation = 0;
       ScanDistrictDuplicates(document_, d, false);
@@ -120,6 +121,7 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
       if (IsLiveSlot(r, j)) document_.SetVariationText(d, j, newText);
       document_.FileChanged = true;
     }
+    NoteUnsavedChange();
   }
   button.setEnabled(false);
   state_.EditMode = ModeDistrict;
@@ -186,6 +188,7 @@ void Form1::UndoLastEdit() {
       break;
   }
   document_.FileChanged = true;
+  NoteUnsavedChange();
 
   if (document_.Undo.Current().Count() > 0) {
     lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));

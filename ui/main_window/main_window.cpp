@@ -27,6 +27,7 @@
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/main_window/district_list_model.h"
+#include "ui/main_window/recovery_keeper.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/wrap_button.h"
 
@@ -101,6 +102,7 @@ Form1::Form1(Platform platform, QWidget* parent)
   ConnectControls();
   ConnectEditingControls();
   ConnectChangeFileControls();
+  CreateUnsavedWork();
 
   StartUp();
 }
@@ -378,6 +380,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
     layout_ = grown;
     PlaceControls();
   }
+  PlaceStatusBar();
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -406,6 +409,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The changes are let go by the user's choice: no recovery is kept.
+  if (document_.FileChanged) recovery_->Forget();
   event->accept();
 }
 
