@@ -119,7 +119,7 @@ int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& forma
   int64_t nulls = 0;
   for (const std::string& text : texts) {
     // Graded as while a file is read, so a text without a name part is null.
-    const ValidationResult result = ValidateVariation(text, ModeNoFile);
+    const ValidationResult result = ValidateVariation(text, NullWording::FlagForRepair);
     finding.Item.Text = CodePageToUtf8(text);
     if (result.NullFlag) {
       finding.Severity = "error";

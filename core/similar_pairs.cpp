@@ -90,7 +90,7 @@ bool EqualFolded(std::string_view a, std::string_view b, const Folded& fold) {
 }
 
 // Record access, in one place.
-int32_t DistrictCountOf(const EditorState& state) { return state.DistrictCount(); }
+int32_t DistrictCountOf(const DistrictDocument& state) { return state.DistrictCount(); }
 int32_t SlotCountOf(const DistrictRecord& district) { return district.VariationCount(); }
 const VariationEntry& SlotOf(const DistrictRecord& district, int32_t Slot) {
   return district.Variations[Slot];
@@ -342,7 +342,7 @@ struct CorePart {
 
 class PairSearch {
  public:
-  PairSearch(const EditorState& state, size_t entriesPerPass, unsigned threads)
+  PairSearch(const DistrictDocument& state, size_t entriesPerPass, unsigned threads)
       : state_(state),
         entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
         threads_(std::max(threads, 1U)),
@@ -865,7 +865,7 @@ class PairSearch {
     return pairs;
   }
 
-  const EditorState& state_;
+  const DistrictDocument& state_;
   const size_t entriesPerPass_;
   const unsigned threads_;
   Crew crew_;
@@ -918,7 +918,7 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? UpperCase(district.Name) : std::string(StoredTextOf(district, Slot));
 }
 
-std::vector<SimilarPair> FindSimilarPairs(const EditorState& state, size_t EntriesPerPass,
+std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state, size_t EntriesPerPass,
                                           unsigned Threads) {
   // Threads pay only on large files; a real file's size takes milliseconds.
   // A large one is shared among all cores, as the other checks are.
