@@ -8,7 +8,7 @@
 #include "cli/similar_report.h"
 #include "core/code_page.h"
 #include "core/complete_check.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 #include "core/similar_pairs.h"
 #include "core/touched_allocator.h"
 #include "core/variation_display.h"

@@ -9,6 +9,7 @@
 #include "core/code_page.h"
 #include "core/district_diff.h"
 #include "core/install_folders.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -46,6 +47,7 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
     err << ProgramName << ": " << line.UsageError << "\n\n" << UsageText();
     return ExitTrouble;
   }
+  if (line.Threads > 0) SetThreadCount(line.Threads);
   switch (line.Command) {
     case CheckerCommand::Help:
       out << UsageText();
@@ -88,7 +90,9 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, Findi
     const FileCheckReport report =
         BuildCheckReport(file, read.State, read.Results, read.Messages, options, sink);
     if (report.Errors > 0 && status == ExitClean) status = ExitFindings;
-    if (k + 1 == line.Files.size()) {
+    if (k + 1 < line.Files.size()) {
+      held->State.Districts.Clear();  // on all cores, before the next file
+    } else {
       // The last file's records are left for the system to take back as the
       // program ends: given back one by one they take longer than most of
       // the check. Kept where they can be reached, they are not lost.

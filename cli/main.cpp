@@ -1,15 +1,18 @@
 // quorvin-check: checks district files from the command line, with the
 // editor's own rules.
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/parallel_work.h"
 #include "core/process_memory.h"
 
 namespace {
@@ -28,6 +31,21 @@ std::string ProgramFolder(const char* argv0) {
   return slash == 0 ? std::string() : path.substr(0, slash);
 }
 
+// With QUORVIN_REPORT_THREADS set, the checker ends with a line on standard
+// error telling its thread count, how many workers it started and how many
+// threads the process has then (the workers stay to the end), for the tests
+// of the count.
+void ReportThreads() {
+  if (std::getenv("QUORVIN_REPORT_THREADS") == nullptr) return;
+  size_t running = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks)) running += entry->d_name[0] != '.' ? 1 : 0;
+    closedir(tasks);
+  }
+  std::cerr << "quorvin-check: " << quorvin::ThreadCount() << " threads at most, "
+            << quorvin::StartedWorkers() << " workers started, " << running << " running\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +53,9 @@ int main(int argc, char** argv) {
   quorvin::ReturnLargeBlocksToTheSystem();
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
+    const int status = quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
+    ReportThreads();
+    return status;
   } catch (const std::bad_alloc&) {
     // The reader turns this into a reason for the file; this is for the rest.
     std::cout.flush();
