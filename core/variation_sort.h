@@ -476,8 +476,10 @@ void RankEntries(Entry* items, int32_t n, const KeyText& keyText, const Position
       uint32_t i = starts[p];
       while (i < starts[p + 1]) {
         const PackedKey key = items[i].Key;
+        // A run ends within its part: the next part's first key, which its
+        // own thread may already have ranked, is not looked at.
         uint32_t j = i + 1;
-        while (j <= last && PackedKey::Compare(items[j].Key, key) == 0) ++j;
+        while (j < starts[p + 1] && PackedKey::Compare(items[j].Key, key) == 0) ++j;
         const bool isLong = (key.Words[2] & 0xFF) == PackedKey::Bytes + 1;
         if (!isLong || j - i == 1) {
           for (uint32_t k = i; k < j; ++k) items[k].Key.Words[0] = rank;

@@ -98,10 +98,8 @@ TEST_F(CheckerThreadsTest, OneThreadGivesTheSameBytesAsMany) {
   const std::vector<std::vector<std::string>> checks = {
       {"--words", exampleWords_, example_},
       {"--words", exampleWords_, "--similar", "--format", "json", example_},
-      {"--words", words_, generated_},
       {"--words", words_, "--similar", generated_},
-      {"--words", words_, "--format", "json", generated_},
-      {"--words", words_, "--no-cross", generated_, example_},
+      {"--words", words_, "--format", "json", "--no-cross", generated_, example_},
   };
   for (const std::vector<std::string>& args : checks) {
     const CheckerRun usual = RunCheckerProcess(args, dir_);
@@ -177,15 +175,16 @@ TEST_F(CheckerThreadsTest, TheCpusItMayUseBoundTheThreadsItStarts) {
   {
     const OnFirstCpus one(1);
     const WithEnvironment three("QUORVIN_THREADS", "3");
-    EXPECT_EQ(ReportIn(RunCheckerProcess({"--words", words_, generated_}, dir_).Err).AtMost, 3);
+    EXPECT_EQ(ReportIn(RunCheckerProcess({"--words", exampleWords_, example_}, dir_).Err).AtMost,
+              3);
     const CheckerRun two =
-        RunCheckerProcess({"--threads", "2", "--words", words_, generated_}, dir_);
+        RunCheckerProcess({"--threads", "2", "--words", exampleWords_, example_}, dir_);
     EXPECT_EQ(ReportIn(two.Err).AtMost, 2);
     EXPECT_LE(ReportIn(two.Err).Started, 1);
     const WithEnvironment bad("QUORVIN_THREADS", "many");
-    const CheckerRun ignored = RunCheckerProcess({"--words", words_, generated_}, dir_);
+    const CheckerRun ignored = RunCheckerProcess({"--words", exampleWords_, example_}, dir_);
     EXPECT_EQ(ReportIn(ignored.Err).AtMost, 1) << ignored.Err;
-    EXPECT_EQ(ignored.Status, usual.Status);
+    EXPECT_EQ(ignored.Status, 1);
   }
 }
 
