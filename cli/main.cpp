@@ -7,10 +7,12 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "cli/collecting_feedback.h"
 #include "cli/commands.h"
 #include "core/parallel_work.h"
 #include "core/process_memory.h"
@@ -52,8 +54,13 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   quorvin::ReturnLargeBlocksToTheSystem();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The last file's records are left for the system to take back as the
+  // program ends: given back one by one they take longer than most of the
+  // check. Kept where they can be reached, they are not lost.
+  static auto* const lastRead = new std::unique_ptr<quorvin::QuietRead>();
   try {
-    const int status = quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
+    const int status =
+        quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr, lastRead);
     ReportThreads();
     return status;
   } catch (const std::bad_alloc&) {
