@@ -169,6 +169,22 @@ void BM_FindSimilarPairs(benchmark::State& state) {
   MeasurePairSearch(state, [](const DistrictDocument& s) { return FindSimilarPairs(s); });
 }
 
+// Giving back the records of a file read: as the list is destroyed (one by
+// one), and by Clear (on all cores).
+void BM_FreeDistrictRecords(benchmark::State& state, bool byClear) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  SilentFeedback feedback;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto editor = std::make_unique<EditorState>();
+    PrepareForReading(*editor);
+    benchmark::DoNotOptimize(ReadDistrictBytes(*editor, fixture.Bytes, feedback).CapitalsTotal);
+    state.ResumeTiming();
+    if (byClear) editor->Districts.Clear();
+    editor.reset();
+  }
+}
+
 // About a real file's size, then ten and a hundred times as many districts.
 void FileSizes(benchmark::internal::Benchmark* b) {
   b->ArgName("districts")->Arg(2500)->Arg(25000)->Arg(250000);
@@ -182,6 +198,8 @@ BENCHMARK(BM_ReadDistrictBytes)->Apply(FileSizes);
 BENCHMARK(BM_CompleteVariationCheck)->Apply(FileSizes);
 BENCHMARK(BM_CompleteCheckPairs)->Apply(FileSizes);
 BENCHMARK(BM_FindSimilarPairs)->Apply(FileSizes);
+BENCHMARK_CAPTURE(BM_FreeDistrictRecords, destroyed, false)->Apply(FileSizes);
+BENCHMARK_CAPTURE(BM_FreeDistrictRecords, cleared, true)->Apply(FileSizes);
 
 }  // namespace
 }  // namespace quorvin

@@ -9,7 +9,7 @@
 
 #include "core/code_page.h"
 #include "core/duplicates.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 

@@ -12,7 +12,7 @@
 #include "core/district_line.h"
 #include "core/duplicates.h"
 #include "core/null_repairs.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {

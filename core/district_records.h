@@ -306,7 +306,9 @@ class DistrictList {
   DistrictList(DistrictList&&) noexcept = default;
   DistrictList& operator=(const DistrictList&) = default;
   DistrictList& operator=(DistrictList&&) noexcept = default;
-  ~DistrictList() { Clear(); }
+  // Gives the records back one by one on this thread; Clear gives those of
+  // a large file back on all cores at once.
+  ~DistrictList() = default;
 
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   bool Contains(int32_t N) const { return N >= 1 && N <= Count(); }
@@ -354,6 +356,8 @@ class DistrictList {
   Stretch StretchOf(size_t firstLine, size_t lines, size_t firstRecord, size_t records);
   // Keeps lines 1 to count.
   void Truncate(int32_t count);
+  // Empties the list, the records given back on all cores at once: for an
+  // owner done with a large file while the program goes on.
   void Clear();
 
  private:

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/code_page.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 #include "core/touched_allocator.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
