@@ -35,7 +35,7 @@ std::vector<std::string_view> Parts(std::string_view text) {
 
 // An entry of the file as a finding names it: its line, its district, its
 // slot (0 for the name) and its text as stored.
-FindingItem PlaceOf(const EditorState& state, int32_t district, int32_t slot) {
+FindingItem PlaceOf(const DistrictDocument& state, int32_t district, int32_t slot) {
   const DistrictRecord& record = state.District(district);
   FindingItem place;
   place.Line = district;
@@ -66,8 +66,9 @@ void AppendReaderLine(std::string& out, const std::string& sFileLabel, int32_t l
 }
 
 // The text line of a variation the rules colour.
-void AppendVariationLine(std::string& out, const std::string& sFileLabel, const EditorState& state,
-                         int32_t d, int32_t slot, const VariationFinding& finding) {
+void AppendVariationLine(std::string& out, const std::string& sFileLabel,
+                         const DistrictDocument& state, int32_t d, int32_t slot,
+                         const VariationFinding& finding) {
   const DistrictRecord& district = state.District(d);
   AppendLead(out, sFileLabel, d, finding.Rejected);
   out += "District ";
@@ -83,7 +84,7 @@ void AppendVariationLine(std::string& out, const std::string& sFileLabel, const 
 // The text line of a pair of the check across the whole file, at the line of
 // the district it names first: the pair's line is made in code-page text,
 // then written as UTF-8, the partner's line after it when it is another.
-void AppendPairLine(std::string& out, const std::string& sFileLabel, const EditorState& state,
+void AppendPairLine(std::string& out, const std::string& sFileLabel, const DistrictDocument& state,
                     const CompleteCheckPair& pair) {
   thread_local std::string line;
   line.clear();
@@ -112,7 +113,7 @@ class ReportWriter {
     Send(isError);
   }
 
-  void VariationFinding(const EditorState& state, int32_t d, int32_t slot,
+  void VariationFinding(const DistrictDocument& state, int32_t d, int32_t slot,
                         const quorvin::VariationFinding& finding) {
     Start(finding.Rejected ? "error" : "warning", FindingKinds::Variation);
     finding_.Item = PlaceOf(state, d, slot);
@@ -136,7 +137,7 @@ class ReportWriter {
   }
 
   // A pair of the check across the whole file; it adds to no count.
-  void Duplicate(const EditorState& state, const CompleteCheckPair& pair) {
+  void Duplicate(const DistrictDocument& state, const CompleteCheckPair& pair) {
     Start("warning", FindingKinds::DuplicatePair);
     finding_.Item = PlaceOf(state, pair.FirstDistrict, pair.FirstSlot);
     finding_.Other = PlaceOf(state, pair.SecondDistrict, pair.SecondSlot);
@@ -236,7 +237,7 @@ void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
 // Counts the live slots of district line d into block and calls
 // finding(slot, description) for each slot the rules colour, in slot order.
 template <typename Finding>
-void ForEachVariationFinding(const EditorState& state, int32_t d, LineBlock& block,
+void ForEachVariationFinding(const DistrictDocument& state, int32_t d, LineBlock& block,
                              const Finding& finding) {
   const DistrictRecord& district = state.District(d);
   ++block.DistrictLines;
@@ -255,7 +256,8 @@ void ForEachVariationFinding(const EditorState& state, int32_t d, LineBlock& blo
   }
 }
 
-void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheckReport& report) {
+void AddVariationFindings(ReportWriter& out, const DistrictDocument& state,
+                          FileCheckReport& report) {
   LineBlock counts;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     if (state.District(d).IsRetainedLine) continue;
@@ -270,7 +272,7 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
 
 // The variations' findings for a formatter that reads only the text lines,
 // in district order.
-void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
+void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& state,
                        FileCheckReport& report, FindingFormatter& formatter) {
   // Only district lines have variations: a file of blank lines shares out
   // nothing.
@@ -292,7 +294,7 @@ void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
 // The pairs of the check across the whole file for a formatter that reads
 // only the text lines: in blocks of pairs shared among the cores and written
 // in order, a round at a time so that the blocks stay small.
-void AddPairLines(const std::string& sFileLabel, const EditorState& state,
+void AddPairLines(const std::string& sFileLabel, const DistrictDocument& state,
                   const std::vector<CompleteCheckPair>& pairs, FileCheckReport& report,
                   FindingFormatter& formatter) {
   WriteInBlocks(pairs.size(), 16384, 1024, report, formatter, [&](size_t k, LineBlock& block) {
@@ -303,7 +305,7 @@ void AddPairLines(const std::string& sFileLabel, const EditorState& state,
 
 }  // namespace
 
-FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
+FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDocument& state,
                                  const ReadResults& results,
                                  const std::vector<ReadMessage>& messages,
                                  const CheckOptions& options, FindingFormatter& formatter) {

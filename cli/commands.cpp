@@ -10,6 +10,7 @@
 #include "core/code_page.h"
 #include "core/district_diff.h"
 #include "core/install_folders.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -59,6 +60,7 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
     err << ProgramName << ": " << line.UsageError << '\n' << TryHelpLine << '\n';
     return ExitTrouble;
   }
+  if (line.Threads > 0) SetThreadCount(line.Threads);
   int status = ExitClean;
   switch (line.Command) {
     case CheckerCommand::Help:
@@ -117,7 +119,11 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
     const FileCheckReport report =
         BuildCheckReport(file, read.State, read.Results, read.Messages, options, formatter);
     if (report.Errors > 0 && status == ExitClean) status = ExitFindings;
-    if (k + 1 == line.Files.size() && lastRead != nullptr) *lastRead = std::move(held);
+    if (k + 1 < line.Files.size()) {
+      held->State.Districts.Clear();  // on all cores, before the next file
+    } else if (lastRead != nullptr) {
+      *lastRead = std::move(held);
+    }
   }
   return status;
 }
@@ -133,7 +139,7 @@ int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& forma
   int64_t nulls = 0;
   for (const std::string& text : texts) {
     // Graded as while a file is read, so a text without a name part is null.
-    const ValidationResult result = ValidateVariation(text, ModeNoFile);
+    const ValidationResult result = ValidateVariation(text, NullWording::FlagForRepair);
     finding.Item.Text = CodePageToUtf8(text);
     if (result.NullFlag) {
       finding.Severity = "error";

@@ -34,7 +34,7 @@ std::string_view PieceOf(std::string_view line, int32_t j) {
 
 }  // namespace
 
-std::vector<RewriteChange> RewriteChanges(const EditorState& state) {
+std::vector<RewriteChange> RewriteChanges(const DistrictDocument& state) {
   std::vector<RewriteChange> changes;
   const std::vector<std::string_view> lines =
       state.FileBytes ? LinesOf(std::string_view(state.FileBytes->data(), state.FileBytes->size()))

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -18,6 +18,6 @@ struct RewriteChange {
 
 // The changes of state as the reader left it (its bytes kept) against what
 // the writer makes of it, in line order.
-std::vector<RewriteChange> RewriteChanges(const EditorState& state);
+std::vector<RewriteChange> RewriteChanges(const DistrictDocument& state);
 
 }  // namespace quorvin

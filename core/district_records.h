@@ -1,6 +1,7 @@
 #pragma once
 // The district file held in memory: one record per line of the file, in file
-// order, and the editor state that the commands share.
+// order. The document that holds them for a window or the checker is in
+// core/district_document.h.
 //
 // Numbers are identities: records are numbered 1..DistrictCount() as the lines
 // of the file, slots 1..VariationCount() within a district, and neither ever
@@ -8,16 +9,8 @@
 // finds nothing (a null pointer, or the empty record / slot for the const
 // reads), never an exception.
 //
-// What a slot caches, and when it is recomputed:
-// - IsInvalid, HasWarning and UnusualCapitals describe the slot's own Text.
-//   They are set whenever the Text is set through the record operations
-//   below (the reader, AppendVariation, SetVariationText, DeleteVariation),
-//   so change a Text only through those.
-// - IsDuplicate and DuplicateOf describe the district's last duplicate scan
-//   (ScanDistrictDuplicates), which every command that changes variations
-//   runs afterwards, as the reader does after each line.
-// The checker and the window read all of them as they stand; nothing
-// re-validates a slot to colour it.
+// What a slot caches, and when it is recomputed, is written beside
+// AnalyseSlot below.
 
 #include <cstdint>
 #include <iterator>
@@ -25,34 +18,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "core/stored_text.h"
 #include "core/touched_allocator.h"
-#include "core/undo_history.h"
+#include "core/variation_rules.h"
 
 namespace quorvin {
 
 // A deleted slot keeps its index (list rows, undo items and duplicate pairs
-// refer to slots by number); its text is a single tab.
-inline constexpr std::string_view DeletedSlotText = "\t";
-inline constexpr char SpellingMarker = '!';
-inline constexpr char DateMarker = '%';
-
-// The window modes; the validator treats null variations differently while a
-// file is being read (ModeNoFile).
-enum EditModes : int16_t {
-  ModeNoFile = 1,
-  ModeOneVariation = 2,
-  ModeFileOpen = 3,
-  ModeDistrict = 4,
-  ModeChangesApplied = 5,
-  ModeEditSelected = 6,
-  ModeNewInvalid = 8,
-  ModeNewValid = 9,
-  ModeManyVariations = 10,
-};
+// refer to slots by number); its text is DeletedSlotText, a single tab.
 
 // What the user chose for a null variation found while reading.
 enum RepairChoices : int16_t {
@@ -63,6 +38,40 @@ enum RepairChoices : int16_t {
   RepairType = 4,
   RepairQuit = 5,
 };
+
+// The facts of one variation text, every one of them worked out here and
+// nowhere else.
+//
+// Cached on a slot (VariationEntry), from its Text and the word list alone:
+// - IsInvalid: the validator rejects the text (a null one included);
+// - HasWarning: the validator accepts it with a warning;
+// - UnusualCapitals: the capitalisation check flags it.
+// They are set from AnalyseSlot whenever a slot's Text is set: by the reader
+// for each piece of a line and for each repair of a null variation, and by
+// AppendVariation and SetVariationText (adding, changing, the marker toggles,
+// undo, applying change rows), so a Text is changed only through those. A
+// deleted slot has them all false (MakeDeleted).
+//
+// Cached on a slot from the district as a whole, not here: IsDuplicate and
+// DuplicateOf, which the district's duplicate scan (ScanDistrictDuplicates)
+// sets; every command that changes variations runs it afterwards, as the
+// reader does after each district line.
+//
+// Counted on the record by the reader alone, from these facts of each piece
+// as read: QuestionMarkCount, InvalidCount and WarningCount (edits leave them
+// as read). The checker and the window read every fact as it stands; nothing
+// re-validates a slot to colour it.
+struct SlotFacts {
+  bool IsInvalid = false;
+  bool HasWarning = false;
+  bool UnusualCapitals = false;
+  // Not cached: what the reader needs of a piece as it reads it.
+  bool IsNull = false;             // no name part: offered for repair while a file is read
+  bool FailsQuestionMark = false;  // counted in the record's QuestionMarkCount
+};
+// The facts of a variation text exactly as stored (spaces included), with
+// the word list of the capitalisation check. The deleted mark has none.
+SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords);
 
 struct VariationEntry {
   StoredText Text;  // exactly as between two "|" in the file; "\t" = deleted slot
@@ -75,6 +84,12 @@ struct VariationEntry {
   bool IsDeleted() const { return Text == DeletedSlotText; }
   // The deleted mark; every cached fact cleared.
   void MakeDeleted();
+  // The cached facts of the Text, as AnalyseSlot found them.
+  void SetFacts(const SlotFacts& facts) {
+    IsInvalid = facts.IsInvalid;
+    HasWarning = facts.HasWarning;
+    UnusualCapitals = facts.UnusualCapitals;
+  }
 };
 
 // A district's slots, numbered from 1. Slots are only ever appended; a
@@ -100,34 +115,22 @@ class VariationSlots {
     std::map<int32_t, VariationEntry> Written;
   };
 
-  // Every slot in number order; a slot of a run without an entry of its own
-  // reads as a deleted slot. For writing, that is an entry of the iterator's
-  // own, reset at each slot: a deleted slot keeps no facts.
-  template <bool IsConst>
+  // Every slot in number order, to read; a slot of a run without an entry
+  // of its own reads as a deleted slot.
   class Iterator {
-    using Entry = std::conditional_t<IsConst, const VariationEntry, VariationEntry>;
-    using Owner = std::conditional_t<IsConst, const VariationSlots, VariationSlots>;
-
    public:
     using iterator_category = std::input_iterator_tag;
     using value_type = VariationEntry;
     using difference_type = std::ptrdiff_t;
-    using pointer = Entry*;
-    using reference = Entry&;
+    using pointer = const VariationEntry*;
+    using reference = const VariationEntry&;
 
-    Iterator(Owner* owner, int32_t j, Entry* stored, const DeletedRun* run,
-             const DeletedRun* runEnd)
+    Iterator(const VariationSlots* owner, int32_t j, const VariationEntry* stored,
+             const DeletedRun* run, const DeletedRun* runEnd)
         : owner_(owner), j_(j), stored_(stored), run_(run), runEnd_(runEnd) {}
 
-    Entry& operator*() {
-      if (!InRun()) return *stored_;
-      if constexpr (IsConst) {
-        return owner_->RunSlot(j_);
-      } else {
-        return owner_->RunSlotForIteration(j_, scratch_);
-      }
-    }
-    Entry* operator->() { return &**this; }
+    const VariationEntry& operator*() const { return InRun() ? owner_->RunSlot(j_) : *stored_; }
+    const VariationEntry* operator->() const { return &**this; }
     Iterator& operator++() {
       if (InRun()) {
         if (++j_ >= run_->First + run_->Length) ++run_;
@@ -143,12 +146,11 @@ class VariationSlots {
    private:
     bool InRun() const { return run_ != runEnd_ && j_ >= run_->First; }
 
-    Owner* owner_;
+    const VariationSlots* owner_;
     int32_t j_;
-    Entry* stored_;
+    const VariationEntry* stored_;
     const DeletedRun* run_;
     const DeletedRun* runEnd_;
-    std::conditional_t<IsConst, char, VariationEntry> scratch_{};
   };
 
  public:
@@ -197,11 +199,33 @@ class VariationSlots {
     runs_.reset();
   }
 
-  // Every slot in number order, deleted ones included: for (auto& e : slots).
-  Iterator<false> begin() { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
-  Iterator<false> end() { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
-  Iterator<true> begin() const { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
-  Iterator<true> end() const { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
+  // Every slot in number order, deleted ones included, to read:
+  // for (const VariationEntry& e : slots). Writes go through Find, or
+  // ForEachEntry for many slots.
+  Iterator begin() const { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
+  Iterator end() const { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
+
+  // Calls visit(j, entry) for every slot j that has an entry of its own, in
+  // number order, to write to many slots at once. The slots of runs without
+  // one are deleted slots and keep no facts, so nothing written to them
+  // would mean anything; Find gives one an entry.
+  template <typename Visit>
+  void ForEachEntry(const Visit& visit) {
+    size_t k = 0;
+    int32_t j = 1;
+    if (runs_) {
+      auto written = runs_->Written.begin();
+      for (const DeletedRun& run : runs_->List) {
+        for (; j < run.First; ++j) visit(j, stored_[k++]);
+        const int32_t after = run.First + run.Length;
+        for (; written != runs_->Written.end() && written->first < after; ++written) {
+          visit(written->first, written->second);
+        }
+        j = after;
+      }
+    }
+    for (; k < stored_.size(); ++j) visit(j, stored_[k++]);
+  }
 
  private:
   static const VariationEntry& EmptySlot();
@@ -215,8 +239,6 @@ class VariationSlots {
   const VariationEntry& SlotOfRuns(int32_t j) const;
   // Slot j of a run, read.
   const VariationEntry& RunSlot(int32_t j) const;
-  // Slot j of a run while iterating for writing: its own entry, or scratch.
-  VariationEntry& RunSlotForIteration(int32_t j, VariationEntry& scratch);
 
   std::vector<VariationEntry> stored_;  // the slots with entries, in number order
   std::unique_ptr<Runs> runs_;          // none while no slot is in a run
@@ -284,7 +306,9 @@ class DistrictList {
   DistrictList(DistrictList&&) noexcept = default;
   DistrictList& operator=(const DistrictList&) = default;
   DistrictList& operator=(DistrictList&&) noexcept = default;
-  ~DistrictList() { Clear(); }
+  // Gives the records back one by one on this thread; Clear gives those of
+  // a large file back on all cores at once.
+  ~DistrictList() = default;
 
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   bool Contains(int32_t N) const { return N >= 1 && N <= Count(); }
@@ -332,6 +356,8 @@ class DistrictList {
   Stretch StretchOf(size_t firstLine, size_t lines, size_t firstRecord, size_t records);
   // Keeps lines 1 to count.
   void Truncate(int32_t count);
+  // Empties the list, the records given back on all cores at once: for an
+  // owner done with a large file while the program goes on.
   void Clear();
 
  private:
@@ -341,47 +367,8 @@ class DistrictList {
   std::vector<uint32_t> lines_;  // per line: 1 + index in records_, 0 = blank
 };
 
-// Everything the program keeps between commands. The main window owns one;
-// tests make fresh ones.
-struct EditorState {
-  DistrictList Districts;
-  int32_t CurrentDistrict = 0;
-  std::string CurrentFileName;  // a native path (UTF-8 bytes on Linux), not code-page text
-  int16_t EditMode = ModeNoFile;
-  bool FileChanged = false;
-  RepairChoices RepairChoice = RepairNone;
-  std::vector<std::string> LowercaseWords;  // lower case; index 0 unused, so size() - 1 words
-  // The bytes of the file read last; the texts read from it point into them.
-  std::shared_ptr<const LargeText> FileBytes;
-
-  UndoHistory Undo;
-
-  // Pairs found by the duplicate scans since the list was last cleared.
-  std::vector<DuplicatePair> DuplicatePairs;
-  int32_t DuplicatePairCount() const { return static_cast<int32_t>(DuplicatePairs.size()); }
-
-  bool SuppressEvents = false;
-  int32_t CurrentVariation = 0;
-  int32_t TickedChangeCount = 0;
-  std::string ChangeFileName;
-  std::vector<int32_t> ColumnWidths;
-
-  int32_t DistrictCount() const { return Districts.Count(); }
-  // Record N, or the empty retained record when there is none.
-  const DistrictRecord& District(int32_t N) const { return Districts[N]; }
-  // District line N for editing, or nothing (a retained line, or no line N).
-  DistrictRecord* EditDistrict(int32_t N) { return Districts.Editable(N); }
-
-  // The slot operations of DistrictRecord on district line N, with this
-  // state's word list. Each returns false (or 0) when there is no such
-  // district line or slot. Sets the text of slot j of district N.
-  bool SetVariationText(int32_t N, int32_t j, std::string_view sText);
-  // Appends a slot to district N; its number, or 0.
-  int32_t AppendVariation(int32_t N, std::string_view sText);
-  bool DeleteVariation(int32_t N, int32_t j);
-};
-
-// Sets the cached facts of a slot from its Text (validation, capitals).
+// Sets the cached facts of a slot from its Text (AnalyseSlot), or clears
+// them all for a deleted slot.
 void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords);
 
 }  // namespace quorvin
