@@ -160,7 +160,7 @@ TEST_F(GnuConventionsTest, UsageErrorsAreOneLineAndVersionIsShort) {
       {{"--bogus", "f.txt"}, "quorvin-check: unknown option --bogus"},
       {{"--bogus=1", "f.txt"}, "quorvin-check: unknown option --bogus"},
       {{"--no-cross=yes", "f.txt"}, "quorvin-check: --no-cross takes no value"},
-      {{"--format=xml", "f.txt"}, "quorvin-check: unknown format xml (text or json)"},
+      {{"--format=xml", "f.txt"}, "quorvin-check: unknown format xml (text, json or sarif)"},
       {{"--validate"}, "quorvin-check: --validate needs at least one text"},
       {{"--validate", "--"}, "quorvin-check: --validate needs at least one text"},
       {{"--quiet", "f.txt"}, "quorvin-check: --quiet goes only with --rewrite"},
