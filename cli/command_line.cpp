@@ -234,20 +234,25 @@ std::string UsageText() {
   return R"(Usage: quorvin-check [--words FILE] [--no-cross] [--similar] [--format F] FILE...
        quorvin-check [--format F] --validate TEXT...
        quorvin-check [--format F] --diff OLD NEW
-       quorvin-check --rewrite IN OUT
-       quorvin-check --help
-Options may stand in any order, before or after the files; "--" ends them.
+       quorvin-check [--quiet] --rewrite IN OUT
+       quorvin-check --help | --version
+Options may stand in any order, before or after the files and texts; "--"
+ends them. An option's value may follow it as --format=json. A FILE (or IN)
+of "-" is standard input, an OUT of "-" standard output; a named pipe is
+read to its end.
 
 Checks district files as the editor does when it opens them, and prints one
 line per finding:
   FILE:LINE: error|warning: ...   what the reader reports, and every variation
                                   the editor colours, with the reason it gives
-  FILE: warning: ...              district names that occur twice
-  FILE: duplicate: ...            duplicates across the whole file
+  FILE:LINE: warning: ...         district names that occur twice, at the
+                                  later line; duplicates across the whole
+                                  file, the other's line after them
   FILE:LINE: note: ...            with --similar: spellings one edit apart in
                                   two districts
   FILE: D districts, ...          a summary
-Texts are read and written in Windows-1252; output is UTF-8.
+Files are read and written in Windows-1252; output is UTF-8, and texts given
+on the command line are taken as UTF-8.
 
 Options:
   --words FILE     the lowercase word list (default: qv_lower.txt beside
@@ -272,26 +277,36 @@ Options:
                      OLD:9: removed line: # old note
                    then OLD -> NEW: A added, R removed, D districts added,
                    E districts removed
-  --format F       text (the default) or json: JSON Lines, one object per
-                   finding with file, line, severity (error, warning, note,
-                   duplicate), district, variation (0 for a name), text and
-                   reason, and other for the second entry of a pair; then
-                   one object with the summary counts, e.g.
+  --format F       text (the default), json or sarif. json: JSON Lines, one
+                   object per finding with file, line, severity (error,
+                   warning, note), kind (read, variation, duplicated-name,
+                   duplicate-pair, similar, grade, change), district,
+                   variation (0 for a name), text and reason, and other for
+                   the second entry of a pair; then one object with the
+                   summary counts, e.g.
                      {"file":"d.txt","line":3,"severity":"warning",...}
+                   sarif: one SARIF 2.1.0 document for code scanning, a
+                   rule per kind, a result per finding with file and line
   --validate TEXT  grade each variation text as the reader does: prints
                    valid, warning: ..., invalid: ... or null
-  --rewrite IN OUT read IN and write it to OUT as the editor saves it
+  --rewrite IN OUT read IN and write it to OUT as the editor saves it; each
+                   change to a line (blank and lone-tab variations removed,
+                   spaces trimmed) is told on standard error as
+                     IN:LINE: warning: ...
+  --quiet, -q      with --rewrite: tell no changes
   --threads N      work on at most N threads (default: the CPUs the program
                    may use, at most 16; or QUORVIN_THREADS); the output is
                    the same for every N
-  --help           print this text
+  --help, -h       print this text
+  --version        print the program's name and version
 
 Exit status:
   0  nothing wrong (--validate: every text valid or only a warning;
      --rewrite: written; --diff: the same districts and variations)
   1  an error line was printed (--validate: a text is invalid or null;
      --diff: districts or variations differ)
-  2  wrong arguments, or a file that cannot be read or written
+  2  wrong arguments (one line on standard error, then "Try 'quorvin-check
+     --help'."), or a file that cannot be read or written
 )";
 }
 
