@@ -8,6 +8,7 @@
 #include "cli/similar_report.h"
 #include "core/code_page.h"
 #include "core/complete_check.h"
+#include "core/duplicate_rule.h"
 #include "core/parallel_parts.h"
 #include "core/similar_pairs.h"
 #include "core/touched_allocator.h"
@@ -273,9 +274,7 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
     NameKey CoreKey;
   };
   const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
-  const auto coreOf = [&nameOf](const Row& row) {
-    return TrimSpaces(CoreFormOf(nameOf(row)).Core);
-  };
+  const auto coreOf = [&nameOf](const Row& row) { return ComparedCoreOf(nameOf(row)); };
   // Names of equal keys in file order: the order of a stable sort.
   const auto less = [&nameOf](const Row& a, const Row& b) {
     const int order = NameKey::Compare(a.Key, b.Key);
@@ -300,7 +299,7 @@ void AddDuplicatedNames(ReportWriter& out, const EditorState& state) {
       Row row;
       row.District = d;
       row.Key = NameKey::Of(district.Name);
-      row.CoreKey = NameKey::Of(TrimSpaces(CoreFormOf(district.Name).Core));
+      row.CoreKey = NameKey::Of(ComparedCoreOf(district.Name));
       rows.push_back(row);
     }
   });

@@ -8,9 +8,8 @@
 #include <string_view>
 
 #include "core/code_page.h"
-#include "core/duplicates.h"
+#include "core/duplicate_rule.h"
 #include "core/parallel_parts.h"
-#include "core/variation_rules.h"
 #include "core/variation_sort.h"
 
 namespace quorvin {
@@ -25,17 +24,6 @@ std::string_view EntryText(const EditorState& state, int32_t d, int32_t slot, st
   upper.assign(district.Name.View());
   for (char& c : upper) c = UpperCaseFast(c);
   return upper;
-}
-
-// A hash of the core the duplicate rule compares for an entry's text:
-// trimmed, in capitals. Entries of different hashes are never duplicates.
-uint32_t ComparedCoreHash(std::string_view text) {
-  uint32_t hash = 2166136261u;
-  for (const char c : TrimSpaces(CoreFormOf(text).Core)) {
-    hash ^= static_cast<unsigned char>(UpperCaseFast(c));
-    hash *= 16777619u;
-  }
-  return hash;
 }
 
 // An entry of the check: the packed key of a district's name (its slot 0)
@@ -134,8 +122,7 @@ bool MostlyDeleted(const EditorState& state) {
 std::vector<CompleteCheckPair> PairsSharingDeleted(const EditorState& state) {
   const auto keyOf = [&state](const EntryPlace& place) -> std::string_view {
     const DistrictRecord& district = state.District(place.District);
-    return place.Slot == 0 ? district.Name.View()
-                           : CoreFormOf(district.Variations[place.Slot].Text).Core;
+    return place.Slot == 0 ? district.Name.View() : SortKeyOf(district.Variations[place.Slot].Text);
   };
   size_t count = 0;
   size_t withEntries = 1;  // at the most, the shared one included
@@ -225,7 +212,7 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state, Chec
   const auto districtCount = static_cast<size_t>(std::max(0, state.DistrictCount()));
   const auto keyOf = [&state](int32_t d, int32_t slot) -> std::string_view {
     const DistrictRecord& district = state.District(d);
-    return slot == 0 ? district.Name.View() : CoreFormOf(district.Variations[slot].Text).Core;
+    return slot == 0 ? district.Name.View() : SortKeyOf(district.Variations[slot].Text);
   };
   EntryBuffer items(count + 1);
   items.Make(0, CrossEntry{});

@@ -1,6 +1,6 @@
 #pragma once
-// The one rule that says when two variations are duplicates, the sort that
-// brings candidates together, and the per-district scan.
+// The duplicates of one district: a candidate against the current district,
+// and the per-district scan. The rule itself is in duplicate_rule.h.
 
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/district_records.h"
+#include "core/duplicate_rule.h"
 
 namespace quorvin {
 
@@ -18,15 +19,6 @@ struct VariationSortItem {
   int32_t SlotIndex = 0;
   int32_t DistrictIndex = 0;
 };
-
-// Districts supplies the years of existence of DistrictA and DistrictB.
-bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
-                          int32_t DistrictB, const DistrictList& Districts);
-
-// The rule without its core test: would A and B be duplicates if their cores
-// were equal? Suffixes, dates, years of existence and dependencies as above.
-bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t DistrictA,
-                           int32_t DistrictB, const DistrictList& Districts);
 
 struct DistrictDuplicateMatch {
   bool Found = false;

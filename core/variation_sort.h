@@ -18,77 +18,10 @@
 #include <vector>
 
 #include "core/code_page.h"
+#include "core/fast/packed_key.h"
 #include "core/parallel_parts.h"
 
 namespace quorvin {
-
-// An upper-cased sort key in WordCount 32-bit words: its first
-// 4 * WordCount - 1 bytes, then its length (one more standing for any longer
-// length). Compared word by word as numbers they order keys as the strings
-// would, and two keys no longer than the packed bytes are equal exactly when
-// their words are.
-template <size_t WordCount>
-struct PackedKeyOf {
-  static constexpr size_t Bytes = 4 * WordCount - 1;
-  uint32_t Words[WordCount] = {};
-
-  static PackedKeyOf Of(std::string_view key) {
-    PackedKeyOf packed;
-    const size_t n = key.size() < Bytes ? key.size() : Bytes;
-    for (size_t i = 0; i < n; ++i) {
-      const auto byte = static_cast<uint32_t>(static_cast<unsigned char>(UpperCaseFast(key[i])));
-      packed.Words[i / 4] |= byte << (24 - 8 * (i % 4));
-    }
-    packed.Words[WordCount - 1] |=
-        static_cast<uint32_t>(key.size() <= Bytes ? key.size() : Bytes + 1);
-    return packed;
-  }
-  // -1, 0 or 1 as the words order a and b.
-  static int Compare(const PackedKeyOf& a, const PackedKeyOf& b) {
-    for (size_t k = 0; k < WordCount; ++k) {
-      if (a.Words[k] != b.Words[k]) return a.Words[k] < b.Words[k] ? -1 : 1;
-    }
-    return 0;
-  }
-  // The key's text runs past the packed bytes.
-  bool Long() const { return (Words[WordCount - 1] & 0xFF) == Bytes + 1; }
-  // Whether the two keys may be the same once trailing spaces are trimmed
-  // (as the duplicate rule compares them): false when the packed bytes show
-  // they cannot be.
-  static bool MayMatchTrimmed(const PackedKeyOf& a, const PackedKeyOf& b) {
-    // Bytes + 1: longer than the packed bytes.
-    const size_t lengthA = a.Words[WordCount - 1] & 0xFF;
-    const size_t lengthB = b.Words[WordCount - 1] & 0xFF;
-    for (size_t i = 0; i < Bytes; ++i) {
-      const bool inA = i < lengthA;
-      const bool inB = i < lengthB;
-      if (!inA && !inB) break;
-      const uint32_t x = (a.Words[i / 4] >> (24 - 8 * (i % 4))) & 0xFF;
-      const uint32_t y = (b.Words[i / 4] >> (24 - 8 * (i % 4))) & 0xFF;
-      if (inA && inB ? x != y : (inA ? x : y) != ' ') return false;
-    }
-    return true;
-  }
-  // Both keys run past the packed bytes, which are equal: only the texts
-  // can tell them apart.
-  static bool NeedTexts(const PackedKeyOf& a, const PackedKeyOf& b) {
-    return Compare(a, b) == 0 && a.Long();
-  }
-};
-
-// The key of the scans' entries: 11 bytes and the length in 12 bytes.
-using PackedKey = PackedKeyOf<3>;
-
-// Less for two keys whose first PackedKey::Bytes bytes, upper-cased, are equal.
-inline bool LongKeyLess(std::string_view a, std::string_view b) {
-  const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = PackedKey::Bytes; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(UpperCaseFast(a[i]));
-    const auto y = static_cast<unsigned char>(UpperCaseFast(b[i]));
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
 
 // One entry of a scan: the packed key of a variation (or, Slot 0, of a
 // district's name) and where it comes from; 20 bytes, as the check across a
@@ -107,7 +40,7 @@ struct SlotEntryLess {
   bool operator()(const SlotSortEntry& a, const SlotSortEntry& b) const {
     const int order = PackedKey::Compare(a.Key, b.Key);
     if (order != 0) return order < 0;
-    if ((a.Key.Words[2] & 0xFF) != PackedKey::Bytes + 1) return false;  // equal short keys
+    if (!a.Key.Long()) return false;  // equal short keys
     return LongKeyLess(keyText(a), keyText(b));
   }
 };
@@ -328,12 +261,6 @@ void MoveToPositions(Item* items, uint32_t low, uint32_t high, const Position& p
     moveLow();
     moveHigh();
   }
-}
-
-// Byte b (0..11) of a packed key, as its words order it: bytes 0..10 of the
-// key, then its length.
-inline uint32_t PackedByte(const PackedKey& key, int b) {
-  return (key.Words[b / 4] >> (24 - 8 * (b % 4))) & 0xFF;
 }
 
 // Puts [first, last) in order of byte b of their keys, in place, given how
