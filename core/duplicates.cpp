@@ -28,13 +28,6 @@ DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::stri
   return match;
 }
 
-void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High) {
-  if (High <= Low) return;
-  QuickSortItems(
-      Items.data(), Low, High,
-      [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
-}
-
 bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs) {
   if (!AppendPairs) state.DuplicatePairs.clear();
 

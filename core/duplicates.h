@@ -12,14 +12,6 @@
 
 namespace quorvin {
 
-struct VariationSortItem {
-  std::string Text;  // passed to IsDuplicateVariation
-  std::string Key;   // the upper-cased core form
-  std::string DistrictName;
-  int32_t SlotIndex = 0;
-  int32_t DistrictIndex = 0;
-};
-
 struct DistrictDuplicateMatch {
   bool Found = false;
   // Slot of the first matching variation; 0 when the match is the district's
@@ -28,10 +20,6 @@ struct DistrictDuplicateMatch {
 };
 // Does Candidate duplicate a variation of state.CurrentDistrict or its name?
 DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::string_view Candidate);
-
-// The quicksort of the scans, middle element as pivot, over Items[Low..High]
-// by Key. The order among equal keys is part of what the scans report.
-void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High);
 
 // Marks the duplicate pairs of one district (IsDuplicate, DuplicateOf,
 // DuplicateCount) and appends them to state.DuplicatePairs, which is emptied

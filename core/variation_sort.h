@@ -263,6 +263,34 @@ void MoveToPositions(Item* items, uint32_t low, uint32_t high, const Position& p
   }
 }
 
+// An entry of the ranked sort before it is ranked: a packed key and the
+// entry's position in file order.
+struct KeyedEntry {
+  PackedKey Key;
+  uint32_t Position = 0;
+};
+
+// The same entry once ranked: entries of equal keys share a rank, and ranks
+// order the entries as their keys do. Hash is the caller's, for what its
+// comparison of neighbours needs.
+struct RankedEntry {
+  uint32_t Rank = 0;
+  uint32_t Position = 0;
+  uint32_t Hash = 0;
+};
+
+// The room of one entry, keyed until RankEntries ranks it. The room of the
+// many entries of a large file is held once, in either form.
+union RankSlot {
+  KeyedEntry Keyed;
+  RankedEntry Ranked;
+
+  RankSlot() : Keyed() {}
+  explicit RankSlot(const KeyedEntry& keyed) : Keyed(keyed) {}
+};
+
+inline const PackedKey& KeyOf(const RankSlot& entry) { return entry.Keyed.Key; }
+
 // Puts [first, last) in order of byte b of their keys, in place, given how
 // many entries hold each value (counts); ends[v] tells where value v's entries
 // end.
@@ -279,7 +307,7 @@ void SpreadByByte(Entry* first, int b, const size_t (&counts)[256], size_t (&end
   for (uint32_t v = 0; v < 256; ++v) {
     while (heads[v] < ends[v]) {
       Entry item = first[heads[v]];
-      for (uint32_t to = PackedByte(item.Key, b); to != v; to = PackedByte(item.Key, b)) {
+      for (uint32_t to = PackedByte(KeyOf(item), b); to != v; to = PackedByte(KeyOf(item), b)) {
         std::swap(item, first[heads[to]++]);
       }
       first[heads[v]++] = item;
@@ -295,13 +323,14 @@ void RadixSortPacked(Entry* first, Entry* last, int b) {
   constexpr ptrdiff_t SmallestSpread = 128;
   if (b >= 12) return;  // every byte equal: equal keys
   if (last - first < SmallestSpread) {
-    std::sort(first, last,
-              [](const Entry& x, const Entry& y) { return PackedKey::Compare(x.Key, y.Key) < 0; });
+    std::sort(first, last, [](const Entry& x, const Entry& y) {
+      return PackedKey::Compare(KeyOf(x), KeyOf(y)) < 0;
+    });
     return;
   }
   size_t counts[256] = {};
   for (const Entry* item = first; item != last; ++item) {
-    ++counts[PackedByte(item->Key, b)];
+    ++counts[PackedByte(KeyOf(*item), b)];
   }
   size_t ends[256];
   SpreadByByte(first, b, counts, ends);
@@ -324,7 +353,7 @@ void SortPackedOnThreads(Entry* first, Entry* last, size_t minimumPart) {
   ForEachPart(count, minimumPart, [&](size_t part, size_t begin, size_t end) {
     std::array<size_t, 256>& mine = partCounts[part];
     mine.fill(0);
-    for (size_t k = begin; k < end; ++k) ++mine[PackedByte(first[k].Key, 0)];
+    for (size_t k = begin; k < end; ++k) ++mine[PackedByte(KeyOf(first[k]), 0)];
   });
   size_t counts[256] = {};
   for (const std::array<size_t, 256>& part : partCounts) {
@@ -352,33 +381,24 @@ struct RankParts {
   size_t MinimumPart = 20000;
 };
 
-// The rank of an entry once RankEntries has replaced its packed key.
-template <typename Entry>
-uint32_t RankOf(const Entry& entry) {
-  return entry.Key.Words[0];
-}
-
 // Less on ranks: answers every question as SlotEntryLess on the keys did, so
 // the quicksort moves the entries exactly as it would on the keys, without
 // ever looking at a text.
 struct RankLess {
   static constexpr bool IsCheap = true;
-  template <typename Entry>
-  bool operator()(const Entry& a, const Entry& b) const {
-    return RankOf(a) < RankOf(b);
+  bool operator()(const RankSlot& a, const RankSlot& b) const {
+    return a.Ranked.Rank < b.Ranked.Rank;
   }
 };
 
-// Replaces the packed keys (Key) of items[1..n], given in file order (the
-// entry at index k has position(entry) == k), by ranks: RankOf orders the
-// entries as SlotEntryLess on their keys does, and is equal exactly for equal
-// keys; Words[1] holds the position and Words[2] is 0. On return the entries
-// stand in file order again. keyText(entry) gives the key's text without
-// looking at Key; it is asked only where the packed words of two keys are
+// Ranks items[1..n], given keyed in file order (items[k].Keyed.Position ==
+// k): the ranks order the entries as SlotEntryLess on their keys does, and
+// are equal exactly for equal keys. On return every entry is ranked and they
+// stand in file order again, Hash 0. keyText(keyed) gives a key's text from
+// its position; it is asked only where the packed words of two keys are
 // equal and long, about once for each such entry.
-template <typename Entry, typename KeyText, typename Position>
-void RankEntries(Entry* items, int32_t n, const KeyText& keyText, const Position& position,
-                 const RankParts& work = {}) {
+template <typename KeyText>
+void RankEntries(RankSlot* items, int32_t n, const KeyText& keyText, const RankParts& work = {}) {
   if (n <= 0) return;
   const auto last = static_cast<uint32_t>(n);
   SortPackedOnThreads(items + 1, items + last + 1, work.MinimumPart);
@@ -390,7 +410,7 @@ void RankEntries(Entry* items, int32_t n, const KeyText& keyText, const Position
   for (size_t p = 0; p < parts; ++p) {
     uint32_t start = static_cast<uint32_t>(1 + uint64_t{last} * p / parts);
     while (start > 1 && start <= last &&
-           PackedKey::Compare(items[start - 1].Key, items[start].Key) == 0) {
+           PackedKey::Compare(items[start - 1].Keyed.Key, items[start].Keyed.Key) == 0) {
       ++start;
     }
     starts[p] = std::max(start, p > 0 ? starts[p - 1] : uint32_t{1});
@@ -406,34 +426,42 @@ void RankEntries(Entry* items, int32_t n, const KeyText& keyText, const Position
     };
     std::vector<Text> texts;
     const auto textLess = [](const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); };
-    const auto entryLess = [&keyText](const Entry& a, const Entry& b) {
-      return LongKeyLess(keyText(a), keyText(b));
+    const auto entryLess = [&keyText](const RankSlot& a, const RankSlot& b) {
+      return LongKeyLess(keyText(a.Keyed), keyText(b.Keyed));
+    };
+    const auto rankAs = [items](uint32_t k, uint32_t rank) {
+      items[k].Ranked = RankedEntry{rank, items[k].Keyed.Position, 0};
     };
     for (size_t p = firstPart; p < endPart; ++p) {
       uint32_t rank = 0;
       uint32_t i = starts[p];
-      while (i < starts[p + 1]) {
-        const PackedKey key = items[i].Key;
+      // A run ends where the part does: the next part's entries are another
+      // thread's, and may be ranked already.
+      const uint32_t partEnd = starts[p + 1];
+      while (i < partEnd) {
+        const PackedKey key = items[i].Keyed.Key;
         uint32_t j = i + 1;
-        while (j <= last && PackedKey::Compare(items[j].Key, key) == 0) ++j;
-        const bool isLong = (key.Words[2] & 0xFF) == PackedKey::Bytes + 1;
-        if (!isLong || j - i == 1) {
-          for (uint32_t k = i; k < j; ++k) items[k].Key.Words[0] = rank;
+        while (j < partEnd && PackedKey::Compare(items[j].Keyed.Key, key) == 0) ++j;
+        if (!key.Long() || j - i == 1) {
+          for (uint32_t k = i; k < j; ++k) rankAs(k, rank);
           ++rank;
         } else if (j - i <= MostTextsHeld) {
           texts.clear();
-          for (uint32_t k = i; k < j; ++k) texts.push_back(Text{keyText(items[k]), k});
+          for (uint32_t k = i; k < j; ++k) texts.push_back(Text{keyText(items[k].Keyed), k});
           std::sort(texts.begin(), texts.end(), textLess);
           for (size_t t = 0; t < texts.size(); ++t) {
             if (t > 0 && textLess(texts[t - 1], texts[t])) ++rank;
-            items[texts[t].Index].Key.Words[0] = rank;
+            rankAs(texts[t].Index, rank);
           }
           ++rank;
         } else {
           std::sort(items + i, items + j, entryLess);
+          std::string_view previous;
           for (uint32_t k = i; k < j; ++k) {
-            if (k > i && entryLess(items[k - 1], items[k])) ++rank;
-            items[k].Key.Words[0] = rank;
+            const std::string_view text = keyText(items[k].Keyed);
+            if (k > i && LongKeyLess(previous, text)) ++rank;
+            previous = text;
+            rankAs(k, rank);
           }
           ++rank;
         }
@@ -442,22 +470,34 @@ void RankEntries(Entry* items, int32_t n, const KeyText& keyText, const Position
       distinct[p] = rank;
     }
   });
-  // Each part's ranks follow those of the parts before it; the position goes
-  // in Words[1] for the move back.
+  // Each part's ranks follow those of the parts before it.
   std::vector<uint32_t> base(parts, 0);
   for (size_t p = 1; p < parts; ++p) base[p] = base[p - 1] + distinct[p - 1];
   ForEachPart(parts, 1, [&](size_t, size_t firstPart, size_t endPart) {
     for (size_t p = firstPart; p < endPart; ++p) {
-      for (uint32_t k = starts[p]; k < starts[p + 1]; ++k) {
-        Entry& entry = items[k];
-        entry.Key.Words[0] += base[p];
-        entry.Key.Words[1] = static_cast<uint32_t>(position(entry));
-        entry.Key.Words[2] = 0;
-      }
+      for (uint32_t k = starts[p]; k < starts[p + 1]; ++k) items[k].Ranked.Rank += base[p];
     }
   });
   MoveToPositions(
-      items, 1, last, [](const Entry& entry) { return entry.Key.Words[1]; }, work.Depth);
+      items, 1, last, [](const RankSlot& entry) { return entry.Ranked.Position; }, work.Depth);
+}
+
+// The plain reference of RankEntries: each key's rank is the number of
+// distinct keys, in capitals, that sort before it.
+inline std::vector<uint32_t> PlainRanks(const std::vector<std::string_view>& keys) {
+  std::vector<std::string_view> distinct(keys);
+  std::sort(distinct.begin(), distinct.end(), PlainKeyLess);
+  const auto same = [](std::string_view a, std::string_view b) {
+    return !PlainKeyLess(a, b) && !PlainKeyLess(b, a);
+  };
+  distinct.erase(std::unique(distinct.begin(), distinct.end(), same), distinct.end());
+  std::vector<uint32_t> ranks;
+  ranks.reserve(keys.size());
+  for (const std::string_view key : keys) {
+    ranks.push_back(static_cast<uint32_t>(
+        std::lower_bound(distinct.begin(), distinct.end(), key, PlainKeyLess) - distinct.begin()));
+  }
+  return ranks;
 }
 
 }  // namespace quorvin

@@ -17,6 +17,24 @@
 namespace quorvin {
 namespace {
 
+// The entries the scans sort, with string keys, and their quicksort (middle
+// element as pivot, over Items[Low..High] by Key): the form the scans' packed
+// entries are held to.
+struct VariationSortItem {
+  std::string Text;  // passed to IsDuplicateVariation
+  std::string Key;   // the upper-cased core form
+  std::string DistrictName;
+  int32_t SlotIndex = 0;
+  int32_t DistrictIndex = 0;
+};
+
+void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High) {
+  if (High <= Low) return;
+  QuickSortItems(
+      Items.data(), Low, High,
+      [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
+}
+
 DistrictRecord MakeDistrict(const std::string& name, int16_t founded, int16_t qtrF,
                             int16_t abolished, int16_t qtrA,
                             const std::vector<std::string>& variations = {}) {
