@@ -73,20 +73,4 @@ uint32_t ComparedCoreHash(std::string_view text) {
   return hash;
 }
 
-bool SortKeysMayMatch(const PackedKey& a, const PackedKey& b) {
-  // The rule trims the keys, so a key may be longer than its match by
-  // trailing spaces only. A length of Bytes + 1 stands for any longer key.
-  const size_t lengthA = a.Length();
-  const size_t lengthB = b.Length();
-  for (size_t i = 0; i < PackedKey::Bytes; ++i) {
-    const bool inA = i < lengthA;
-    const bool inB = i < lengthB;
-    if (!inA && !inB) break;
-    const uint32_t x = a.Byte(i);
-    const uint32_t y = b.Byte(i);
-    if (inA && inB ? x != y : (inA ? x : y) != ' ') return false;
-  }
-  return true;
-}
-
 }  // namespace quorvin

@@ -24,6 +24,7 @@
 //   HasNoMarkers       the near-duplicate search: two texts without markers
 //                      pass every test of the rule but the core test
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -74,8 +75,23 @@ inline std::string_view ComparedCoreOf(std::string_view text) {
 uint32_t ComparedCoreHash(std::string_view text);
 
 // Whether two packed sort keys may belong to duplicates: false only when
-// their packed bytes show the trimmed keys differ.
-bool SortKeysMayMatch(const PackedKey& a, const PackedKey& b);
+// their packed bytes show the trimmed keys differ. Asked of every pair of
+// neighbours in the per-district scan.
+inline bool SortKeysMayMatch(const PackedKey& a, const PackedKey& b) {
+  // The rule trims the keys, so a key may be longer than its match by
+  // trailing spaces only. A length of Bytes + 1 stands for any longer key.
+  const size_t lengthA = a.Length();
+  const size_t lengthB = b.Length();
+  for (size_t i = 0; i < PackedKey::Bytes; ++i) {
+    const bool inA = i < lengthA;
+    const bool inB = i < lengthB;
+    if (!inA && !inB) break;
+    const uint32_t x = a.Byte(i);
+    const uint32_t y = b.Byte(i);
+    if (inA && inB ? x != y : (inA ? x : y) != ' ') return false;
+  }
+  return true;
+}
 
 // A text without "!" and "%" has no prefix, no suffix, no date and no
 // dependency: two such texts pass every test but the core test.
