@@ -167,7 +167,9 @@ TEST(DuplicateRuleShortcuts, NeverSayNoWhereTheRuleSaysYes) {
       ++keysOnlyMaybe;
     }
     // The plain-text shortcut answers "yes" for the markers: it must be right.
-    if (answers.BothPlain) ASSERT_TRUE(answers.MarkersAllow) << "plain texts, " << pair();
+    if (answers.BothPlain) {
+      ASSERT_TRUE(answers.MarkersAllow) << "plain texts, " << pair();
+    }
     // Equal cores are a duplicate exactly when the markers allow it, but for
     // the core of a deleted slot.
     if (answers.CoresEqual && ComparedCoreOf(a) != "\t") {

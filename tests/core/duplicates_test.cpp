@@ -451,7 +451,9 @@ TEST(ScanDistrictDuplicatesTest, FindsWhatThePlainScanFinds) {
     for (int32_t k = 1; k <= d.VariationCount(); ++k) {
       const auto& [marked, of] = expected.Marks[static_cast<size_t>(k)];
       ASSERT_EQ(d.Variations[k].IsDuplicate, marked) << "round " << round << " slot " << k;
-      if (marked) ASSERT_EQ(d.Variations[k].DuplicateOf, of) << "round " << round << " slot " << k;
+      if (marked) {
+        ASSERT_EQ(d.Variations[k].DuplicateOf, of) << "round " << round << " slot " << k;
+      }
     }
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const DuplicatePair& p : state.DuplicatePairs)
