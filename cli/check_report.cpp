@@ -11,10 +11,10 @@
 #include "core/duplicate_rule.h"
 #include "core/parallel_parts.h"
 #include "core/similar_pairs.h"
-#include "core/touched_allocator.h"
+#include "core/fast/touched_allocator.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
-#include "core/variation_sort.h"
+#include "core/fast/packed_key.h"
 
 namespace quorvin {
 

@@ -9,8 +9,10 @@
 
 #include "core/code_page.h"
 #include "core/duplicate_rule.h"
+#include "core/fast/packed_key.h"
+#include "core/fast/quick_sort.h"
+#include "core/fast/ranking.h"
 #include "core/parallel_parts.h"
-#include "core/variation_sort.h"
 
 namespace quorvin {
 

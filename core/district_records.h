@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "core/stored_text.h"
-#include "core/touched_allocator.h"
+#include "core/fast/touched_allocator.h"
 #include "core/undo_history.h"
 
 namespace quorvin {

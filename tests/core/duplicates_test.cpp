@@ -318,20 +318,9 @@ TEST(SortVariationItemsTest, LargeDegenerateInputsComeOutSorted) {
 // The partition written out as plainly as possible, recursion and all, to
 // compare whole orders with: where equal keys land is what the scans report.
 void ReferenceSort(std::vector<VariationSortItem>& items, int32_t low, int32_t high) {
-  int32_t i = low;
-  int32_t j = high;
-  if (high <= low) return;
-  const VariationSortItem pivot = items[static_cast<size_t>((low + high) / 2)];
-  while (i <= j) {
-    while (i < high && items[static_cast<size_t>(i)].Key < pivot.Key) ++i;
-    while (j > low && pivot.Key < items[static_cast<size_t>(j)].Key) --j;
-    if (i > j) break;
-    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
-    ++i;
-    --j;
-  }
-  if (low < j) ReferenceSort(items, low, j);
-  if (i < high) ReferenceSort(items, i, high);
+  PlainQuickSortItems(
+      items.data(), low, high,
+      [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
 }
 
 std::vector<int32_t> SlotOrder(const std::vector<VariationSortItem>& items) {

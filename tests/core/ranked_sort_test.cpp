@@ -18,6 +18,8 @@
 #include "core/complete_check.h"
 #include "core/district_file.h"
 #include "core/duplicates.h"
+#include "core/fast/block_partition.h"
+#include "core/fast/ranking.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 #include "tests/core_support/district_file_generator.h"
