@@ -17,16 +17,12 @@
 #include "core/similar_pairs.h"
 #include "core/variation_rules.h"
 #include "tests/core_support/district_file_generator.h"
+#include "tests/core_support/silent_feedback.h"
 
 namespace quorvin {
 namespace {
 
 constexpr uint32_t kSeed = 20240601;
-
-class SilentFeedback : public ReadFeedback {
- public:
-  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
-};
 
 // One generated file, read once; the benchmarks of a size share it.
 struct Fixture {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/findings.h"
+#include "cli/finding_formatter.h"
 #include "core/district_file.h"
 #include "core/district_records.h"
 
@@ -28,11 +28,11 @@ struct CheckOptions {
 
 // sFileLabel is the path as the user gave it, printed unchanged. state is as
 // the reader left it, with its duplicate marks; messages are those the reader
-// showed, in order. Every finding goes to sink as it is made; the summary is
-// the last.
+// showed, in order. Every finding goes to formatter as it is made; the
+// summary is the last.
 FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
                                  const ReadResults& results,
                                  const std::vector<ReadMessage>& messages,
-                                 const CheckOptions& options, FindingSink& sink);
+                                 const CheckOptions& options, FindingFormatter& formatter);
 
 }  // namespace quorvin

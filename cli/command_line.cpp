@@ -1,5 +1,9 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+
+#include "cli/finding_formatter.h"
+
 namespace quorvin {
 
 namespace {
@@ -12,7 +16,7 @@ CommandLine Refused(std::string sWhy) {
 
 // One option of the command line. Options may stand anywhere, before or
 // after the files; a new option is one more row of the table below.
-struct OptionSpec {
+struct OptionEntry {
   const char* Name;
   const char* Alias;  // another spelling, or nullptr
   // How many arguments after it belong to it; TakesTheRest: all of them,
@@ -25,6 +29,16 @@ struct OptionSpec {
 
 constexpr int TakesTheRest = -1;
 
+// "a", "a or b", "a, b or c".
+std::string NamesInWords(const std::vector<std::string>& names) {
+  std::string words;
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) words += k + 1 == names.size() ? " or " : ", ";
+    words += names[k];
+  }
+  return words;
+}
+
 std::string SetCommand(CommandLine& line, CheckerCommand command, const char* name) {
   if (line.Command != CheckerCommand::Check && line.Command != command) {
     return std::string(name) + " cannot be combined with --validate, --rewrite or --diff";
@@ -33,7 +47,7 @@ std::string SetCommand(CommandLine& line, CheckerCommand command, const char* na
   return {};
 }
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--help", "-h", 0, "",
      [](CommandLine& line, const std::vector<std::string>&) {
        line.Help = true;
@@ -73,20 +87,18 @@ const OptionSpec kOptions[] = {
      }},
     {"--format", nullptr, 1, "--format needs text or json",
      [](CommandLine& line, const std::vector<std::string>& values) {
-       if (values[0] == "json") {
-         line.Format = OutputFormat::Json;
-       } else if (values[0] == "text") {
-         line.Format = OutputFormat::Text;
-       } else {
-         return "unknown format " + values[0] + " (text or json)";
+       const std::vector<std::string> names = FormatNames();
+       if (std::find(names.begin(), names.end(), values[0]) == names.end()) {
+         return "unknown format " + values[0] + " (" + NamesInWords(names) + ")";
        }
+       line.Format = values[0];
        return std::string();
      }},
 };
 
-const OptionSpec* FindOption(const std::string& arg) {
-  for (const OptionSpec& spec : kOptions) {
-    if (arg == spec.Name || (spec.Alias != nullptr && arg == spec.Alias)) return &spec;
+const OptionEntry* FindOption(const std::string& arg) {
+  for (const OptionEntry& option : kOptions) {
+    if (arg == option.Name || (option.Alias != nullptr && arg == option.Alias)) return &option;
   }
   return nullptr;
 }
@@ -108,16 +120,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = FindOption(arg);
-    if (spec == nullptr) return Refused("unknown option " + arg);
+    const OptionEntry* option = FindOption(arg);
+    if (option == nullptr) return Refused("unknown option " + arg);
     const size_t left = args.size() - i - 1;
-    const size_t count = spec->Values == TakesTheRest ? left : static_cast<size_t>(spec->Values);
-    if (count > left || (spec->Values == TakesTheRest && count == 0)) return Refused(spec->Missing);
+    const size_t count =
+        option->Values == TakesTheRest ? left : static_cast<size_t>(option->Values);
+    if (count > left || (option->Values == TakesTheRest && count == 0)) {
+      return Refused(option->Missing);
+    }
     const std::vector<std::string> values(
         args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
         args.begin() + static_cast<std::ptrdiff_t>(i + count) + 1);
     i += count;
-    const std::string why = spec->Apply(line, values);
+    const std::string why = option->Apply(line, values);
     if (!why.empty()) return Refused(why);
   }
 

@@ -8,14 +8,12 @@ namespace quorvin {
 
 enum class CheckerCommand { Check, Validate, Rewrite, Diff, Help };
 
-enum class OutputFormat { Text, Json };
-
 struct CommandLine {
   CheckerCommand Command = CheckerCommand::Check;
   std::string WordsFile;  // empty: the word list beside the program
   bool CrossCheck = true;
-  bool Similar = false;  // also the pairs one edit apart across districts
-  OutputFormat Format = OutputFormat::Text;
+  bool Similar = false;            // also the pairs one edit apart across districts
+  std::string Format = "text";     // a name of FormatNames()
   std::vector<std::string> Files;  // the files to check
   std::vector<std::string> Texts;  // the texts to validate
   std::string RewriteIn;           // what --rewrite reads

@@ -5,7 +5,7 @@
 #include "cli/check_report.h"
 #include "cli/collecting_feedback.h"
 #include "cli/diff_report.h"
-#include "cli/findings.h"
+#include "cli/finding_formatter.h"
 #include "core/code_page.h"
 #include "core/district_diff.h"
 #include "core/install_folders.h"
@@ -32,38 +32,54 @@ int Delivered(int status, std::ostream& out, std::ostream& err) {
   return ExitTrouble;
 }
 
-std::unique_ptr<FindingSink> SinkFor(const CommandLine& line, std::ostream& out) {
-  if (line.Format == OutputFormat::Json) return std::make_unique<JsonSink>(out);
-  return std::make_unique<TextSink>(out);
+// The command's findings through the formatter the command line names, the
+// formatter finished once the command is done.
+template <typename Command>
+int Formatted(const CommandLine& line, std::ostream& out, const Command& command) {
+  const std::unique_ptr<FindingFormatter> formatter = MakeFormatter(line.Format, out);
+  const int status = command(*formatter);
+  formatter->Finish();
+  return status;
 }
 
 }  // namespace
 
 int RunChecker(const std::vector<std::string>& args, const std::string& sProgramFolder,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, std::unique_ptr<QuietRead>* lastRead) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.UsageError.empty()) {
     err << ProgramName << ": " << line.UsageError << "\n\n" << UsageText();
     return ExitTrouble;
   }
+  int status = ExitClean;
   switch (line.Command) {
     case CheckerCommand::Help:
       out << UsageText();
-      return Delivered(ExitClean, out, err);
+      break;
     case CheckerCommand::Validate:
-      return Delivered(ValidateTexts(line.Texts, *SinkFor(line, out)), out, err);
+      status = Formatted(line, out, [&](FindingFormatter& formatter) {
+        return ValidateTexts(line.Texts, formatter);
+      });
+      break;
     case CheckerCommand::Diff:
-      return Delivered(DiffFiles(line.DiffOld, line.DiffNew, *SinkFor(line, out), err), out, err);
+      status = Formatted(line, out, [&](FindingFormatter& formatter) {
+        return DiffFiles(line.DiffOld, line.DiffNew, formatter, err);
+      });
+      break;
     case CheckerCommand::Rewrite:
       return RewriteFile(line.RewriteIn, line.RewriteOut, err);
     case CheckerCommand::Check:
+      status = Formatted(line, out, [&](FindingFormatter& formatter) {
+        return CheckFiles(line, sProgramFolder, formatter, err, lastRead);
+      });
       break;
   }
-  return Delivered(CheckFiles(line, sProgramFolder, *SinkFor(line, out), err), out, err);
+  return Delivered(status, out, err);
 }
 
-int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, FindingSink& sink,
-               std::ostream& err) {
+int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
+               FindingFormatter& formatter, std::ostream& err,
+               std::unique_ptr<QuietRead>* lastRead) {
   const std::string wordsPath =
       line.WordsFile.empty() ? FindWordList(sProgramFolder) : line.WordsFile;
   // A folder or an unreadable file in the list's place counts as no list.
@@ -86,20 +102,14 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, Findi
     options.CrossCheck = line.CrossCheck;
     options.Similar = line.Similar;
     const FileCheckReport report =
-        BuildCheckReport(file, read.State, read.Results, read.Messages, options, sink);
+        BuildCheckReport(file, read.State, read.Results, read.Messages, options, formatter);
     if (report.Errors > 0 && status == ExitClean) status = ExitFindings;
-    if (k + 1 == line.Files.size()) {
-      // The last file's records are left for the system to take back as the
-      // program ends: given back one by one they take longer than most of
-      // the check. Kept where they can be reached, they are not lost.
-      static auto* const kept = new std::unique_ptr<QuietRead>();
-      *kept = std::move(held);
-    }
+    if (k + 1 == line.Files.size() && lastRead != nullptr) *lastRead = std::move(held);
   }
   return status;
 }
 
-int ValidateTexts(const std::vector<std::string>& texts, FindingSink& sink) {
+int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& formatter) {
   int status = ExitClean;
   Finding finding;
   Summary summary;
@@ -134,7 +144,7 @@ int ValidateTexts(const std::vector<std::string>& texts, FindingSink& sink) {
       finding.TextLine = "valid";
       ++valid;
     }
-    sink.Report(finding);
+    formatter.Report(finding);
   }
   // The text output has no summary line; JSON ends with the counts.
   summary.Counts = {{"texts", static_cast<int64_t>(texts.size())},
@@ -142,11 +152,11 @@ int ValidateTexts(const std::vector<std::string>& texts, FindingSink& sink) {
                     {"warnings", warnings},
                     {"invalid", invalid},
                     {"null", nulls}};
-  sink.Report(summary);
+  formatter.Report(summary);
   return status;
 }
 
-int DiffFiles(const std::string& sOld, const std::string& sNew, FindingSink& sink,
+int DiffFiles(const std::string& sOld, const std::string& sNew, FindingFormatter& formatter,
               std::ostream& err) {
   // Nothing is graded, so no word list.
   const QuietRead oldRead = ReadQuietly(sOld, {});
@@ -160,7 +170,7 @@ int DiffFiles(const std::string& sOld, const std::string& sNew, FindingSink& sin
     return ExitTrouble;
   }
   const DistrictDiff diff = DiffDistrictFiles(oldRead.State, newRead.State);
-  ReportDiff(sOld, sNew, diff, sink);
+  ReportDiff(sOld, sNew, diff, formatter);
   return diff.Differ() ? ExitFindings : ExitClean;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // What each form of the checker's command line does.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/findings.h"
+#include "cli/finding_formatter.h"
 
 namespace quorvin {
 
@@ -14,16 +15,23 @@ inline constexpr int ExitClean = 0;
 inline constexpr int ExitFindings = 1;  // an error line, an invalid or null text, two files differ
 inline constexpr int ExitTrouble = 2;   // wrong arguments, or a file that cannot be used
 
-// sProgramFolder is where the default word list is looked for first.
-int RunChecker(const std::vector<std::string>& args, const std::string& sProgramFolder,
-               std::ostream& out, std::ostream& err);
+struct QuietRead;
 
-int CheckFiles(const CommandLine& line, const std::string& sProgramFolder, FindingSink& sink,
-               std::ostream& err);
-int ValidateTexts(const std::vector<std::string>& texts, FindingSink& sink);
+// Runs the command the arguments name, its report to out, its complaints to
+// err; returns the exit status. sProgramFolder is where the default word
+// list is looked for first. With lastRead, the records of the last file
+// checked are handed to the caller instead of given back here.
+int RunChecker(const std::vector<std::string>& args, const std::string& sProgramFolder,
+               std::ostream& out, std::ostream& err,
+               std::unique_ptr<QuietRead>* lastRead = nullptr);
+
+int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
+               FindingFormatter& formatter, std::ostream& err,
+               std::unique_ptr<QuietRead>* lastRead = nullptr);
+int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& formatter);
 // ExitClean when both files hold the same districts and variations,
 // ExitFindings when they differ.
-int DiffFiles(const std::string& sOld, const std::string& sNew, FindingSink& sink,
+int DiffFiles(const std::string& sOld, const std::string& sNew, FindingFormatter& formatter,
               std::ostream& err);
 int RewriteFile(const std::string& sIn, const std::string& sOut, std::ostream& err);
 

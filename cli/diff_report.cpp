@@ -5,7 +5,7 @@
 namespace quorvin {
 
 void ReportDiff(const std::string& sOldLabel, const std::string& sNewLabel,
-                const DistrictDiff& diff, FindingSink& sink) {
+                const DistrictDiff& diff, FindingFormatter& formatter) {
   Finding finding;
   finding.Severity = "note";
   for (const DiffEntry& entry : diff.Entries) {
@@ -36,7 +36,7 @@ void ReportDiff(const std::string& sOldLabel, const std::string& sNewLabel,
     }
     finding.TextLine = finding.File + ":" + std::to_string(entry.LineNumber) + ": " +
                        finding.Reason + ":" + (shown.empty() ? "" : " " + shown);
-    sink.Report(finding);
+    formatter.Report(finding);
   }
 
   Summary summary;
@@ -49,7 +49,7 @@ void ReportDiff(const std::string& sOldLabel, const std::string& sNewLabel,
                     {"removed", diff.Removed},
                     {"districts_added", diff.DistrictsAdded},
                     {"districts_removed", diff.DistrictsRemoved}};
-  sink.Report(summary);
+  formatter.Report(summary);
 }
 
 }  // namespace quorvin

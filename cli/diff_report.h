@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cli/findings.h"
+#include "cli/finding_formatter.h"
 #include "core/district_diff.h"
 
 namespace quorvin {
@@ -12,6 +12,6 @@ namespace quorvin {
 // "OLD -> NEW: A added, R removed, D districts added, E districts removed".
 // sOldLabel and sNewLabel are the paths as the user gave them.
 void ReportDiff(const std::string& sOldLabel, const std::string& sNewLabel,
-                const DistrictDiff& diff, FindingSink& sink);
+                const DistrictDiff& diff, FindingFormatter& formatter);
 
 }  // namespace quorvin

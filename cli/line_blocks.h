@@ -1,6 +1,6 @@
 #pragma once
 // The checker's text lines for many findings at once: made in blocks on the
-// cores and handed to the sink in order, so the output is what one pass in
+// cores and handed to the formatter in order, so the output is what one pass in
 // order would print.
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/check_report.h"
-#include "cli/findings.h"
+#include "cli/finding_formatter.h"
 #include "core/parallel_parts.h"
 
 namespace quorvin {
@@ -32,12 +32,12 @@ struct LineBlock {
 };
 
 // Makes the blocks of items [0, count) in rounds, each round's items shared
-// among the cores in parts, and hands them to the sink in order, adding up
+// among the cores in parts, and hands them to the formatter in order, adding up
 // their counts; appendItem(k, block) adds item k's lines to a block. A round
 // at a time, so that the blocks stay small.
 template <typename AppendItem>
 void WriteInBlocks(size_t count, size_t round, size_t minimumPart, FileCheckReport& report,
-                   FindingSink& sink, const AppendItem& appendItem) {
+                   FindingFormatter& formatter, const AppendItem& appendItem) {
   // Kept from round to round, so their memory is taken once.
   std::vector<LineBlock> blocks;
   for (size_t first = 0; first < count; first += round) {
@@ -51,7 +51,7 @@ void WriteInBlocks(size_t count, size_t round, size_t minimumPart, FileCheckRepo
       for (size_t i = begin; i < end; ++i) appendItem(first + i, blocks[part]);
     });
     for (const LineBlock& block : blocks) {
-      sink.ReportText(block.Text);
+      formatter.ReportText(block.Text);
       report.DistrictLines += block.DistrictLines;
       report.Variations += block.Variations;
       report.Errors += block.Errors;

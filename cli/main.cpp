@@ -5,10 +5,12 @@
 
 #include <climits>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "cli/collecting_feedback.h"
 #include "cli/commands.h"
 #include "core/process_memory.h"
 
@@ -34,8 +36,12 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   quorvin::ReturnLargeBlocksToTheSystem();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The last file's records are left for the system to take back as the
+  // program ends: given back one by one they take longer than most of the
+  // check. Kept where they can be reached, they are not lost.
+  static auto* const lastRead = new std::unique_ptr<quorvin::QuietRead>();
   try {
-    return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr);
+    return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr, lastRead);
   } catch (const std::bad_alloc&) {
     // The reader turns this into a reason for the file; this is for the rest.
     std::cout.flush();

@@ -47,14 +47,14 @@ void AppendLine(std::string& out, const std::string& sFileLabel, const EditorSta
 }  // namespace
 
 void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
-                        const std::vector<SimilarPair>& pairs, FindingSink& sink) {
-  if (!sink.WantsFields()) {
+                        const std::vector<SimilarPair>& pairs, FindingFormatter& formatter) {
+  if (!formatter.WantsFields()) {
     // A file of many pairs prints a million lines: they are made in blocks on
     // the cores and written in order. Notes add to no count.
     FileCheckReport uncounted;
-    WriteInBlocks(pairs.size(), 131072, 4096, uncounted, sink, [&](size_t k, LineBlock& block) {
-      AppendLine(block.Text, sFileLabel, state, pairs[k]);
-    });
+    WriteInBlocks(
+        pairs.size(), 131072, 4096, uncounted, formatter,
+        [&](size_t k, LineBlock& block) { AppendLine(block.Text, sFileLabel, state, pairs[k]); });
     return;
   }
 
@@ -70,7 +70,7 @@ void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
     AppendLine(finding.TextLine, sFileLabel, state, pair);
     finding.TextLine.pop_back();
     finding.Other = other;
-    sink.Report(finding);
+    formatter.Report(finding);
   }
 }
 

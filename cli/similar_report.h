@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/findings.h"
+#include "cli/finding_formatter.h"
 #include "core/district_records.h"
 #include "core/similar_pairs.h"
 
@@ -14,6 +14,6 @@ namespace quorvin {
 // FILE:LINE: note: "TEXT" in District NAME is one edit from "TEXT2" in
 // District NAME2 (line LINE2). Texts as stored, markers included.
 void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
-                        const std::vector<SimilarPair>& pairs, FindingSink& sink);
+                        const std::vector<SimilarPair>& pairs, FindingFormatter& formatter);
 
 }  // namespace quorvin

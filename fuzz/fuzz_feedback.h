@@ -16,14 +16,13 @@ class FuzzRepairAnswers : public ReadFeedback {
  public:
   // answers: one byte per question picks the choice; a Type answer takes
   // the bytes after it, up to a NUL, as the replacement.
-  explicit FuzzRepairAnswers(std::string_view answers, bool offersRepair = true)
-      : answers_(answers), offersRepair_(offersRepair) {}
+  explicit FuzzRepairAnswers(std::string_view answers) : answers_(answers) {}
 
   void ShowReadMessage(const ReadMessage& message) override {
     ++Messages;
     (void)message;
   }
-  bool OffersRepair() const override { return offersRepair_; }
+  bool OffersRepair() const override { return true; }
 
   RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
                                int32_t j) override {
@@ -52,7 +51,6 @@ class FuzzRepairAnswers : public ReadFeedback {
  private:
   std::string_view answers_;
   size_t next_ = 0;
-  bool offersRepair_;
 };
 
 // Splits a fuzz input into the repair answers and the file: the first byte

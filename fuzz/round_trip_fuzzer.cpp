@@ -9,6 +9,7 @@
 #include "core/file_io.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_feedback.h"
+#include "tests/core_support/silent_feedback.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What was saved reads back without a question: no null variation the
   // user kept can have become one by saving.
   EditorState second;
-  FuzzRepairAnswers none({}, false);
+  SilentFeedback none;
   ReadDistrictBytes(second, saved, none);
   const std::string savedAgain = JoinLinesCrLf(DistrictFileLines(second));
 

@@ -12,6 +12,7 @@
 #include "core/duplicates.h"
 #include "core/file_io.h"
 #include "core/variation_rules.h"
+#include "tests/core_support/silent_feedback.h"
 
 namespace quorvin {
 namespace {
@@ -306,13 +307,9 @@ TEST(ApplyChanges, PlannedRowsAndTheQuestionAboveTwenty) {
 // file that they were written for.
 class ExampleChangeFiles : public testing::Test {
  protected:
-  struct Quiet : ReadFeedback {
-    void ShowReadMessage(const ReadMessage&) override {}
-  };
-
   void SetUp() override {
     state_.CurrentFileName = std::string(QUORVIN_EXAMPLES_DIR) + "/districts.txt";
-    Quiet quiet;
+    SilentFeedback quiet;
     ASSERT_TRUE(ReadDistrictFile(state_, quiet).Opened);
     state_.EditMode = ModeDistrict;
   }

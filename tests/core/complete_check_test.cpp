@@ -4,6 +4,7 @@
 
 #include "core/district_file.h"
 #include "tests/core_support/district_file_generator.h"
+#include "tests/core_support/state_builder.h"
 
 #include <ostream>
 #include <string>
@@ -12,7 +13,7 @@
 namespace quorvin {
 namespace {
 
-struct DistrictFixture {
+struct CheckFixture {
   std::string Name;
   std::vector<std::string> Variations;
   int16_t Founded = 1837;
@@ -20,28 +21,18 @@ struct DistrictFixture {
   bool Retained = false;
 };
 
-EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
-  EditorState state;
-  for (const DistrictFixture& fixture : fixtures) {
-    DistrictRecord d;
-    d.IsRetainedLine = fixture.Retained;
-    d.Name = fixture.Name;
-    d.LineText = fixture.Name;
-    d.Founded = fixture.Founded;
-    d.QtrF = 1;
-    d.Abolished = fixture.Abolished;
-    d.QtrA = fixture.Abolished == 9999 ? 5 : 4;
-    for (const std::string& v : fixture.Variations) {
-      d.AppendVariation(v, state.LowercaseWords);
-    }
-    state.Districts.Append(std::move(d));
+EditorState MakeState(const std::vector<CheckFixture>& fixtures) {
+  std::vector<DistrictFixture> districts;
+  for (const CheckFixture& f : fixtures) {
+    const auto qtrA = static_cast<int16_t>(f.Abolished == 9999 ? 5 : 4);
+    districts.push_back({f.Name, f.Variations, f.Founded, 1, f.Abolished, qtrA, f.Retained});
   }
-  return state;
+  return quorvin::MakeState(districts);
 }
 
 struct CheckCase {
   const char* Name;
-  std::vector<DistrictFixture> Districts;
+  std::vector<CheckFixture> Districts;
   // Equal keys land where the sort puts them, so the pair is reported from
   // that side, naming that entry's text.
   std::string Line;  // empty: no pair expected
@@ -132,12 +123,6 @@ TEST(CompleteCheck, NamesStandAtSlotZero) {
   EXPECT_EQ(std::vector<int32_t>({p.FirstDistrict, p.FirstSlot, p.SecondDistrict, p.SecondSlot}),
             (std::vector<int32_t>{2, 2, 1, 0}));
 }
-
-// Counts nothing, asks nothing.
-class SilentFeedback : public ReadFeedback {
- public:
-  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
-};
 
 // The list with one shared entry for the deleted slots sorts as the list of
 // entries does: the same pairs, from the same sides, in the same order, on

@@ -6,22 +6,12 @@
 #include <vector>
 
 #include "core/district_file.h"
+#include "tests/core_support/state_builder.h"
 
 namespace quorvin {
 namespace {
 
-class SilentFeedback : public ReadFeedback {
- public:
-  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
-};
-
-EditorState Read(const std::string& bytes) {
-  EditorState state;
-  state.EditMode = ModeNoFile;
-  SilentFeedback feedback;
-  ReadDistrictBytes(state, bytes, feedback);
-  return state;
-}
+EditorState Read(const std::string& bytes) { return ReadState(bytes); }
 
 std::vector<std::string> Describe(const DistrictDiff& diff) {
   std::vector<std::string> lines;

@@ -23,6 +23,7 @@
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 #include "tests/core_support/district_file_generator.h"
+#include "tests/core_support/state_builder.h"
 
 namespace quorvin {
 namespace {
@@ -204,17 +205,8 @@ std::vector<CompleteCheckPair> PairsByKeySort(const EditorState& state) {
   return pairs;
 }
 
-class SilentFeedback : public ReadFeedback {
- public:
-  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
-};
-
-EditorState Read(std::string bytes) {
-  EditorState state;
-  state.EditMode = ModeNoFile;
-  state.LowercaseWords = GeneratedLowercaseWords();
-  SilentFeedback feedback;
-  ReadDistrictBytes(state, std::move(bytes), feedback);
+EditorState Read(const std::string& bytes) {
+  EditorState state = ReadState(bytes, GeneratedLowercaseWords());
   state.EditMode = ModeFileOpen;
   return state;
 }

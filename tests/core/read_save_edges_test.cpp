@@ -8,14 +8,10 @@
 
 #include "core/district_file.h"
 #include "core/file_io.h"
+#include "tests/core_support/silent_feedback.h"
 
 namespace quorvin {
 namespace {
-
-class QuietFeedback : public ReadFeedback {
- public:
-  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
-};
 
 struct Saved {
   std::vector<std::string> resultTexts;
@@ -26,7 +22,7 @@ struct Saved {
 // Reads the bytes, saves, reads what was saved and saves again.
 Saved ReadSaveTwice(const std::string& bytes) {
   Saved saved;
-  QuietFeedback feedback;
+  SilentFeedback feedback;
   EditorState state;
   for (const ResultLine& line : ReadDistrictBytes(state, bytes, feedback).ResultLines) {
     saved.resultTexts.push_back(line.Text);

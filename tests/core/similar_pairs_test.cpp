@@ -14,6 +14,7 @@
 #include "core/district_file.h"
 #include "core/duplicates.h"
 #include "core/variation_rules.h"
+#include "tests/core_support/state_builder.h"
 
 namespace quorvin {
 namespace {
@@ -69,33 +70,6 @@ TEST(SimilarCore, IsTheRulesCoreUpperCased) {
 }
 
 // ---- the search on small files ----
-
-struct DistrictFixture {
-  std::string Name;
-  std::vector<std::string> Variations;
-  int16_t Founded = 1837;
-  int16_t QtrF = 1;
-  int16_t Abolished = 9999;
-  int16_t QtrA = 5;
-  bool Retained = false;
-};
-
-EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
-  EditorState state;
-  for (const DistrictFixture& fixture : fixtures) {
-    DistrictRecord d;
-    d.IsRetainedLine = fixture.Retained;
-    d.Name = fixture.Name;
-    d.LineText = fixture.Name;
-    d.Founded = fixture.Founded;
-    d.QtrF = fixture.QtrF;
-    d.Abolished = fixture.Abolished;
-    d.QtrA = fixture.QtrA;
-    for (const std::string& v : fixture.Variations) d.AppendVariation(v, {});
-    state.Districts.Append(std::move(d));
-  }
-  return state;
-}
 
 std::string Describe(const std::vector<SimilarPair>& pairs) {
   std::string text;
@@ -275,11 +249,6 @@ std::vector<DistrictFixture> RandomFixtures(uint32_t seed) {
 
 EditorState RandomState(uint32_t seed) { return MakeState(RandomFixtures(seed)); }
 
-class SilentFeedback : public ReadFeedback {
- public:
-  void ShowReadMessage(const ReadMessage& message) override { (void)message; }
-};
-
 // The same districts written as a file and read back, so that the texts lie
 // in the file's bytes as they do after an Open.
 EditorState RandomFileState(uint32_t seed) {
@@ -294,10 +263,7 @@ EditorState RandomFileState(uint32_t seed) {
     for (const std::string& v : f.Variations) bytes += "|" + v;
     bytes += "\r\n";
   }
-  EditorState state;
-  SilentFeedback feedback;
-  ReadDistrictBytes(state, bytes, feedback);
-  return state;
+  return ReadState(bytes);
 }
 
 TEST(FindSimilarPairs, FindsWhatComparingEveryPairFinds) {

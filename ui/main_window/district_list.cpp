@@ -10,9 +10,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "core/code_page.h"
 #include "core/colours.h"
+#include "core/duplicated_names.h"
 #include "core/variation_rules.h"
 #include "platform/message_box.h"
 #include "platform/units.h"
@@ -38,14 +40,6 @@ int32_t DistrictLineAbove(const EditorState& state, int32_t d) {
     if (!state.Districts[static_cast<size_t>(k)].IsRetainedLine) return k;
   }
   return 0;
-}
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseByte(a[i]) != UpperCaseByte(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -155,21 +149,15 @@ void Form1::FillDistrictList() {
   districtRows_->SetSorted(true);
 
   // Neighbours in the sorted list with the same name, markers aside.
-  const int rows = districtRows_->rowCount();
-  auto nameOf = [this](int row) {
-    const std::string_view name = state_.District(districtRows_->Tag(row)).Name;
-    // A name without markers is its own core form: no copy needed.
-    if (name.find_first_of("!%") == std::string_view::npos) return std::string(TrimSpaces(name));
-    return std::string(TrimSpaces(CoreForm(name).Core));
-  };
-  std::string next = rows > 0 ? nameOf(0) : std::string();
-  for (int row = 0; row + 1 < rows; ++row) {
-    const std::string a = std::move(next);
-    next = nameOf(row + 1);
-    if (!SameWithoutCase(a, next)) continue;
-    const int answer = platform_.Messages.MsgBox(
-        QStringLiteral("District ") + ToQString(a) + QStringLiteral(" is duplicated in that file"),
-        MsgCritical + MsgOkCancel);
+  std::vector<int32_t> sorted(static_cast<size_t>(districtRows_->rowCount()));
+  for (size_t row = 0; row < sorted.size(); ++row) {
+    sorted[row] = districtRows_->Tag(static_cast<int>(row));
+  }
+  for (const DuplicatedName& name : DuplicatedNamesInOrder(state_, sorted)) {
+    const int answer =
+        platform_.Messages.MsgBox(QStringLiteral("District ") + ToQString(name.Core) +
+                                      QStringLiteral(" is duplicated in that file"),
+                                  MsgCritical + MsgOkCancel);
     if (answer == MsgResultCancel) break;
   }
 

@@ -1,4 +1,4 @@
-#include "cli/findings.h"
+#include "cli/json_formatter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +31,7 @@ void WriteLine(std::ostream& out, const Json& object) {
 
 }  // namespace
 
-void JsonSink::Report(const Finding& finding) {
+void JsonFormatter::Report(const Finding& finding) {
   Json object;
   object["file"] = finding.File.empty() ? Json(nullptr) : Json(finding.File);
   AddItemFields(object, finding.Item);
@@ -47,7 +47,7 @@ void JsonSink::Report(const Finding& finding) {
   WriteLine(out_, object);
 }
 
-void JsonSink::Report(const Summary& summary) {
+void JsonFormatter::Report(const Summary& summary) {
   Json object;
   for (const auto& [name, path] : summary.Files) object[name] = path;
   Json counts = Json::object();

@@ -1,0 +1,23 @@
+#pragma once
+// JSON Lines for other tools: one object per line. A finding has the fields
+// file, line, severity, district, variation, text and reason (null where it
+// has none), and other for a pair; a summary has its files and a "summary"
+// object of counts.
+
+#include <ostream>
+
+#include "cli/finding_formatter.h"
+
+namespace quorvin {
+
+class JsonFormatter : public FindingFormatter {
+ public:
+  explicit JsonFormatter(std::ostream& out) : out_(out) {}
+  void Report(const Finding& finding) override;
+  void Report(const Summary& summary) override;
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace quorvin

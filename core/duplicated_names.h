@@ -1,0 +1,32 @@
+#pragma once
+// District names that occur twice in a file. The district list shows one row
+// per district line, sorted by the name upper-cased and then in file order;
+// two neighbours there whose names, markers stripped and spaces trimmed, are
+// the same but for case make one duplicated name. The window asks about each
+// as the list is filled, the checker reports each as a warning.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/district_records.h"
+
+namespace quorvin {
+
+struct DuplicatedName {
+  std::string Core;           // the first name's core form, trimmed, in code-page text
+  int32_t FirstDistrict = 0;  // the two district lines, in the list's order
+  int32_t SecondDistrict = 0;
+};
+
+// Every duplicated name of the file, in the order of the sorted district
+// list: names upper-cased byte by byte, a name before every longer name it
+// begins, equal names in file order. Large files are sorted on the cores.
+std::vector<DuplicatedName> DuplicatedDistrictNames(const EditorState& state);
+
+// The same for district lines already in the district list's order, as the
+// window holds them.
+std::vector<DuplicatedName> DuplicatedNamesInOrder(const EditorState& state,
+                                                   const std::vector<int32_t>& sortedDistricts);
+
+}  // namespace quorvin

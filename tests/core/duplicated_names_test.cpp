@@ -1,0 +1,97 @@
+#include "core/duplicated_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/code_page.h"
+#include "core/variation_rules.h"
+#include "tests/core_support/state_builder.h"
+
+namespace quorvin {
+namespace {
+
+std::vector<std::string> Describe(const std::vector<DuplicatedName>& names) {
+  std::vector<std::string> lines;
+  for (const DuplicatedName& name : names) {
+    lines.push_back("[" + name.Core + "] " + std::to_string(name.FirstDistrict) + " " +
+                    std::to_string(name.SecondDistrict));
+  }
+  return lines;
+}
+
+DistrictFixture Named(const std::string& name) { return DistrictFixture{name, {"x"}}; }
+DistrictFixture Comment(const std::string& text) {
+  return DistrictFixture{text, {}, 1837, 1, 9999, 5, true};
+}
+
+TEST(DuplicatedNames, NeighboursOfTheSortedListWithOneCore) {
+  struct Case {
+    const char* Name;
+    std::vector<DistrictFixture> Districts;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {"none", {Named("Ashby"), Named("Brent")}, {}},
+      {"case aside, the first in file order named",
+       {Named("ashby"), Named("ASHBY")},
+       {"[ashby] 1 2"}},
+      // "!Ashby" sorts before "Ashby": it is the first of the pair.
+      {"markers and spaces aside", {Named("Ashby "), Named("!Ashby")}, {"[Ashby] 2 1"}},
+      {"a date marker", {Named("Ashby%1850"), Named("Ashby")}, {"[Ashby] 2 1"}},
+      {"three make two",
+       {Named("Dalby"), Named("Dalby"), Named("dalby")},
+       {"[Dalby] 1 2", "[Dalby] 2 3"}},
+      {"comment lines are not in the list", {Named("Ashby"), Comment("Ashby"), Named("Brent")}, {}},
+      // Only neighbours meet: "Ashby Magna" sorts between the two.
+      {"a name between breaks the pair",
+       {Named("Ashby"), Named("Ashby Magna"), Named("Ashby%1850")},
+       {}},
+      {"a space before a suffix trimmed", {Named("Ashby !x"), Named("Ashby")}, {"[Ashby] 2 1"}},
+  };
+  for (const Case& c : cases) {
+    const EditorState state = MakeState(c.Districts);
+    EXPECT_EQ(Describe(DuplicatedDistrictNames(state)), c.Expected) << c.Name;
+  }
+}
+
+// The list's own order, upper-cased bytes then file order, sorted plainly.
+std::vector<int32_t> ListOrder(const EditorState& state) {
+  std::vector<int32_t> districts;
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+    if (!state.District(d).IsRetainedLine) districts.push_back(d);
+  }
+  std::stable_sort(districts.begin(), districts.end(), [&state](int32_t a, int32_t b) {
+    return UpperCase(state.District(a).Name) < UpperCase(state.District(b).Name);
+  });
+  return districts;
+}
+
+// The fast sort (on the cores for large files) gives what the plain order
+// gives, on names that share long beginnings, differ in case and markers,
+// and hold bytes above 127.
+TEST(DuplicatedNames, TheFastSortFindsWhatTheListOrderFinds) {
+  const std::string pieces[] = {"",    " ",   "!",    "%",    "Ash",
+                                "ash", "by",  "\xE9", "\xC9", "Lower Middleton upon the Marsh",
+                                "x",   "1850"};
+  for (const int count : {50, 3000, 70000}) {
+    std::mt19937 dice(static_cast<uint32_t>(count));
+    std::vector<DistrictFixture> fixtures;
+    for (int n = 0; n < count; ++n) {
+      std::string name;
+      const uint32_t parts = 1 + dice() % 4;
+      for (uint32_t k = 0; k < parts; ++k) name += pieces[dice() % std::size(pieces)];
+      fixtures.push_back(dice() % 20 == 0 ? Comment(name) : Named(name));
+    }
+    const EditorState state = MakeState(fixtures);
+    const std::vector<DuplicatedName> fast = DuplicatedDistrictNames(state);
+    EXPECT_GT(fast.size(), static_cast<size_t>(count / 20)) << count;
+    EXPECT_EQ(Describe(fast), Describe(DuplicatedNamesInOrder(state, ListOrder(state)))) << count;
+  }
+}
+
+}  // namespace
+}  // namespace quorvin
