@@ -11,5 +11,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 quorvin_install_packages
-quorvin_configure_and_build >/dev/null
+if [ ! -x "$QUORVIN_BUILD_DIR/app/quorvin-editor" ]; then
+  echo "run.sh: the first build, into $QUORVIN_BUILD_DIR; it takes a few minutes (the progress is below)"
+else
+  echo "run.sh: building what changed, into $QUORVIN_BUILD_DIR"
+fi
+quorvin_configure_and_build
+echo "run.sh: starting the editor: $QUORVIN_BUILD_DIR/app/quorvin-editor${*:+ $*}"
 exec "$QUORVIN_BUILD_DIR/app/quorvin-editor" "$@"

@@ -6,6 +6,7 @@
 #   ./test.sh --quick         build and run all tests once, without sanitizers or fuzzing
 #   ./test.sh --sanitized [CTEST ARGS]  only the suite under the sanitizers
 #   ./test.sh --fuzz [SECONDS [TARGET...]]  only the fuzzing, every target or the ones named
+#   ./test.sh --fuzz-long     every fuzz target for 10 minutes, four at once
 #   ./test.sh --bench [ARGS]  build and run the benchmarks (ARGS go to Google Benchmark)
 #   ./test.sh --screenshots   build and render every window to build/screenshots/
 set -euo pipefail
@@ -20,6 +21,9 @@ case "$mode" in
   --fuzz)
     shift
     exec "$QUORVIN_ROOT/scripts/fuzz.sh" "$@"
+    ;;
+  --fuzz-long)
+    QUORVIN_FUZZ_PARALLEL=4 exec "$QUORVIN_ROOT/scripts/fuzz.sh" 600
     ;;
 esac
 quorvin_install_packages
@@ -46,6 +50,7 @@ case "$mode" in
     ;;
   *)
     echo "usage: ./test.sh [--quick | --sanitized [CTEST ARGS] | --fuzz [SECONDS [TARGET...]] |" \
+      "--fuzz-long |" \
       "--bench [ARGS] | --screenshots]" >&2
     exit 2
     ;;

@@ -29,8 +29,12 @@ int main(int argc, char** argv) {
   }
   quorvin::ReturnLargeBlocksToTheSystem();
   QApplication app(argc, argv);
+  // The desktop matches the running window to its menu entry and icon by these
+  // two names. On X11 the application name is the window's class (WM_CLASS
+  // "quorvin-editor", "Quorvin Editor"), which the entry names in
+  // StartupWMClass; on Wayland the desktop file name is the window's app id.
+  // Both are set before the first window exists, which is when Qt reads them.
   QApplication::setApplicationName(QStringLiteral("Quorvin Editor"));
-  // Installed, the desktop matches the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvin.Editor"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorvin.Editor")));
   const QStringList arguments = QApplication::arguments();
@@ -42,6 +46,10 @@ int main(int argc, char** argv) {
   quorvin::QtPlatform services;
   quorvin::Form1 window(services.platform());
   window.show();
-  if (arguments.size() == 2) window.OpenFileAtStart(arguments.at(1));
+  if (arguments.size() == 2) {
+    window.OpenFileAtStart(arguments.at(1));
+  } else {
+    window.OfferRecoveryAtStart();
+  }
   return QApplication::exec();
 }

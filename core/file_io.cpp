@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/stale_temporaries.h"
+
 namespace quorvin {
 
 namespace {
@@ -262,7 +264,7 @@ FileWriteResult WriteFileAtomically(const std::string& sPath, const std::string&
   const std::string folder = FolderOf(target);
   const size_t slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".XXXXXX";
+  std::string temp = TemporaryTemplate(folder, base);
   const int fd = mkstemp(temp.data());
   if (fd < 0) {
     result.Reason = Reason("cannot create a file in", folder, errno);
@@ -300,6 +302,8 @@ FileWriteResult WriteFileAtomically(const std::string& sPath, const std::string&
     fsync(folderFd);
     close(folderFd);
   }
+  // What an earlier write that was killed part-way left behind.
+  RemoveStaleTemporaries(folder, base);
   result.Ok = true;
   return result;
 }

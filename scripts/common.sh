@@ -13,6 +13,7 @@ QUORVIN_PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev  # fuzzing with libFuzzer and the sanitizers
   librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db  # icon, package, install checks
+  lintian xvfb x11-utils  # the package's checks, the window's class on a real X server
   nlohmann-json3-dev  # the checker's JSON output
 )
 

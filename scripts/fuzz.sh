@@ -2,6 +2,7 @@
 # Builds the fuzz targets (clang, libFuzzer, address and undefined-behaviour
 # sanitizers) in their own build folder and runs each for a while.
 #   scripts/fuzz.sh [SECONDS [TARGET...]]   default: 20 seconds, every target
+#   QUORVIN_FUZZ_PARALLEL=N runs N targets at once
 # The corpus each target grows is kept in build-fuzz/corpus/TARGET, so later
 # runs start where earlier ones stopped. An input that crashes a target or
 # breaks one of its checks is written to build-fuzz/findings/ and the script
@@ -11,7 +12,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${1:-20}"
 shift || true
-all_targets=(district_reader_fuzzer change_file_fuzzer variation_rules_fuzzer round_trip_fuzzer)
+all_targets=(district_reader_fuzzer change_file_fuzzer variation_rules_fuzzer round_trip_fuzzer
+  district_diff_fuzzer typed_variation_fuzzer json_writer_fuzzer)
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 fuzz_build="${QUORVIN_FUZZ_BUILD_DIR:-$QUORVIN_ROOT/build-fuzz}"
@@ -41,7 +43,7 @@ cp "$QUORVIN_ROOT"/examples/qv_lower.txt "$seeds/variation/"
 
 seeds_of() {
   case "$1" in
-    district_reader_fuzzer | round_trip_fuzzer) echo district ;;
+    district_reader_fuzzer | round_trip_fuzzer | district_diff_fuzzer) echo district ;;
     change_file_fuzzer) echo change_file ;;
     *) echo variation ;;
   esac
@@ -55,23 +57,52 @@ dict_of() {
 
 findings="$fuzz_build/findings"
 mkdir -p "$findings"
-failed=()
-for target in "${targets[@]}"; do
-  corpus="$fuzz_build/corpus/$target"
+# QUORVIN_FUZZ_PARALLEL targets run at once (default one after another).
+parallel="${QUORVIN_FUZZ_PARALLEL:-1}"
+status="$fuzz_build/status.$$"
+mkdir -p "$status"
+trap 'rm -rf "$seeds" "$status"' EXIT
+
+run_target() {
+  local target="$1"
+  local corpus="$fuzz_build/corpus/$target"
   mkdir -p "$corpus"
-  log="$fuzz_build/$target.log"
-  echo "fuzzing $target for $seconds s (log: $log)"
+  local log="$fuzz_build/$target.log"
   # One process: a finding stops the run at once, with the input kept.
   if "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=16384 -print_final_stats=1 -dict="$(dict_of "$target")" \
     -artifact_prefix="$findings/$target-" "$corpus" "$seeds/$(seeds_of "$target")" \
     >"$log" 2>&1; then
-    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 | sed 's/^/  /'
+    {
+      echo "fuzzed $target for $seconds s (log: $log)"
+      grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 | sed 's/^/  /' || true
+    } >"$status/$target.ok"
   else
-    echo "  $target FOUND A FAULT:"
-    grep -E 'ERROR|property failed|runtime error|SUMMARY|Test unit written' "$log" | head -10 |
-      sed 's/^/    /'
+    {
+      echo "  $target FOUND A FAULT:"
+      grep -E 'ERROR|property failed|runtime error|SUMMARY|Test unit written' "$log" | head -10 |
+        sed 's/^/    /' || true
+    } >"$status/$target.failed"
+  fi
+}
+
+for target in "${targets[@]}"; do
+  echo "fuzzing $target for $seconds s"
+  if [ "$parallel" -gt 1 ]; then
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    run_target "$target" &
+  else
+    run_target "$target"
+  fi
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+  if [ -f "$status/$target.failed" ]; then
+    cat "$status/$target.failed"
     failed+=("$target")
+  else
+    cat "$status/$target.ok"
   fi
 done
 

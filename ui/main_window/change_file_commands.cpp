@@ -199,6 +199,7 @@ void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
     result = ApplyChangesToDistrict(state_, rows, SelectedOnly, AsSpelling, messages);
     FillVariationList(state_.CurrentDistrict);
   }
+  NoteUnsavedChange();
   platform_.Messages.MsgBox(ToQString(result.Message), MsgInformation + MsgOkOnly);
 
   if (!result.DuplicateDetails.empty()) {

@@ -79,6 +79,7 @@ void Form1::cbDelete_Click() {
         lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
       }
       state_.FileChanged = true;
+      NoteUnsavedChange();
       tbEdit->clear();
       state_.CurrentVariation = 0;
       ScanDistrictDuplicates(state_, d, false);
@@ -120,6 +121,7 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
       if (IsLiveSlot(r, j)) state_.SetVariationText(d, j, newText);
       state_.FileChanged = true;
     }
+    NoteUnsavedChange();
   }
   button.setEnabled(false);
   state_.EditMode = ModeDistrict;
@@ -186,6 +188,7 @@ void Form1::UndoLastEdit() {
       break;
   }
   state_.FileChanged = true;
+  NoteUnsavedChange();
 
   if (state_.Undo.Current().Count() > 0) {
     lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));

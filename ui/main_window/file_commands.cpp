@@ -13,6 +13,7 @@
 #include "core/colours.h"
 #include "core/complete_check.h"
 #include "core/district_file.h"
+#include "core/file_io.h"
 #include "platform/message_box.h"
 #include "platform/program_folders.h"
 #include "platform/units.h"
@@ -20,6 +21,7 @@
 #include "ui/dialogs/report_window.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/recovery_keeper.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
@@ -37,7 +39,11 @@ QString LoseChangesQuestion() {
 
 bool Form1::AskToLoseChanges() {
   if (!state_.FileChanged) return true;
-  return platform_.Messages.MsgBox(LoseChangesQuestion(), MsgYesNo + MsgQuestion) == MsgResultYes;
+  if (platform_.Messages.MsgBox(LoseChangesQuestion(), MsgYesNo + MsgQuestion) != MsgResultYes)
+    return false;
+  // Let go by the user's choice: no recovery is offered for them.
+  recovery_->Forget();
+  return true;
 }
 
 void Form1::ResetForOpen() {
@@ -109,6 +115,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
                                    sPath.left(separator));
   }
 
+  const std::optional<std::string> recovered = RecoveredRecordsOf(sPath);
   state_.FileChanged = false;
   ReadResults results;
   {
@@ -118,7 +125,8 @@ void Form1::ReadChosenFile(const QString& sPath) {
       districtRows_->Clear();
     }
     WindowReadFeedback feedback(platform_);
-    results = ReadDistrictFile(state_, feedback);
+    results = recovered ? ReadDistrictBytes(state_, *recovered, feedback)
+                        : ReadDistrictFile(state_, feedback);
     // After a Quit the file is forgotten, its lines with it.
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
   }
@@ -144,6 +152,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
     RefreshForNoFile();
     return;
   }
+  RememberOpenedFile(sPath, recovered.has_value());
   if (state_.DistrictCount() > 0) {
     FillDistrictList();
     state_.EditMode = ModeFileOpen;
@@ -190,7 +199,10 @@ bool Form1::SaveDistrictFile() {
   ComDlg1.Flags = FileOverwritePrompt | FileHideReadOnly | FileNoReadOnlyReturn;
   if (!ComDlg1.ShowSave()) return false;
   const QString path = ComDlg1.FileName;
-  const FileWriteResult written = ::quorvin::SaveDistrictFile(state_, PathBytes(path));
+  // Cancel keeps everything unsaved, the other program's change on disk.
+  if (!fileWatch_.MayOverwrite(platform_, path)) return false;
+  const std::string bytes = DistrictFileBytes(state_);
+  const FileWriteResult written = WriteFileAtomically(PathBytes(path), bytes);
   if (!written.Ok) {
     platform_.Messages.MsgBox(QStringLiteral("The district file could not be saved to ") + path +
                                   QStringLiteral("\r\n") + QString::fromStdString(written.Reason),
@@ -198,6 +210,8 @@ bool Form1::SaveDistrictFile() {
     return false;
   }
   lastDistrictPath_ = path;
+  fileWatch_.Remember(path, bytes);
+  recovery_->Forget();
   platform_.Messages.MsgBox(QStringLiteral("File Saved to ") + path, MsgInformation + MsgOkOnly);
   return true;
 }

@@ -100,4 +100,14 @@ PasteResult FilterPastedText(std::string_view sText, int32_t iSelStart, int32_t 
   return result;
 }
 
+bool TypedVariationMayBeAdded(const EditorState& state, std::string_view sTyped,
+                              DistrictDuplicateMatch& match) {
+  match = DistrictDuplicateMatch{};
+  if (sTyped.empty()) return false;
+  match = IsDuplicateInDistrict(state, sTyped);
+  const std::string_view trimmed = TrimSpaces(sTyped);
+  if (match.Found || trimmed == "!" || trimmed == "%" || trimmed.ends_with('%')) return false;
+  return ValidateVariation(sTyped, ModeNewValid).Valid;
+}
+
 }  // namespace quorvin

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/duplicates.h"
+
 namespace quorvin {
 
 struct KeyVerdict {
@@ -41,5 +43,12 @@ struct PasteResult {
 // the text stays as it was.
 PasteResult FilterPastedText(std::string_view sText, int32_t iSelStart, int32_t iSelLength,
                              std::u32string_view sPasted);
+
+// The check of a typed new variation: whether Ok may add sTyped (the box's
+// text as typed) to state.CurrentDistrict. It may when the text is not empty,
+// duplicates nothing there, is valid, is not a lone marker and does not end in
+// "%". match tells what it duplicates.
+bool TypedVariationMayBeAdded(const EditorState& state, std::string_view sTyped,
+                              DistrictDuplicateMatch& match);
 
 }  // namespace quorvin

@@ -27,6 +27,7 @@
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/main_window/district_list_model.h"
+#include "ui/main_window/recovery_keeper.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/wrap_button.h"
 
@@ -102,6 +103,7 @@ Form1::Form1(Platform platform, QWidget* parent)
   ConnectEditingControls();
   // editing: connect the editor, delete, toggles and undo controls here.
   ConnectChangeFileControls();
+  CreateUnsavedWork();
 
   StartUp();
 }
@@ -379,6 +381,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
     layout_ = grown;
     PlaceControls();
   }
+  PlaceStatusBar();
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -407,6 +410,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The changes are let go by the user's choice: no recovery is kept.
+  if (state_.FileChanged) recovery_->Forget();
   event->accept();
 }
 

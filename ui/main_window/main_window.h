@@ -7,6 +7,7 @@
 //   district_list.cpp     the district list, comment categories and comments
 //   variation_list.cpp    selecting a district, the variation list, selecting variations
 //   file_commands.cpp     Open, Save, the complete check
+//   unsaved_work.cpp      the recovery file and the file changed behind the editor's back
 // and the editing and change-file files, which declare their handlers in their
 // own sections below.
 
@@ -21,6 +22,7 @@
 #include "core/district_records.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
+#include "ui/main_window/changed_file_watch.h"
 #include "ui/main_window/marker_rules.h"
 #include "ui/main_window/window_layout.h"
 
@@ -30,6 +32,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QStatusBar;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -40,6 +43,8 @@ class DistrictListModel;
 struct ChangeListRow;
 struct ChangeRows;
 struct ReadResults;
+struct RecoveryRecord;
+class RecoveryKeeper;
 class VarCheck;
 
 class Form1 : public QWidget {
@@ -111,6 +116,19 @@ class Form1 : public QWidget {
   // Hides this window while the report shows, and shows it again however the
   // report is closed.
   void ShowReportModal(VarCheck& report);
+
+  // ---- unsaved work (unsaved_work.cpp) ----
+  // The recovery file of the unsaved changes, and what is known of the
+  // district file on disk.
+  RecoveryKeeper& Recovery() { return *recovery_; }
+  ChangedFileWatch& FileWatch() { return fileWatch_; }
+  // A command changed the records: their recovery is written soon.
+  void NoteUnsavedChange();
+  // At start-up without a file: offers the newest recovery worth offering,
+  // and opens its district file with the changes on Recover.
+  void OfferRecoveryAtStart();
+  // Says text in the status bar for a while.
+  void ShowStatus(const QString& sText);
 
   // ---- editing: variation editor, delete, toggles, undo ----
   // (declarations of the editing handlers go here)
@@ -211,6 +229,8 @@ class Form1 : public QWidget {
   QPushButton* cbApplySelSpell = nullptr;
   QPushButton* cbEditSel = nullptr;
   QPushButton* cbApplyAllSpell = nullptr;
+  // Beside the controls: shown at the foot of the window while it has a message.
+  QStatusBar* statusBar = nullptr;
 
   // The shared file dialog of Open, Save, Process File and Save Selected
   // Variations; it keeps its settings between uses.
@@ -237,6 +257,13 @@ class Form1 : public QWidget {
   void ReadChosenFile(const QString& sPath);
   // The enabled states of ModeNoFile, after an Open that ended without a file.
   void RefreshForNoFile();
+  // The recovery of sPath, when one is offered and the user recovers it: the
+  // records to read in place of the file's.
+  std::optional<std::string> RecoveredRecordsOf(const QString& sPath);
+  // Remembers the district file just read, for the check before Save.
+  void RememberOpenedFile(const QString& sPath, bool bRecovered);
+  void CreateUnsavedWork();
+  void PlaceStatusBar();
 
   Platform platform_;
   EditorState state_;
@@ -253,6 +280,10 @@ class Form1 : public QWidget {
   bool filterFillsDistricts_ = true;
   bool districtChangedInPress_ = false;
   bool variationsChangedInPress_ = false;
+  RecoveryKeeper* recovery_ = nullptr;
+  ChangedFileWatch fileWatch_;
+  // The records to read in place of the file's at the next read (a recovery).
+  std::optional<std::string> recoveredRecords_;
 };
 
 }  // namespace quorvin

@@ -195,9 +195,9 @@ void Form1::CheckTypedVariation() {
     state_.EditMode = ModeNewInvalid;
     return;
   }
-  const DistrictDuplicateMatch match = IsDuplicateInDistrict(state_, t);
+  DistrictDuplicateMatch match;
+  const bool mayBeAdded = TypedVariationMayBeAdded(state_, t, match);
   if (match.Found) {
-    state_.EditMode = ModeNewInvalid;
     // A match with the district's own name has no slot to name: the status
     // line names the district, never a variation of some other one.
     const DistrictRecord& r = state_.District(state_.CurrentDistrict);
@@ -205,13 +205,9 @@ void Form1::CheckTypedVariation() {
         match.DuplicateIndex > 0 ? r.Variations[match.DuplicateIndex].Text.View() : r.Name.View();
     lbStatus->setText(QStringLiteral("Duplicates ") + ToQString(other));
   } else {
-    state_.EditMode = ModeNewValid;
     lbStatus->clear();
   }
-  const std::string_view trimmed = TrimSpaces(t);
-  if (trimmed == "!" || trimmed == "%") state_.EditMode = ModeNewInvalid;
-  if (trimmed.ends_with('%')) state_.EditMode = ModeNewInvalid;
-  if (!ValidateVariation(t, state_.EditMode).Valid) state_.EditMode = ModeNewInvalid;
+  state_.EditMode = mayBeAdded ? ModeNewValid : ModeNewInvalid;
 }
 
 // ---- Ok and Cancel ----
@@ -264,6 +260,7 @@ void Form1::cbOk_Click() {
   }
   FillVariationList(d);
   state_.FileChanged = true;
+  NoteUnsavedChange();
   RefreshControls();
   ClearEditControls();
   lvAlpha->setFocus();

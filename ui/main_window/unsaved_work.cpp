@@ -1,0 +1,96 @@
+// Nothing lost: the recovery file of the unsaved changes, and the district
+// file changed on disk by another program while it was open.
+
+#include <QEvent>
+#include <QStatusBar>
+#include <utility>
+
+#include "core/district_file.h"
+#include "core/recovery_file.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/recovery_keeper.h"
+#include "ui/main_window/window_support.h"
+#include "ui/main_window/window_text.h"
+
+namespace quorvin {
+
+namespace {
+
+constexpr int kStatusMilliseconds = 20000;
+
+}  // namespace
+
+void Form1::CreateUnsavedWork() {
+  recovery_ = new RecoveryKeeper(state_, platform_, this);
+  connect(recovery_, &RecoveryKeeper::WriteFailed, this, [this](const QString& sReason) {
+    ShowStatus(QStringLiteral("The unsaved changes could not be kept for recovery: ") + sReason);
+  });
+
+  // The window's controls stand where they were designed: the status bar
+  // comes up over the foot of the window only while it has something to say.
+  statusBar = new QStatusBar(this);
+  statusBar->setObjectName(QStringLiteral("statusBar"));
+  statusBar->setSizeGripEnabled(false);
+  statusBar->setAutoFillBackground(true);
+  statusBar->hide();
+  connect(statusBar, &QStatusBar::messageChanged, this,
+          [this](const QString& sText) { statusBar->setVisible(!sText.isEmpty()); });
+
+  new EventHook(*this, [this](QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+      const QString notice = fileWatch_.NoticeOnReturn();
+      if (!notice.isEmpty()) ShowStatus(notice);
+    }
+    return false;
+  });
+}
+
+void Form1::PlaceStatusBar() {
+  if (statusBar == nullptr) return;
+  const int barHeight = statusBar->sizeHint().height();
+  statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
+  statusBar->raise();
+}
+
+void Form1::ShowStatus(const QString& sText) {
+  statusBar->showMessage(sText, kStatusMilliseconds);
+  PlaceStatusBar();
+}
+
+void Form1::NoteUnsavedChange() { recovery_->NoteChange(lastDistrictPath_); }
+
+std::optional<std::string> Form1::RecoveredRecordsOf(const QString& sPath) {
+  // Chosen already, at start-up.
+  if (recoveredRecords_) return std::exchange(recoveredRecords_, std::nullopt);
+  const std::optional<RecoveryRecord> record = recovery_->Offered(sPath);
+  if (!record || recovery_->Ask(*record, this) != RecoveryKeeper::Answer::Recover) {
+    return std::nullopt;
+  }
+  return record->Bytes;
+}
+
+void Form1::RememberOpenedFile(const QString& sPath, bool bRecovered) {
+  if (bRecovered) {
+    // The recovered records are unsaved changes of the district file; its
+    // recovery stays until they are saved or let go.
+    fileWatch_.RememberFromDisk(sPath);
+    state_.FileChanged = true;
+    NoteUnsavedChange();
+  } else if (state_.FileBytes) {
+    fileWatch_.Remember(sPath,
+                        std::string_view(state_.FileBytes->data(), state_.FileBytes->size()));
+  } else {
+    fileWatch_.RememberFromDisk(sPath);
+  }
+}
+
+void Form1::OfferRecoveryAtStart() {
+  const std::vector<RecoveryRecord> offered = recovery_->AllOffered();
+  if (offered.empty()) return;
+  const RecoveryRecord& newest = offered.front();
+  if (recovery_->Ask(newest, this) != RecoveryKeeper::Answer::Recover) return;
+  recoveredRecords_ = newest.Bytes;
+  OpenFileAtStart(PathText(newest.DistrictPath));
+}
+
+}  // namespace quorvin
