@@ -81,18 +81,21 @@ void AppendVariationLine(std::string& out, const std::string& sFileLabel,
   AppendCodePageAsUtf8(out, finding.Reason);
 }
 
-constexpr std::string_view DuplicateLead = ": duplicate: ";
-
-// The text line of a pair of the check across the whole file: the pair's
-// line is made in code-page text, then written as UTF-8.
+// The text line of a pair of the check across the whole file, at the line of
+// the district it names first: the pair's line is made in code-page text,
+// then written as UTF-8, the partner's line after it when it is another.
 void AppendPairLine(std::string& out, const std::string& sFileLabel, const DistrictDocument& state,
                     const CompleteCheckPair& pair) {
   thread_local std::string line;
   line.clear();
   AppendCompleteCheckLine(line, state, pair);
-  out += sFileLabel;
-  out += DuplicateLead;
+  AppendLead(out, sFileLabel, pair.FirstDistrict, false);
   AppendCodePageAsUtf8(out, line);
+  if (pair.SecondDistrict != pair.FirstDistrict) {
+    out += " (line ";
+    AppendNumber(out, pair.SecondDistrict);
+    out += ')';
+  }
 }
 
 // The findings with their fields, for a formatter that reads them; each
@@ -103,7 +106,7 @@ class ReportWriter {
       : label_(sFileLabel), report_(report), formatter_(formatter) {}
 
   void ReaderFinding(int32_t lineNumber, bool isError, std::string_view text) {
-    Start(isError ? "error" : "warning");
+    Start(isError ? "error" : "warning", FindingKinds::Reader);
     finding_.Item.Line = lineNumber;
     finding_.Reason = CodePageToUtf8(text);
     AppendReaderLine(finding_.TextLine, label_, lineNumber, isError, text);
@@ -112,39 +115,46 @@ class ReportWriter {
 
   void VariationFinding(const DistrictDocument& state, int32_t d, int32_t slot,
                         const quorvin::VariationFinding& finding) {
-    Start(finding.Rejected ? "error" : "warning");
+    Start(finding.Rejected ? "error" : "warning", FindingKinds::Variation);
     finding_.Item = PlaceOf(state, d, slot);
     finding_.Reason = CodePageToUtf8(finding.Reason);
     AppendVariationLine(finding_.TextLine, label_, state, d, slot, finding);
     Send(finding.Rejected);
   }
 
-  // A name that occurs twice is a warning on the whole file.
+  // A name that occurs twice is a warning at the later of its two lines.
   void NameFinding(const DuplicatedName& name) {
-    Start("warning");
+    Start("warning", FindingKinds::DuplicatedName);
+    const int32_t later = std::max(name.FirstDistrict, name.SecondDistrict);
+    finding_.Item.Line = later;
     finding_.Item.District = CodePageToUtf8(name.Core);
     finding_.Reason = "District " + *finding_.Item.District + " is duplicated in that file";
-    AppendLead(finding_.TextLine, label_, 0, false);
+    finding_.Other = FindingItem{};
+    finding_.Other->Line = std::min(name.FirstDistrict, name.SecondDistrict);
+    AppendLead(finding_.TextLine, label_, later, false);
     finding_.TextLine += finding_.Reason;
     Send(false);
   }
 
   // A pair of the check across the whole file; it adds to no count.
   void Duplicate(const DistrictDocument& state, const CompleteCheckPair& pair) {
-    Start("duplicate");
+    Start("warning", FindingKinds::DuplicatePair);
     finding_.Item = PlaceOf(state, pair.FirstDistrict, pair.FirstSlot);
     finding_.Other = PlaceOf(state, pair.SecondDistrict, pair.SecondSlot);
     AppendPairLine(finding_.TextLine, label_, state, pair);
-    // The reason is the pair's line without its lead.
-    finding_.Reason = finding_.TextLine.substr(label_.size() + DuplicateLead.size());
+    // The reason is the pair's line as the system words it.
+    std::string line;
+    AppendCompleteCheckLine(line, state, pair);
+    finding_.Reason = CodePageToUtf8(line);
     formatter_.Report(finding_);
   }
 
  private:
-  void Start(const char* severity) {
+  void Start(const char* severity, const char* kind) {
     finding_.File = label_;
     finding_.Item = FindingItem{};
     finding_.Severity = severity;
+    finding_.Kind = kind;
     finding_.TextLine.clear();
     finding_.Other.reset();
   }

@@ -2,12 +2,13 @@
 
 namespace quorvin {
 
-QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& LowercaseWords) {
+QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& LowercaseWords,
+                      ReadSource source) {
   QuietRead read;
   read.State.CurrentFileName = sPath;
   read.State.LowercaseWords = LowercaseWords;
   CollectingFeedback feedback;
-  read.Results = ReadDistrictFile(read.State, feedback);
+  read.Results = ReadDistrictFile(read.State, feedback, source);
   read.Messages = std::move(feedback.Messages);
   return read;
 }

@@ -32,6 +32,8 @@ struct QuietRead {
 
 // sPath is a native path. LowercaseWords is the word list the capitalisation
 // check uses (element 0 unused).
-QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& LowercaseWords);
+// source: what else than a regular file may be read (core/file_io.h).
+QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& LowercaseWords,
+                      ReadSource source = ReadSource::RegularFile);
 
 }  // namespace quorvin

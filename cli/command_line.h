@@ -6,7 +6,7 @@
 
 namespace quorvin {
 
-enum class CheckerCommand { Check, Validate, Rewrite, Diff, Help };
+enum class CheckerCommand { Check, Validate, Rewrite, Diff, Help, Version };
 
 struct CommandLine {
   CheckerCommand Command = CheckerCommand::Check;
@@ -15,13 +15,15 @@ struct CommandLine {
   bool Similar = false;            // also the pairs one edit apart across districts
   std::string Format = "text";     // a name of FormatNames()
   unsigned Threads = 0;            // --threads: 0 for the default count
-  std::vector<std::string> Files;  // the files to check
-  std::vector<std::string> Texts;  // the texts to validate
-  std::string RewriteIn;           // what --rewrite reads
-  std::string RewriteOut;          // and where it writes it
+  std::vector<std::string> Files;  // the files to check; "-" is standard input
+  std::vector<std::string> Texts;  // the texts to validate, in code-page text
+  std::string RewriteIn;           // what --rewrite reads ("-": standard input)
+  std::string RewriteOut;          // and where it writes it ("-": standard output)
+  bool Quiet = false;              // --rewrite says nothing of what it changed
   std::string DiffOld;             // the two versions --diff compares
   std::string DiffNew;
   bool Help = false;       // --help anywhere: the usage and nothing else
+  bool Version = false;    // --version anywhere: the version and nothing else
   std::string UsageError;  // set when the arguments make no sense
 };
 
@@ -29,5 +31,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // What --help prints.
 std::string UsageText();
+// What --version prints.
+std::string VersionText();
+// The line after a usage error.
+inline constexpr const char* TryHelpLine = "Try 'quorvin-check --help'.";
 
 }  // namespace quorvin

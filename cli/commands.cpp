@@ -6,6 +6,7 @@
 #include "cli/collecting_feedback.h"
 #include "cli/diff_report.h"
 #include "cli/finding_formatter.h"
+#include "cli/rewrite_report.h"
 #include "core/code_page.h"
 #include "core/district_diff.h"
 #include "core/install_folders.h"
@@ -17,6 +18,12 @@ namespace quorvin {
 namespace {
 
 constexpr const char* ProgramName = "quorvin-check";
+
+// "-" reads standard input; any other name a file, or a named pipe as a
+// stream.
+ReadSource SourceOf(const std::string& sPath) {
+  return sPath == StandardStreamName ? ReadSource::StandardInput : ReadSource::FileOrPipe;
+}
 
 // The reasons of the file layer name the file already; say it only when not.
 void ReportFileTrouble(std::ostream& err, const std::string& sPath, const std::string& sReason) {
@@ -49,7 +56,8 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
                std::ostream& out, std::ostream& err, std::unique_ptr<QuietRead>* lastRead) {
   const CommandLine line = ParseCommandLine(args);
   if (!line.UsageError.empty()) {
-    err << ProgramName << ": " << line.UsageError << "\n\n" << UsageText();
+    // One line, as other tools of the command line give it; --help has the rest.
+    err << ProgramName << ": " << line.UsageError << '\n' << TryHelpLine << '\n';
     return ExitTrouble;
   }
   if (line.Threads > 0) SetThreadCount(line.Threads);
@@ -57,6 +65,9 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
   switch (line.Command) {
     case CheckerCommand::Help:
       out << UsageText();
+      break;
+    case CheckerCommand::Version:
+      out << VersionText();
       break;
     case CheckerCommand::Validate:
       status = Formatted(line, out, [&](FindingFormatter& formatter) {
@@ -69,7 +80,9 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
       });
       break;
     case CheckerCommand::Rewrite:
-      return RewriteFile(line.RewriteIn, line.RewriteOut, err);
+      status = RewriteFile(line.RewriteIn, line.RewriteOut, line.Quiet, out, err);
+      if (line.RewriteOut != StandardStreamName) return status;
+      break;
     case CheckerCommand::Check:
       status = Formatted(line, out, [&](FindingFormatter& formatter) {
         return CheckFiles(line, sProgramFolder, formatter, err, lastRead);
@@ -93,7 +106,7 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
   int status = ExitClean;
   for (size_t k = 0; k < line.Files.size(); ++k) {
     const std::string& file = line.Files[k];
-    auto held = std::make_unique<QuietRead>(ReadQuietly(file, words.Words));
+    auto held = std::make_unique<QuietRead>(ReadQuietly(file, words.Words, SourceOf(file)));
     const QuietRead& read = *held;
     if (!read.Results.Opened) {
       ReportFileTrouble(err, file, read.Results.FailureReason);
@@ -118,6 +131,7 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
 int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& formatter) {
   int status = ExitClean;
   Finding finding;
+  finding.Kind = FindingKinds::Grade;
   Summary summary;
   int64_t valid = 0;
   int64_t warnings = 0;
@@ -165,12 +179,12 @@ int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& forma
 int DiffFiles(const std::string& sOld, const std::string& sNew, FindingFormatter& formatter,
               std::ostream& err) {
   // Nothing is graded, so no word list.
-  const QuietRead oldRead = ReadQuietly(sOld, {});
+  const QuietRead oldRead = ReadQuietly(sOld, {}, SourceOf(sOld));
   if (!oldRead.Results.Opened) {
     ReportFileTrouble(err, sOld, oldRead.Results.FailureReason);
     return ExitTrouble;
   }
-  const QuietRead newRead = ReadQuietly(sNew, {});
+  const QuietRead newRead = ReadQuietly(sNew, {}, SourceOf(sNew));
   if (!newRead.Results.Opened) {
     ReportFileTrouble(err, sNew, newRead.Results.FailureReason);
     return ExitTrouble;
@@ -180,17 +194,29 @@ int DiffFiles(const std::string& sOld, const std::string& sNew, FindingFormatter
   return diff.Differ() ? ExitFindings : ExitClean;
 }
 
-int RewriteFile(const std::string& sIn, const std::string& sOut, std::ostream& err) {
+int RewriteFile(const std::string& sIn, const std::string& sOut, bool quiet, std::ostream& out,
+                std::ostream& err) {
   // The capitalisation check changes nothing that is written, so no word list.
-  const QuietRead read = ReadQuietly(sIn, {});
+  const QuietRead read = ReadQuietly(sIn, {}, SourceOf(sIn));
   if (!read.Results.Opened) {
     ReportFileTrouble(err, sIn, read.Results.FailureReason);
     return ExitTrouble;
   }
-  const FileWriteResult written = SaveDistrictFile(read.State, sOut);
-  if (!written.Ok) {
-    ReportFileTrouble(err, sOut, written.Reason);
-    return ExitTrouble;
+  if (sOut == StandardStreamName) {
+    const std::string bytes = DistrictFileBytes(read.State);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  } else {
+    const FileWriteResult written = SaveDistrictFile(read.State, sOut);
+    if (!written.Ok) {
+      ReportFileTrouble(err, sOut, written.Reason);
+      return ExitTrouble;
+    }
+  }
+  // What the written lines lost against the read ones, by the input's lines.
+  if (!quiet) {
+    for (const RewriteChange& change : RewriteChanges(read.State)) {
+      err << sIn << ':' << change.Line << ": warning: " << change.Text << '\n';
+    }
   }
   return ExitClean;
 }

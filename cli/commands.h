@@ -17,6 +17,10 @@ inline constexpr int ExitTrouble = 2;   // wrong arguments, or a file that canno
 
 struct QuietRead;
 
+// The file name that stands for standard input (and for --rewrite's output,
+// standard output).
+inline constexpr const char* StandardStreamName = "-";
+
 // Runs the command the arguments name, its report to out, its complaints to
 // err; returns the exit status. sProgramFolder is where the default word
 // list is looked for first. With lastRead, the records of the last file
@@ -33,6 +37,9 @@ int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& forma
 // ExitFindings when they differ.
 int DiffFiles(const std::string& sOld, const std::string& sNew, FindingFormatter& formatter,
               std::ostream& err);
-int RewriteFile(const std::string& sIn, const std::string& sOut, std::ostream& err);
+// Writes IN as the editor saves it to OUT ("-": to out), then tells err
+// each change it made to a line unless quiet.
+int RewriteFile(const std::string& sIn, const std::string& sOut, bool quiet, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace quorvin

@@ -8,6 +8,7 @@ void ReportDiff(const std::string& sOldLabel, const std::string& sNewLabel,
                 const DistrictDiff& diff, FindingFormatter& formatter) {
   Finding finding;
   finding.Severity = "note";
+  finding.Kind = FindingKinds::Change;
   for (const DiffEntry& entry : diff.Entries) {
     finding.File = entry.InNew ? sNewLabel : sOldLabel;
     finding.Reason = DiffChangeName(entry.Change);

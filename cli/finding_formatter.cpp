@@ -1,6 +1,7 @@
 #include "cli/finding_formatter.h"
 
 #include "cli/json_formatter.h"
+#include "cli/sarif_formatter.h"
 #include "cli/text_formatter.h"
 
 namespace quorvin {
@@ -21,6 +22,10 @@ const FormatEntry kFormats[] = {
     {"json",
      [](std::ostream& out) -> std::unique_ptr<FindingFormatter> {
        return std::make_unique<JsonFormatter>(out);
+     }},
+    {"sarif",
+     [](std::ostream& out) -> std::unique_ptr<FindingFormatter> {
+       return std::make_unique<SarifFormatter>(out);
      }},
 };
 

@@ -19,11 +19,23 @@ struct FindingItem {
   std::optional<std::string> Text;      // the variation, name or line as stored
 };
 
+// What kind of finding it is, as other tools name it: one rule each.
+namespace FindingKinds {
+inline constexpr const char* Reader = "read";          // what the reader reports of a line
+inline constexpr const char* Variation = "variation";  // a variation the rules colour
+inline constexpr const char* DuplicatedName = "duplicated-name";  // a district name twice
+inline constexpr const char* DuplicatePair = "duplicate-pair";    // the check across the file
+inline constexpr const char* Similar = "similar";                 // near-duplicates, one edit apart
+inline constexpr const char* Grade = "grade";                     // --validate's grade of a text
+inline constexpr const char* Change = "change";                   // --diff's lines
+}  // namespace FindingKinds
+
 struct Finding {
   std::string TextLine;  // the line the text output prints
   std::string File;      // the path as the user gave it; empty for none
   FindingItem Item;
-  const char* Severity = "note";  // "error", "warning", "note" or "duplicate"
+  const char* Severity = "note";  // "error", "warning" or "note"
+  const char* Kind = FindingKinds::Reader;
   std::string Reason;
   std::optional<FindingItem> Other;  // the second item of a pair
 };

@@ -36,6 +36,7 @@ void JsonFormatter::Report(const Finding& finding) {
   object["file"] = finding.File.empty() ? Json(nullptr) : Json(finding.File);
   AddItemFields(object, finding.Item);
   object["severity"] = finding.Severity;
+  object["kind"] = finding.Kind;
   AddPlaceFields(object, finding.Item);
   object["reason"] = finding.Reason;
   if (finding.Other) {

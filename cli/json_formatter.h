@@ -1,7 +1,7 @@
 #pragma once
 // JSON Lines for other tools: one object per line. A finding has the fields
-// file, line, severity, district, variation, text and reason (null where it
-// has none), and other for a pair; a summary has its files and a "summary"
+// file, line, severity, kind (cli/findings.h), district, variation, text and
+// reason (null where it has none), and other for a pair; a summary has its files and a "summary"
 // object of counts.
 
 #include <ostream>

@@ -61,6 +61,7 @@ void ReportSimilarPairs(const std::string& sFileLabel, const DistrictDocument& s
   Finding finding;
   finding.File = sFileLabel;
   finding.Severity = "note";
+  finding.Kind = FindingKinds::Similar;
   finding.Reason = "one edit apart";
   FindingItem other;
   for (const SimilarPair& pair : pairs) {

@@ -143,4 +143,31 @@ std::optional<std::string> Utf8ToCodePage(std::string_view utf8) {
   return out;
 }
 
+CodePageConversion ConvertUtf8ToCodePage(std::string_view utf8) {
+  CodePageConversion result;
+  result.Text.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    const size_t start = pos;
+    const std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
+    if (!cp) {
+      result.InvalidUtf8 = true;
+      result.BadOffset = start;
+      result.Text.clear();
+      return result;
+    }
+    const std::optional<char> b = ByteOfCodePoint(*cp);
+    if (!b) {
+      result.Lacking = std::string(utf8.substr(start, pos - start));
+      result.LackingCodePoint = *cp;
+      result.BadOffset = start;
+      result.Text.clear();
+      return result;
+    }
+    result.Text += *b;
+  }
+  result.Ok = true;
+  return result;
+}
+
 }  // namespace quorvin

@@ -78,4 +78,17 @@ void AppendCodePageAsUtf8(std::string& out, std::string_view bytes);
 // is not valid UTF-8).
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8);
 
+// The same, saying what stopped it: the first character the code page lacks
+// (its UTF-8 in Lacking, its number in LackingCodePoint), or the offset of
+// the first byte that is not valid UTF-8.
+struct CodePageConversion {
+  bool Ok = false;
+  std::string Text;  // in code-page text, when Ok
+  std::string Lacking;
+  char32_t LackingCodePoint = 0;
+  bool InvalidUtf8 = false;
+  size_t BadOffset = 0;
+};
+CodePageConversion ConvertUtf8ToCodePage(std::string_view utf8);
+
 }  // namespace quorvin

@@ -277,8 +277,8 @@ ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes, R
   return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes);
 }
 
-ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback) {
-  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName);
+ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback, ReadSource source) {
+  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName, source);
   if (!file.Ok) {
     ReadResults results;
     results.FailureReason = file.Reason;

@@ -27,8 +27,10 @@ struct ReadResults {
 };
 
 // Reads state.CurrentFileName into state.Districts. Sets RepairChoice to
-// RepairQuit on Quit.
-ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback);
+// RepairQuit on Quit. source says what else than a regular file may be read
+// (core/file_io.h); with StandardInput the file name is only its label.
+ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback,
+                             ReadSource source = ReadSource::RegularFile);
 // How the reader runs. Every line is parsed into its record (ParseLine) and
 // analysed (AnalyseDistrict: the rules and the district's scan); one driver
 // then takes the lines in line order, shows their messages, asks about null

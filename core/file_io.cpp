@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "core/stale_temporaries.h"
@@ -133,19 +134,89 @@ mode_t NewFileMode() {
 
 namespace {
 
-// Reads the regular file sPath whole into bytes; false, with the reason,
+// A stream's bytes in pieces of this size, joined once its end is known,
+// so that the whole is copied once rather than at every doubling.
+constexpr size_t StreamPieceBytes = size_t{1} << 20;
+
+// Reads fd to its end into bytes; false, with the reason, when it cannot.
+// sizeHint: the size known beforehand (0: none, a stream).
+// A stream's first bytes, read before: start.
+template <typename Text>
+bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view start, Text& bytes,
+             std::string& reason) {
+  try {
+    if (sizeHint > 0) {
+      // The size known now is reserved at once, so the text does not grow by
+      // copies; a file that grows while it is read is read to its new end.
+      bytes.reserve(sizeHint);
+      char buffer[65536];
+      for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+          if (errno == EINTR) continue;
+          reason = Reason("cannot read", sPath, errno);
+          return false;
+        }
+        if (got == 0) return true;
+        bytes.append(buffer, static_cast<size_t>(got));
+      }
+    }
+    std::vector<std::string> pieces(1, std::string(start));
+    pieces.back().reserve(StreamPieceBytes);
+    size_t total = start.size();
+    for (;;) {
+      if (pieces.empty() || pieces.back().size() == StreamPieceBytes) {
+        pieces.emplace_back();
+        pieces.back().reserve(StreamPieceBytes);
+      }
+      std::string& piece = pieces.back();
+      const size_t used = piece.size();
+      piece.resize(StreamPieceBytes);
+      const ssize_t got = read(fd, piece.data() + used, StreamPieceBytes - used);
+      piece.resize(used + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        reason = Reason("cannot read", sPath, errno);
+        return false;
+      }
+      if (got == 0) break;
+      total += static_cast<size_t>(got);
+      if (total > StreamLimitBytes) {
+        reason = "cannot read " + sPath + ": more than " + std::to_string(StreamLimitBytes >> 20) +
+                 " MB from a stream; give the file by its name";
+        return false;
+      }
+    }
+    bytes.reserve(total);
+    for (std::string& piece : pieces) {
+      bytes.append(piece);
+      std::string().swap(piece);
+    }
+  } catch (const std::bad_alloc&) {
+    reason = NoMemoryReason(sPath);
+    return false;
+  } catch (const std::length_error&) {
+    reason = NoMemoryReason(sPath);
+    return false;
+  }
+  return true;
+}
+
+// Reads sPath (or standard input) whole into bytes; false, with the reason,
 // when it cannot.
 template <typename Text>
-bool ReadInto(const std::string& sPath, Text& bytes, std::string& reason) {
+bool ReadInto(const std::string& sPath, ReadSource source, Text& bytes, std::string& reason) {
+  const bool standardInput = source == ReadSource::StandardInput;
   // Opened without blocking: a named pipe that nobody writes to would hold
   // open() for ever. What is opened is checked before a byte is read.
-  const int fd = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd =
+      standardInput ? 0 : open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     reason = Reason("cannot open", sPath, errno);
     return false;
   }
   const auto fail = [&](std::string sReason) {
-    close(fd);
+    if (!standardInput) close(fd);
     Text().swap(bytes);
     reason = std::move(sReason);
     return false;
@@ -154,33 +225,41 @@ bool ReadInto(const std::string& sPath, Text& bytes, std::string& reason) {
   if (fstat(fd, &info) != 0) return fail(Reason("cannot read", sPath, errno));
   // A device such as /dev/zero never ends, and a pipe may never deliver.
   if (S_ISDIR(info.st_mode)) return fail(Reason("cannot read", sPath, EISDIR));
-  if (!S_ISREG(info.st_mode)) {
+  const bool stream = S_ISFIFO(info.st_mode) && source != ReadSource::RegularFile;
+  if (!S_ISREG(info.st_mode) && !stream && !standardInput) {
     return fail("cannot read " + sPath + ": it is " + KindOf(info.st_mode) +
                 ", not a regular file");
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-
-  try {
-    // The size known now is reserved at once, so the text does not grow by
-    // copies; a file that grows while it is read is read to its new end.
-    if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return fail(Reason("cannot read", sPath, errno));
-      }
-      if (got == 0) break;
-      bytes.append(buffer, static_cast<size_t>(got));
+  // A named pipe that nobody writes to ends at once, and is refused as before
+  // rather than read as an empty file; one with a writer is read to its end.
+  char first[4096];
+  size_t firstSize = 0;
+  if (stream && !standardInput) {
+    ssize_t got = -1;
+    do {
+      got = read(fd, first, sizeof first);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) {
+      return fail("cannot read " + sPath + ": it is " + KindOf(info.st_mode) +
+                  ", not a regular file");
     }
-  } catch (const std::bad_alloc&) {
-    return fail(NoMemoryReason(sPath));
-  } catch (const std::length_error&) {
-    return fail(NoMemoryReason(sPath));
+    if (got < 0 && errno != EAGAIN) return fail(Reason("cannot read", sPath, errno));
+    firstSize = got > 0 ? static_cast<size_t>(got) : 0;
   }
-  close(fd);
+  if (!standardInput) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+#ifdef F_SETPIPE_SZ
+  // A larger pipe lets the writer run further ahead between reads.
+  if (stream) fcntl(fd, F_SETPIPE_SZ, static_cast<int>(StreamPieceBytes));
+#endif
+  const size_t sizeHint = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0;
+  std::string why;
+  if (!ReadAll(fd, sPath, sizeHint, std::string_view(first, firstSize), bytes, why)) {
+    return fail(std::move(why));
+  }
+  if (!standardInput) close(fd);
   return true;
 }
 
@@ -188,13 +267,13 @@ bool ReadInto(const std::string& sPath, Text& bytes, std::string& reason) {
 
 FileReadResult ReadFileBytes(const std::string& sPath) {
   FileReadResult result;
-  result.Ok = ReadInto(sPath, result.Bytes, result.Reason);
+  result.Ok = ReadInto(sPath, ReadSource::RegularFile, result.Bytes, result.Reason);
   return result;
 }
 
-LargeFileReadResult ReadLargeFileBytes(const std::string& sPath) {
+LargeFileReadResult ReadLargeFileBytes(const std::string& sPath, ReadSource source) {
   LargeFileReadResult result;
-  result.Ok = ReadInto(sPath, result.Bytes, result.Reason);
+  result.Ok = ReadInto(sPath, source, result.Bytes, result.Reason);
   return result;
 }
 

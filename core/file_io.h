@@ -26,7 +26,15 @@ struct LargeFileReadResult {
   LargeText Bytes;
   std::string Reason;
 };
-LargeFileReadResult ReadLargeFileBytes(const std::string& sPath);
+// Where the bytes come from. RegularFile: sPath must name a regular file, as
+// above. FileOrPipe: a named pipe is read too, as a stream to its end.
+// StandardInput: what stands on standard input, a file or a stream; sPath is
+// only the name the reasons give it. A stream is read into memory once and
+// may be at most StreamLimitBytes.
+enum class ReadSource { RegularFile, FileOrPipe, StandardInput };
+inline constexpr size_t StreamLimitBytes = size_t{1} << 30;
+LargeFileReadResult ReadLargeFileBytes(const std::string& sPath,
+                                       ReadSource source = ReadSource::RegularFile);
 // The reason given when a file, or what is made of it, does not fit in memory.
 std::string NoMemoryReason(const std::string& sPath);
 

@@ -72,11 +72,13 @@ TEST_F(CheckerTest, ReportsEverySectionInOrder) {
       f + ":5: warning: District Beta, variation 2 \"B\xc3\xa9ta\": Unusual char at position 2 "
           "(Char=233)",
       f + ":5: warning: District Beta, variation 4 \"Betta Of kent\": Unusual Capitals",
-      f + ": warning: District alpha is duplicated in that file",
-      // In the order of the check's sort; equal keys keep no input order.
-      f + ": duplicate: Epsilon and Alpha both use the variation Alfa",
-      f + ": duplicate: Alpha contains a duplicate variation - Alfa",
-      f + ": duplicate: Alpha contains a duplicate variation - Alpha",
+      // At the later of the name's two lines.
+      f + ":9: warning: District alpha is duplicated in that file",
+      // In the order of the check's sort; equal keys keep no input order. At
+      // the line of the district named first, the other's line after it.
+      f + ":8: warning: Epsilon and Alpha both use the variation Alfa (line 4)",
+      f + ":4: warning: Alpha contains a duplicate variation - Alfa",
+      f + ":4: warning: Alpha contains a duplicate variation - Alpha",
       f + ": 5 districts, 9 variations, 2 errors, 13 warnings, 3 duplicate pairs across the file",
   };
   EXPECT_EQ(Lines(run.Out), expected);
@@ -95,7 +97,7 @@ TEST_F(CheckerTest, CrossCheckOnlyReportsAndNeverFails) {
   };
   const std::vector<Case> cases = {
       {{file},
-       {file + ": duplicate: Two and One both use the variation Smithton",
+       {file + ":2: warning: Two and One both use the variation Smithton (line 1)",
         file + ": 2 districts, 3 variations, 0 errors, 0 warnings, 1 duplicate pairs across the "
                "file"}},
       {{"--no-cross", file},
@@ -173,15 +175,15 @@ TEST_F(CheckerTest, ValidateGradesEachText) {
       {"Smithton", "valid"},
       {"%Smithton", "valid"},
       {"Smith*", "warning: Should have !"},
-      {"Sm\xe9th", "warning: Unusual char at position 3 (Char=233)"},
+      {"Sm\xc3\xa9th", "warning: Unusual char at position 3 (Char=233)"},  // given in UTF-8
       {" Smithton", "invalid: Leading space"},
       {"Smith|ton", "invalid: Invalid Char - |"},
       {"Smithton%1850%", "invalid: Invalid VNF dependency format"},
       {"%", "null"},
       {"Smithton!", "null"},
-      {"--help", "valid"},  // a text, not an option
+      {"--help", "valid"},  // after "--", a text, not an option
   };
-  std::vector<std::string> args = {"--validate"};
+  std::vector<std::string> args = {"--validate", "--"};
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     args.push_back(c.Text);
@@ -206,7 +208,11 @@ TEST_F(CheckerTest, RewriteWritesWhatSaveWould) {
   const CheckerRun run = Check({"--rewrite", in, out});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err, "");
+  // Each change to a line is told, with the line.
+  EXPECT_EQ(run.Err, in + ":1: warning: spaces trimmed at the line's start and end\n" + in +
+                         ":3: warning: District Alpha, variation 2: a blank variation removed\n" +
+                         in +
+                         ":3: warning: District Alpha, variation 5: a blank variation removed\n");
   EXPECT_EQ(ReadWholeFile(out),
             "# comment\r\n"
             "\r\n"
@@ -251,8 +257,10 @@ TEST_F(CheckerTest, UsageErrors) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind("quorvin-check: ", 0), 0u) << run.Err;
-    EXPECT_NE(run.Err.find("Usage: quorvin-check"), std::string::npos);
-    EXPECT_EQ(run.Err.back(), '\n');
+    // One line saying what is wrong, and where the usage is.
+    const size_t firstEnd = run.Err.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(run.Err.substr(firstEnd + 1), "Try 'quorvin-check --help'.\n") << run.Err;
   }
 }
 
@@ -279,8 +287,8 @@ TEST_F(CheckerTest, OptionsMayStandInAnyOrder) {
     EXPECT_EQ(ReadWholeFile(out), "One+Kent+x+1837+3+9999+0+5+2a|Smyth|SMYTH\r\n");
   }
 
-  // Everything after --validate is a text, even one that looks like an option.
-  EXPECT_EQ(Check({"--no-cross", "--validate", "Smithton", "--words"}).Out, "valid\nvalid\n");
+  // After "--" everything is a text, even one that looks like an option.
+  EXPECT_EQ(Check({"--no-cross", "--validate", "Smithton", "--", "--words"}).Out, "valid\nvalid\n");
   EXPECT_EQ(Check({file, "--help"}).Status, 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--rewrite", file, out, "--validate", "x"},
@@ -398,8 +406,10 @@ TEST_F(CheckerTest, DuplicatedNamesOfALargeFileComeInSortedOrder) {
       for (char& c : *core) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     if (a == b) {
-      expected.push_back(file + ": warning: District " + names[i].Core +
-                         " is duplicated in that file");
+      // Lines are counted from 1.
+      expected.push_back(file + ":" +
+                         std::to_string(std::max(names[i].Line, names[i + 1].Line) + 1) +
+                         ": warning: District " + names[i].Core + " is duplicated in that file");
     }
   }
   ASSERT_GT(expected.size(), 500u);

@@ -135,7 +135,7 @@ TEST_F(CheckerPlusTest, DiffOfTheSameDistrictsIsCleanAndTroubleIsTwo) {
         std::vector<std::string>{o, "--format", "xml"}, std::vector<std::string>{o, "--format"}}) {
     const CheckerRun wrong = Check(args);
     EXPECT_EQ(wrong.Status, 2) << args.back();
-    EXPECT_NE(wrong.Err.find("Usage:"), std::string::npos) << wrong.Err;
+    EXPECT_NE(wrong.Err.find("Try 'quorvin-check --help'."), std::string::npos) << wrong.Err;
   }
 }
 
@@ -172,9 +172,14 @@ std::string TextOfCheckFinding(const Json& f) {
   }
   const std::string severity = Str(f["severity"]);
   std::string line = Str(f["file"]);
-  if (severity == "duplicate") return line + ": duplicate: " + Str(f["reason"]);
   if (!f["line"].is_null()) line += ":" + std::to_string(f["line"].get<int>());
   line += ": " + severity + ": ";
+  if (Str(f["kind"]) == "duplicate-pair") {
+    const Json& o = f["other"];
+    line += Str(f["reason"]);
+    if (o["line"] != f["line"]) line += " (line " + std::to_string(o["line"].get<int>()) + ")";
+    return line;
+  }
   if (severity == "note") {
     const Json& o = f["other"];
     return line + "\"" + Str(f["text"]) + "\" in District " + Str(f["district"]) +
@@ -202,22 +207,25 @@ TEST_F(CheckerPlusTest, JsonOfTheFileCheckHoldsWhatTheTextSays) {
 
     std::vector<std::string> rebuilt;
     std::vector<std::string> severities;
+    std::vector<std::string> kinds;
     for (const Json& f : ParseLines(json.Out)) {
       rebuilt.push_back(TextOfCheckFinding(f));
       if (!f.contains("summary")) {
         severities.push_back(Str(f["severity"]));
         // Every field is there, null where there is nothing.
         for (const char* field :
-             {"file", "line", "severity", "district", "variation", "text", "reason"}) {
+             {"file", "line", "severity", "kind", "district", "variation", "text", "reason"}) {
           EXPECT_TRUE(f.contains(field)) << field << " in " << f.dump();
         }
         // A pair names both of its entries.
         const std::string severity = Str(f["severity"]);
-        if (severity == "duplicate" || severity == "note") {
+        const std::string kind = Str(f["kind"]);
+        kinds.push_back(kind);
+        if (kind == "duplicate-pair" || severity == "note") {
           ASSERT_TRUE(f.contains("other")) << f.dump();
           EXPECT_FALSE(f["other"]["line"].is_null()) << f.dump();
         }
-        if (severity == "duplicate") {
+        if (kind == "duplicate-pair") {
           const std::string reason = Str(f["reason"]);
           EXPECT_EQ(reason.rfind(Str(f["district"]), 0), 0u) << f.dump();
           EXPECT_NE(reason.find(Str(f["other"]["district"])), std::string::npos) << f.dump();
@@ -226,8 +234,12 @@ TEST_F(CheckerPlusTest, JsonOfTheFileCheckHoldsWhatTheTextSays) {
     }
     EXPECT_EQ(rebuilt, Lines(text.Out));
     // The example has every kind of finding.
-    for (const char* kind : {"error", "warning", "note", "duplicate"}) {
-      EXPECT_NE(std::find(severities.begin(), severities.end(), kind), severities.end()) << kind;
+    for (const char* severity : {"error", "warning", "note"}) {
+      EXPECT_NE(std::find(severities.begin(), severities.end(), severity), severities.end())
+          << severity;
+    }
+    for (const char* kind : {"read", "variation", "duplicated-name", "duplicate-pair", "similar"}) {
+      EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
     }
   }
 }

@@ -2,6 +2,7 @@
 // Runs the built checker as a separate process, its output captured in files.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +25,12 @@ struct CheckerRun {
 };
 
 // sOutPath receives standard output; when empty it goes to a file in sFolder
-// that is read back into Out. Standard error is always read back.
+// that is read back into Out. Standard error is always read back. With
+// input, standard input is a pipe that input is written into as the checker
+// reads it; else it is the scratch folder's empty file.
 inline CheckerRun RunCheckerProcess(const std::vector<std::string>& args,
-                                    const std::string& sFolder, const std::string& sOutPath = "") {
+                                    const std::string& sFolder, const std::string& sOutPath = "",
+                                    const std::string* input = nullptr) {
   const std::string outPath = sOutPath.empty() ? sFolder + "/.stdout" : sOutPath;
   const std::string errPath = sFolder + "/.stderr";
   posix_spawn_file_actions_t actions;
@@ -35,6 +39,16 @@ inline CheckerRun RunCheckerProcess(const std::vector<std::string>& args,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
+  int pipeEnds[2] = {-1, -1};
+  if (input != nullptr) {
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "cannot make a pipe";
+      return CheckerRun{};
+    }
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   std::vector<std::string> argStrings = {QUORVIN_CHECK_PATH};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -46,6 +60,18 @@ inline CheckerRun RunCheckerProcess(const std::vector<std::string>& args,
   const int spawned =
       posix_spawn(&pid, QUORVIN_CHECK_PATH, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (input != nullptr) {
+    close(pipeEnds[0]);
+    // The checker may stop reading early; a closed pipe is no failure here.
+    signal(SIGPIPE, SIG_IGN);
+    size_t done = 0;
+    while (spawned == 0 && done < input->size()) {
+      const ssize_t put = write(pipeEnds[1], input->data() + done, input->size() - done);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    close(pipeEnds[1]);
+  }
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << QUORVIN_CHECK_PATH;
     return run;
