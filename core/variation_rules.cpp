@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/code_page.h"
+#include "core/fast/byte_scan.h"
 #include "core/file_io.h"
 
 namespace quorvin {
@@ -76,10 +77,8 @@ CoreFormView CoreFormOf(std::string_view text) {
     s = TrimLeadingSpaces(s.substr(k));
   }
 
-  // A plain scan: find_first_of with a two-character set costs a library call
-  // per character, and this runs for every variation read.
-  size_t marker = 0;
-  while (marker < s.size() && !IsMarker(s[marker])) ++marker;
+  // Eight bytes at a time: this runs several times for every variation.
+  const size_t marker = FindEitherByte(s, 0, SpellingMarker, DateMarker);
   if (marker < s.size() && marker > 0) {
     result.CoreSuffix = s.substr(marker);
     result.Core = s.substr(0, marker);  // a space before the suffix stays
