@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# The checker's four figures and their targets, measured in one run on
-# generated files (medians of three runs each):
-#   1. quorvin-check --no-cross against wc -l on the same file;
-#   2. the full check against LC_ALL=C sort -f | uniq -di over its variations;
-#   3. the full check's peak memory against the file's size, and the peak on
-#      a file of 1,000,000 blank lines;
-#   4. the full check's time per variation on 250,000 districts against 2,500;
+# The checker's figures and their targets, measured in one run on generated
+# files, medians of three runs each, at 1 core, 2 cores and every core (pinned
+# with taskset; the checker's thread count follows the affinity mask):
+#   --no-cross against wc -l and against the floor (bench/tools/floor.cpp: map
+#   the file, split at "|", upper-case and hash each variation, sort);
+#   the full check against LC_ALL=C sort -f | uniq -di over its variations and
+#   against the floor;
+#   the full check's peak memory against the file's size, and the peak on a
+#   file of 1,000,000 blank lines;
+#   the full check's time per variation on 1,000,000 districts against 25,000,
+#   on 2 cores;
 # and --similar's time against the full check's, and its peak memory.
 # Usage: bench/compare.sh   (after ./test.sh or a build in build/)
+#   QUORVIN_COMPARE_QUICK=1 leaves out the 1,000,000-district file.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVIN_BUILD_DIR:-$root/build}"
 tool="$build/bench/quorvin-bench-tool"
+floor="$build/bench/quorvin-floor"
 check="$build/cli/quorvin-check"
-for program in "$tool" "$check"; do
+for program in "$tool" "$floor" "$check"; do
   [ -x "$program" ] || { echo "compare.sh: build first ($program is missing)" >&2; exit 2; }
 done
 
@@ -21,39 +27,74 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 seed=20240601
 "$tool" generate 250000 "$seed" "$work/large.txt"
-"$tool" generate 2500 "$seed" "$work/small.txt"
+"$tool" generate 25000 "$seed" "$work/small.txt"
 "$tool" words "$work/words.txt"
 "$tool" variations "$work/large.txt" "$work/large-variations.txt"
-"$tool" variations "$work/small.txt" "$work/small-variations.txt"
 "$tool" blank 1000000 "$work/blank.txt"
 
-measure() { "$tool" measure 3 "$@"; }
-read -r wc_s _ < <(measure wc -l "$work/large.txt")
-read -r sort_s _ < <(measure sh -c "LC_ALL=C sort -f '$work/large-variations.txt' | LC_ALL=C uniq -di")
-read -r nocross_s _ < <(measure "$check" --words "$work/words.txt" --no-cross "$work/large.txt")
-read -r full_s full_kib < <(measure "$check" --words "$work/words.txt" "$work/large.txt")
-read -r similar_s similar_kib < <(measure "$check" --words "$work/words.txt" --similar "$work/large.txt")
-read -r small_s _ < <(measure "$check" --words "$work/words.txt" "$work/small.txt")
-read -r _ blank_kib < <(measure "$check" --words "$work/words.txt" "$work/blank.txt")
+all=$(nproc)
+last=$((all - 1))
+cores_list() {  # the CPU list of N cores
+  case "$1" in
+    1) echo 0 ;;
+    2) echo 0,1 ;;
+    *) echo "0-$last" ;;
+  esac
+}
+measure() { local cpus="$1"; shift; taskset -c "$cpus" "$tool" measure 3 "$@"; }
 
 bytes=$(stat -c %s "$work/large.txt")
 large_n=$(wc -l < "$work/large-variations.txt")
-small_n=$(wc -l < "$work/small-variations.txt")
+awk -v b="$bytes" -v n="$large_n" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
+  'BEGIN { printf "File: 250,000 districts, %.1f MB, %d variations; load average %s\n\n", b / 1e6, n, load }'
+printf "%-6s %8s %8s %8s %8s %8s | %-20s %-20s %-18s %-18s\n" cores "wc -l" sort floor no-cross full \
+  "no-cross/wc (<=30)" "full/sort (<1)" "full/floor (<=6)" "no-cross/floor (<=3)"
 
-awk -v wc="$wc_s" -v srt="$sort_s" -v nc="$nocross_s" -v full="$full_s" -v fkib="$full_kib" \
-    -v sim="$similar_s" -v skib="$similar_kib" \
-    -v small="$small_s" -v bkib="$blank_kib" -v bytes="$bytes" -v ln="$large_n" -v sn="$small_n" '
+for cores in 1 2 "$all"; do
+  cpus=$(cores_list "$cores")
+  read -r wc_s _ < <(measure "$cpus" wc -l "$work/large.txt")
+  read -r sort_s _ < <(measure "$cpus" sh -c "LC_ALL=C sort -f '$work/large-variations.txt' | LC_ALL=C uniq -di")
+  read -r floor_s _ < <(measure "$cpus" "$floor" "$work/large.txt")
+  read -r nocross_s _ < <(measure "$cpus" "$check" --words "$work/words.txt" --no-cross "$work/large.txt")
+  read -r full_s full_kib < <(measure "$cpus" "$check" --words "$work/words.txt" "$work/large.txt")
+  awk -v c="$cores" -v wc="$wc_s" -v srt="$sort_s" -v fl="$floor_s" -v nc="$nocross_s" -v full="$full_s" '
+  function v(ok) { return ok ? "met" : "MISSED" }
+  BEGIN {
+    a = nc / wc; b = full / srt; d = full / fl; e = nc / fl
+    printf "%-6s %8.3f %8.3f %8.3f %8.3f %8.3f | %6.1f %-13s %6.2f %-13s %6.1f %-11s %6.1f %s\n", c, wc, srt, fl, nc, full, \
+      a, (c == 2 ? v(a <= 30) : ""), b, (c == 2 ? v(b < 1) : ""), d, (c == 1 ? v(d <= 6) : ""), e, (c == 1 ? v(e <= 3) : "")
+  }'
+  [ "$cores" = "$all" ] && all_full_kib=$full_kib && all_full_s=$full_s
+done
+echo "(the verdicts stand at the core counts their targets name: 2 cores for wc and sort, 1 core for the floor)"
+echo
+
+read -r similar_s similar_kib < <(measure "0-$last" "$check" --words "$work/words.txt" --similar "$work/large.txt")
+read -r _ blank_kib < <(measure "0-$last" "$check" --words "$work/words.txt" "$work/blank.txt")
+"$tool" variations "$work/small.txt" "$work/small-variations.txt"
+small_n=$(wc -l < "$work/small-variations.txt")
+read -r small_s _ < <(measure 0,1 "$check" --words "$work/words.txt" "$work/small.txt")
+if [ -z "${QUORVIN_COMPARE_QUICK:-}" ]; then
+  "$tool" generate 1000000 "$seed" "$work/huge.txt"
+  "$tool" variations "$work/huge.txt" "$work/huge-variations.txt"
+  huge_n=$(wc -l < "$work/huge-variations.txt")
+  read -r huge_s _ < <(measure 0,1 "$check" --words "$work/words.txt" "$work/huge.txt")
+  rm -f "$work/huge.txt" "$work/huge-variations.txt"
+else
+  huge_n=0 huge_s=0
+fi
+
+awk -v full="$all_full_s" -v fkib="$all_full_kib" -v sim="$similar_s" -v skib="$similar_kib" \
+    -v bkib="$blank_kib" -v bytes="$bytes" -v small="$small_s" -v sn="$small_n" -v huge="$huge_s" -v hn="$huge_n" '
 function verdict(ok) { return ok ? "met" : "MISSED" }
 BEGIN {
-  printf "File: 250,000 districts, %.1f MB, %d variations (2,500 districts: %d)\n", bytes / 1e6, ln, sn
-  printf "wc -l %.3f s, sort -f | uniq -di %.3f s, --no-cross %.3f s, full check %.3f s (2,500: %.3f s)\n\n", wc, srt, nc, full, small
-  printf "%-52s %10s %10s  %s\n", "figure", "measured", "target", ""
-  r1 = nc / wc;                 printf "%-52s %10.1f %10s  %s\n", "--no-cross / wc -l", r1, "<= 30", verdict(r1 <= 30)
-  r2 = full / srt;              printf "%-52s %10.2f %10s  %s\n", "full check / sort pipeline", r2, "< 1", verdict(r2 < 1)
-  r3 = fkib * 1024 / bytes;     printf "%-52s %10.2f %10s  %s\n", "full check peak memory / file size", r3, "<= 4", verdict(r3 <= 4)
-  mb = bkib * 1024 / 1e6;       printf "%-52s %10.1f %10s  %s\n", "peak memory on 1,000,000 blank lines (MB)", mb, "< 64", verdict(mb < 64)
-  r4 = (full / ln) / (small / sn); printf "%-52s %10.2f %10s  %s\n", "time per variation, 250,000 / 2,500 districts", r4, "<= 1.3", verdict(r4 <= 1.3)
-  printf "\n--similar %.3f s, peak %.1f MB\n", sim, skib * 1024 / 1e6
-  r5 = sim / full;              printf "%-52s %10.2f %10s  %s\n", "--similar / full check", r5, "<= 3", verdict(r5 <= 3)
-  r6 = skib * 1024 / bytes;     printf "%-52s %10.2f %10s  %s\n", "--similar peak memory / file size", r6, "<= 4", verdict(r6 <= 4)
+  printf "%-56s %10s %10s  %s\n", "figure (every core unless named)", "measured", "target", ""
+  r3 = fkib * 1024 / bytes;     printf "%-56s %10.2f %10s  %s\n", "full check peak memory / file size", r3, "<= 3.5", verdict(r3 <= 3.5)
+  mb = bkib * 1024 / 1e6;       printf "%-56s %10.1f %10s  %s\n", "peak memory on 1,000,000 blank lines (MB)", mb, "< 64", verdict(mb < 64)
+  if (hn > 0) {
+    r4 = (huge / hn) / (small / sn)
+    printf "%-56s %10.2f %10s  %s\n", "time per variation, 1,000,000 / 25,000 districts, 2 cores", r4, "<= 1.3", verdict(r4 <= 1.3)
+  }
+  r5 = sim / full;              printf "%-56s %10.2f %10s  %s\n", "--similar / full check", r5, "<= 3", verdict(r5 <= 3)
+  r6 = skib * 1024 / bytes;     printf "%-56s %10.2f %10s  %s\n", "--similar peak memory / file size", r6, "<= 4", verdict(r6 <= 4)
 }'

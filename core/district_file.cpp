@@ -11,6 +11,7 @@
 #include "core/district_analysis.h"
 #include "core/district_line.h"
 #include "core/duplicates.h"
+#include "core/fast/byte_scan.h"
 #include "core/null_repairs.h"
 #include "core/parallel_work.h"
 #include "core/variation_rules.h"
@@ -27,8 +28,7 @@ template <typename ReadLine>
 void ForEachLine(std::string_view bytes, ReadLine readLine) {
   size_t start = 0;
   while (start < bytes.size()) {
-    size_t end = start;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    size_t end = FindEitherByte(bytes, start, '\r', '\n');
     if (!readLine(bytes.substr(start, end - start))) return;
     if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
         bytes[end + 1] == '\n') {
@@ -188,7 +188,8 @@ LineCounts CountLines(std::string_view bytes) {
 }
 
 // Each line parsed and analysed in its turn, then taken by the driver.
-void ReadLineByLine(DistrictDocument& state, std::string_view all, bool asking, ReadDriver& driver) {
+void ReadLineByLine(DistrictDocument& state, std::string_view all, bool asking,
+                    ReadDriver& driver) {
   const LineCounts counts = CountLines(all);
   state.Districts.Prepare(counts.Lines, counts.NonBlank);
   DistrictList::Stretch stretch = state.Districts.StretchOf(0, static_cast<size_t>(counts.Lines), 0,
@@ -272,8 +273,8 @@ ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedb
 
 }  // namespace
 
-ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes, ReadFeedback& feedback,
-                              ReadPass pass, size_t pieceBytes) {
+ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
+                              ReadFeedback& feedback, ReadPass pass, size_t pieceBytes) {
   return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes);
 }
 

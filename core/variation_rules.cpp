@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/code_page.h"
+#include "core/fast/byte_scan.h"
 #include "core/file_io.h"
 
 namespace quorvin {
@@ -50,6 +51,26 @@ size_t LastPos(std::string_view text, char c) {
 
 bool StartsWithDateMarker(std::string_view t) { return t.starts_with("%") || t.starts_with("!%"); }
 
+// Whether text holds none of the bytes a rule of ValidateVariation looks
+// for ("|", the markers, "?", the wildcards, control and unusual bytes) and
+// neither starts nor ends with a space: then every rule passes it.
+bool PassesEveryRule(std::string_view text) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 32; ++c) t[static_cast<size_t>(c)] = true;
+    for (int c = 127; c < 256; ++c) t[static_cast<size_t>(c)] = true;
+    for (char c : std::string_view("|?")) t[static_cast<unsigned char>(c)] = true;
+    for (char c : kWildcards) t[static_cast<unsigned char>(c)] = true;
+    t[static_cast<unsigned char>(SpellingMarker)] = true;
+    t[static_cast<unsigned char>(DateMarker)] = true;
+    return t;
+  }();
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+  bool any = false;
+  for (const char c : text) any |= table[static_cast<unsigned char>(c)];
+  return !any;
+}
+
 // A variation with no name part: while a file is read it goes to the repair
 // dialogue, so only the flag is raised; anywhere else it is simply invalid.
 ValidationResult NullVariation(ValidationResult result, NullWording nullWording) {
@@ -76,10 +97,8 @@ CoreFormView CoreFormOf(std::string_view text) {
     s = TrimLeadingSpaces(s.substr(k));
   }
 
-  // A plain scan: find_first_of with a two-character set costs a library call
-  // per character, and this runs for every variation read.
-  size_t marker = 0;
-  while (marker < s.size() && !IsMarker(s[marker])) ++marker;
+  // Eight bytes at a time: this runs several times for every variation.
+  const size_t marker = FindEitherByte(s, 0, SpellingMarker, DateMarker);
   if (marker < s.size() && marker > 0) {
     result.CoreSuffix = s.substr(marker);
     result.Core = s.substr(0, marker);  // a space before the suffix stays
@@ -120,6 +139,9 @@ ValidationResult ValidateVariation(std::string_view text, NullWording nullWordin
   // overwriting ErrorText: when several fail, the last failing rule's message
   // is the one reported.
   ValidationResult result;
+  // Most texts hold none of the bytes any rule looks for and neither start
+  // nor end with a space: every rule passes them, found in one pass.
+  if (PassesEveryRule(text)) return result;
 
   if (Contains(text, "|")) {
     result.Valid = false;

@@ -1,7 +1,7 @@
 // The fast kernels behind the scans, each against the plain form it must
 // equal: the move into place against building the order anew, the radix sort
 // of packed keys against std::sort, the touched allocator against
-// std::allocator.
+// std::allocator, the eight-byte scan for two bytes against a plain loop.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fast/block_partition.h"
+#include "core/fast/byte_scan.h"
 #include "core/fast/packed_key.h"
 #include "core/fast/radix_sort.h"
 #include "core/fast/ranking.h"
@@ -26,6 +28,26 @@ struct Placed {
   uint32_t Position = 0;
   uint32_t Id = 0;
 };
+
+// Every start in every text of up to 40 bytes, drawn from the two bytes,
+// bytes one above and below them (where a wrong borrow would show) and bytes
+// with the top bit set, against the plain loop.
+TEST(FindEitherByte, FindsWhatThePlainLoopFinds) {
+  const std::string alphabet = std::string("\r\n\x0c\x0e\x0b\x0d|!%&$ aZ") + "\x80\xff\x8d\x8a";
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 41, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    for (const auto& [a, b] : {std::pair{'\r', '\n'}, std::pair{'!', '%'}, std::pair{'|', '|'},
+                               std::pair{'\x8d', '\xff'}}) {
+      for (size_t from = 0; from <= text.size(); ++from) {
+        size_t plain = from;
+        while (plain < text.size() && text[plain] != a && text[plain] != b) ++plain;
+        ASSERT_EQ(FindEitherByte(text, from, a, b), plain) << "from " << from << " in " << text;
+      }
+    }
+  }
+}
 
 TEST(MoveToPositions, PutsEveryItemWhereThePlainMovePutsIt) {
   std::mt19937 random(23);

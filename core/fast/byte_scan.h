@@ -1,0 +1,62 @@
+#pragma once
+// The first of two bytes in a text, looked for eight bytes at a time: the
+// reader looks for line ends in every byte of a file and for markers in
+// every variation, and a byte-by-byte loop costs several instructions a byte.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace quorvin {
+
+// The position of the first byte at or after from that is a or b; the size
+// of text when there is none.
+inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    const uint64_t wordA = ones * static_cast<unsigned char>(a);
+    const uint64_t wordB = ones * static_cast<unsigned char>(b);
+    // A zero byte of word ^ wordA or word ^ wordB is a match. The test may
+    // also flag a byte above a true match (the borrow runs upwards), never
+    // one below it, so the lowest flag is always the first match.
+    const auto hitsIn = [&](uint64_t word) {
+      const uint64_t xa = word ^ wordA;
+      const uint64_t xb = word ^ wordB;
+      return ((xa - ones) & ~xa & highs) | ((xb - ones) & ~xb & highs);
+    };
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, data + i, sizeof word);
+      const uint64_t hits = hitsIn(word);
+      if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits) / 8);
+    }
+    if (i < size) {
+      // The last 1 to 7 bytes in one word, in its low bytes: read as the
+      // text's last eight and shifted down where the text is that long, so
+      // no byte before i can flag one after it.
+      const size_t left = size - i;
+      uint64_t word = 0;
+      if (size >= 8) {
+        std::memcpy(&word, data + size - 8, sizeof word);
+        word >>= 8 * (8 - left);
+      } else {
+        std::memcpy(&word, data + i, left);
+      }
+      const uint64_t hits = hitsIn(word) & ((uint64_t{1} << (8 * left)) - 1);
+      if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits) / 8);
+    }
+    return size;
+  }
+  for (; i < size; ++i) {
+    if (data[i] == a || data[i] == b) return i;
+  }
+  return size;
+}
+
+}  // namespace quorvin
