@@ -373,7 +373,7 @@ struct PlainScan {
   std::vector<std::pair<std::string, std::string>> Pairs;
 };
 
-PlainScan PlainScanOf(const EditorState& state, int32_t district) {
+PlainScan PlainScanOf(const DistrictDocument& state, int32_t district) {
   const DistrictRecord& d = state.District(district);
   const int32_t n = d.VariationCount();
   PlainScan scan;
@@ -426,7 +426,7 @@ TEST(ScanDistrictDuplicatesTest, FindsWhatThePlainScanFinds) {
   int hidden = 0;  // duplicates the neighbour comparison does not see
   for (int round = 0; round < 3000; ++round) {
     const std::vector<std::string> texts = RandomVariations(dice);
-    EditorState state =
+    DistrictDocument state =
         MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
                    MakeDistrict("Ashby", 1840, 2, static_cast<int16_t>(1840 + dice() % 3),
                                 static_cast<int16_t>(1 + dice() % 4), texts)});

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "core/district_document.h"
+#include "core/marker_rules.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
 #include "ui/main_window/changed_file_watch.h"
-#include "ui/main_window/marker_rules.h"
 #include "ui/main_window/window_layout.h"
 #include "ui/main_window/window_state.h"
 
