@@ -46,7 +46,8 @@ std::vector<int32_t> SlotsOf(const std::vector<QTreeWidgetItem*>& rows) {
 // ---- Delete ----
 
 void Form1::cbDelete_Click() {
-  state_.SuppressEvents = true;
+  // Held to the end: the edit box is emptied and the boxes unticked quietly.
+  const SuppressEventsGuard quiet(state_);
   lbWhyError->clear();
   const std::vector<int32_t> chosen = SlotsOf(SelectedRowsInOrder(*lvVariations));
   const int32_t d = document_.CurrentDistrict;
@@ -66,7 +67,6 @@ void Form1::cbDelete_Click() {
   state_.EditMode = ModeDistrict;
   RefreshControls();
   lvAlpha->setFocus();
-  state_.SuppressEvents = false;
 }
 
 // ---- the marker toggles ----
@@ -75,7 +75,7 @@ void Form1::cbShriek_Click() { ToggleMarkers(*cbShriek, MarkerToggle::Spelling);
 void Form1::cbDate_Click() { ToggleMarkers(*cbDate, MarkerToggle::Date); }
 
 void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   const bool add = ToggleAdds(FromQStringLossy(button.text()));
   const std::vector<QTreeWidgetItem*> rows = SelectedRowsInOrder(*lvVariations);
   BoxMessages messages(platform_.Messages);
@@ -99,7 +99,6 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
   button.setEnabled(false);
   state_.EditMode = ModeDistrict;
   RefreshControls();
-  state_.SuppressEvents = false;
 }
 
 // ---- Undo ----

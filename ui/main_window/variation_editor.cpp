@@ -52,13 +52,12 @@ void Form1::Beep() {
 // ---- Add ----
 
 void Form1::cbAdd_Click() {
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   lbWhyError->clear();
   tbEdit->clear();
   state_.EditMode = ModeNewInvalid;
   RefreshControls();
   tbEdit->setFocus();
-  state_.SuppressEvents = false;
 }
 
 // ---- the key filter ----
@@ -273,9 +272,10 @@ void Form1::StartAddOf(const QString& sText) {
   // as an edit of slot CurrentVariation, which need not be a slot of this
   // district, or any slot at all.
   state_.EditMode = ModeNewInvalid;
-  state_.SuppressEvents = true;
-  tbEdit->setText(sText);
-  state_.SuppressEvents = false;
+  {
+    const SuppressEventsGuard quiet(state_);
+    tbEdit->setText(sText);
+  }
   tbEdit_Change();
 }
 
@@ -290,9 +290,8 @@ void Form1::cbVariation_Click() {
     return;
   }
   // Outside ModeDistrict "Variation" cannot be changed: the click is put back.
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   cbVariation->setChecked(!cbVariation->isChecked());
-  state_.SuppressEvents = false;
 }
 
 void Form1::PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other) {
@@ -300,9 +299,8 @@ void Form1::PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other) {
   if (lbSelectCount->text().isEmpty()) {
     // No change row is ticked: there is nothing for the box to describe.
     Beep();
-    state_.SuppressEvents = true;
+    const SuppressEventsGuard quiet(state_);
     clicked.setChecked(false);
-    state_.SuppressEvents = false;
     return;
   }
   if (clicked.isChecked()) other.setChecked(false);
