@@ -141,6 +141,7 @@ ApplyChangesResult ApplyChangesToDistrict(DistrictDocument& state,
   }
 
   state.FileChanged = true;
+  result.UndoCaption = state.Undo.Current().WhatAmI(state.Districts);
   return result;
 }
 

@@ -39,6 +39,8 @@ struct ApplyChangesResult {
   std::string Message;  // for the information box, lines joined by CR LF
   // The lines of the details window; empty when there are no pairs to show.
   std::vector<std::string> DuplicateDetails;
+  // The caption of the undo line afterwards.
+  std::string UndoCaption;
 };
 
 // Adds the counting rows to state.CurrentDistrict, in list order, each as a

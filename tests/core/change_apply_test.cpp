@@ -219,6 +219,9 @@ TEST_P(ApplyChangesTest, AddsSkipsAndReports) {
     EXPECT_EQ(slot.Item(i).NewName, c.After[c.Before.size() + static_cast<size_t>(i) - 1]);
   }
   EXPECT_EQ(state.Undo.UndoSlots[static_cast<size_t>(otherSlot)].Count(), 1);
+  // The undo line names the last variation added, or nothing when none was.
+  EXPECT_EQ(result.UndoCaption,
+            added > 0 ? "Add " + c.After.back() + " to " + c.District : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyChangesTest, testing::ValuesIn(ApplyCases()),

@@ -214,7 +214,7 @@ void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
   state_.EditMode = ModeChangesApplied;
   RefreshControls();
   lbApplyTo->clear();
-  lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
+  lbUndo->setText(ToQString(result.UndoCaption));
 }
 
 // ---- Save Selected Variations ----

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/duplicates.h"
-#include "core/variation_rules.h"
+#include "core/edit_operations.h"
+#include "core/marker_rules.h"
 #include "platform/text_codec.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/marker_rules.h"
 #include "ui/main_window/window_support.h"
-#include "ui/main_window/window_text.h"
 
 namespace quorvin {
 
@@ -35,20 +33,12 @@ std::vector<QTreeWidgetItem*> SelectedRowsInOrder(const QTreeWidget& list) {
   return rows;
 }
 
-// Whether slot j of r holds a variation.
-bool IsLiveSlot(const DistrictRecord& r, int32_t j) {
-  const VariationEntry* slot = r.Variations.Find(j);
-  return slot != nullptr && !slot->IsDeleted();
-}
-
-// The first slot of r, from slot 1, whose text is exactly sText; 0 when none.
-int32_t FirstSlotWith(const DistrictRecord& r, std::string_view sText) {
-  int32_t j = 0;
-  for (const VariationEntry& slot : r.Variations) {
-    ++j;
-    if (slot.Text == sText) return j;
-  }
-  return 0;
+// The slot numbers the rows show, in the same order.
+std::vector<int32_t> SlotsOf(const std::vector<QTreeWidgetItem*>& rows) {
+  std::vector<int32_t> chosen;
+  chosen.reserve(rows.size());
+  for (const QTreeWidgetItem* row : rows) chosen.push_back(Form1::RowTag(row));
+  return chosen;
 }
 
 }  // namespace
@@ -56,33 +46,20 @@ int32_t FirstSlotWith(const DistrictRecord& r, std::string_view sText) {
 // ---- Delete ----
 
 void Form1::cbDelete_Click() {
-  state_.SuppressEvents = true;
+  // Held to the end: the edit box is emptied and the boxes unticked quietly.
+  const SuppressEventsGuard quiet(state_);
   lbWhyError->clear();
-  const std::vector<QTreeWidgetItem*> rows = SelectedRowsInOrder(*lvVariations);
-  const auto n = static_cast<int>(rows.size());
+  const std::vector<int32_t> chosen = SlotsOf(SelectedRowsInOrder(*lvVariations));
   const int32_t d = document_.CurrentDistrict;
-  if (n > 0 && IsEditableDistrict(d)) {
-    const QString question = n == 1 ? QStringLiteral("Are you sure you want to delete variation ") +
-                                          TrimSpaces(rows.front()->text(0))
-                                    : QStringLiteral("Are you sure you want to delete these ") +
-                                          QString::number(n) + QStringLiteral(" variations?");
+  if (!chosen.empty() && IsEditableDistrict(d)) {
+    const QString question = ToQString(DeleteQuestion(document_, d, chosen));
     if (platform_.Messages.MsgBox(question, MsgQuestion + MsgYesNo) == MsgResultYes) {
-      const DistrictRecord& r = document_.District(d);
       BoxMessages messages(platform_.Messages);
-      for (QTreeWidgetItem* row : rows) {
-        const std::string t(quorvin::TrimSpaces(FromQStringLossy(row->text(0))));
-        const int32_t j = RowTag(row);
-        SelectUndoSlot(document_.Undo, d);
-        // The slot keeps its number, so undo items and list rows stay valid.
-        if (IsLiveSlot(r, j)) document_.DeleteVariation(d, j);
-        document_.Undo.Current().NewItem(UndoDelete, t, std::string(), d, messages);
-        lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
-      }
-      document_.FileChanged = true;
+      const EditOutcome outcome = DeleteVariations(document_, d, chosen, messages);
+      lbUndo->setText(ToQString(outcome.UndoCaption));
       NoteUnsavedChange();
       tbEdit->clear();
       state_.CurrentVariation = 0;
-      ScanDistrictDuplicates(document_, d, false);
       FillVariationList(d);
     }
   }
@@ -90,7 +67,6 @@ void Form1::cbDelete_Click() {
   state_.EditMode = ModeDistrict;
   RefreshControls();
   lvAlpha->setFocus();
-  state_.SuppressEvents = false;
 }
 
 // ---- the marker toggles ----
@@ -99,44 +75,39 @@ void Form1::cbShriek_Click() { ToggleMarkers(*cbShriek, MarkerToggle::Spelling);
 void Form1::cbDate_Click() { ToggleMarkers(*cbDate, MarkerToggle::Date); }
 
 void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   const bool add = ToggleAdds(FromQStringLossy(button.text()));
-  const int32_t d = document_.CurrentDistrict;
-  if (IsEditableDistrict(d)) {
-    const DistrictRecord& r = document_.District(d);
-    BoxMessages messages(platform_.Messages);
+  const std::vector<QTreeWidgetItem*> rows = SelectedRowsInOrder(*lvVariations);
+  BoxMessages messages(platform_.Messages);
+  const ToggleOutcome outcome = ToggleVariationMarkers(document_, document_.CurrentDistrict,
+                                                       SlotsOf(rows), toggle, add, messages);
+  if (outcome.Changed) {
     // The rows keep their order and colours while their texts change, until
     // the list is next filled.
-    for (QTreeWidgetItem* row : SelectedRowsInOrder(*lvVariations)) {
-      const std::string oldText = FromQStringLossy(row->text(0));
-      const std::string newText = ApplyMarkerRule(toggle, add, oldText);
-      if (newText != oldText) row->setText(0, ToQString(newText));
-      const int32_t j = RowTag(row);
-      SelectUndoSlot(document_.Undo, d);
-      // The item holds the text as stored, surrounding spaces and all: Undo
-      // finds the variation by that text.
-      document_.Undo.Current().NewItem(UndoChange, newText, oldText, d, messages);
-      lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
-      tbEdit->clear();
-      if (IsLiveSlot(r, j)) document_.SetVariationText(d, j, newText);
-      document_.FileChanged = true;
+    size_t k = 0;
+    for (QTreeWidgetItem* row : rows) {
+      if (k < outcome.NewTexts.size() && outcome.NewTexts[k].first == RowTag(row)) {
+        const QString shown = ToQString(outcome.NewTexts[k].second);
+        if (row->text(0) != shown) row->setText(0, shown);
+        ++k;
+      }
     }
+    lbUndo->setText(ToQString(outcome.UndoCaption));
+    tbEdit->clear();
     NoteUnsavedChange();
   }
   button.setEnabled(false);
   state_.EditMode = ModeDistrict;
   RefreshControls();
-  state_.SuppressEvents = false;
 }
 
 // ---- Undo ----
 
 void Form1::UndoLastEdit() {
-  UndoClass& slot = document_.Undo.Current();
-  if (slot.Count() < 1) return;
+  const int32_t d = PendingUndoDistrict(document_);
+  if (d == 0) return;
   lbWhyError->clear();
 
-  const int32_t d = slot.DistrictIndex();
   if (d != document_.CurrentDistrict) {
     // Bring the district on screen first, so the user sees what is reversed.
     if (!IsEditableDistrict(d) || !SelectDistrictRow(d)) {
@@ -151,59 +122,10 @@ void Form1::UndoLastEdit() {
     SelectDistrict();
   }
 
-  int16_t type = 0;
-  std::string newName;
-  std::string oldName;
-  int32_t district = 0;
-  slot.GetItem(type, newName, oldName, district);
-  const DistrictRecord& r = document_.District(d);
-  switch (type) {
-    case UndoAdd:
-      if (const int32_t j = FirstSlotWith(r, newName)) document_.DeleteVariation(d, j);
-      break;
-    case UndoChange: {
-      // A change is reversed only when the list shows the new text. A category
-      // chosen since the edit empties the list while the district stays
-      // current: the list is filled again first, or the item would be used up
-      // for nothing.
-      if (lvVariations->topLevelItemCount() == 0) FillVariationList(d);
-      bool shown = false;
-      const QString shownText = ToQString(newName);
-      for (int i = 0; i < lvVariations->topLevelItemCount() && !shown; ++i)
-        shown = lvVariations->topLevelItem(i)->text(0) == shownText;
-      if (shown) {
-        if (const int32_t j = FirstSlotWith(r, newName)) document_.SetVariationText(d, j, oldName);
-      }
-      break;
-    }
-    case UndoDelete:
-      // Only the text comes back, into the first deleted slot or at the end.
-      if (const int32_t j = FirstSlotWith(r, DeletedSlotText)) {
-        document_.SetVariationText(d, j, newName);
-      } else {
-        document_.AppendVariation(d, newName);
-      }
-      break;
-    default:
-      break;
-  }
-  document_.FileChanged = true;
+  const UndoOutcome outcome = UndoNewestItem(document_);
   NoteUnsavedChange();
-
-  if (document_.Undo.Current().Count() > 0) {
-    lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
-  } else {
-    // This district's run is used up: the next Undo continues with the
-    // district edited before it.
-    int16_t previous = static_cast<int16_t>(document_.Undo.CurrentUndoSlot - 1);
-    if (previous < 1) previous = UndoSlotCount;
-    document_.Undo.CurrentUndoSlot = previous;
-    const UndoClass& before = document_.Undo.Current();
-    lbUndo->setText(before.Count() >= 1 ? ToQString(before.WhatAmI(document_.Districts))
-                                        : QString());
-  }
-  ScanDistrictDuplicates(document_, d, false);
-  FillVariationList(d);
+  lbUndo->setText(ToQString(outcome.UndoCaption));
+  FillVariationList(outcome.District);
 }
 
 // ---- keys and connections ----

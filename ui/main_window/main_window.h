@@ -8,8 +8,12 @@
 //   variation_list.cpp    selecting a district, the variation list, selecting variations
 //   file_commands.cpp     Open, Save, the complete check
 //   unsaved_work.cpp      the recovery file and the file changed behind the editor's back
-// and the editing and change-file files, which declare their handlers in their
-// own sections below.
+//   variation_editor.cpp  Add, the edit box and its key filter, Ok, Cancel, the paired boxes
+//   delete_toggle_undo.cpp  Delete, the marker toggles, Undo and their keys
+//   change_file_commands.cpp  Process File, the change list, Apply, Save Selected Variations
+// The edits themselves are document operations (core/edit_operations.h,
+// core/change_apply.h): the handlers gather the user's choice, call one and
+// refresh the lists.
 
 #include <QPointer>
 #include <QString>
@@ -20,10 +24,10 @@
 #include <vector>
 
 #include "core/district_document.h"
+#include "core/marker_rules.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
 #include "ui/main_window/changed_file_watch.h"
-#include "ui/main_window/marker_rules.h"
 #include "ui/main_window/window_layout.h"
 #include "ui/main_window/window_state.h"
 

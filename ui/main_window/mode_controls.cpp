@@ -46,23 +46,21 @@ void Form1::RefreshControls() {
 }
 
 void Form1::ClearEditControls() {
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   cbVariation->setChecked(false);
   cbSpelling->setChecked(false);
   cbValidinyears->setChecked(false);
   tbEdit->clear();
   cbVNF->setChecked(false);
-  state_.SuppressEvents = false;
 }
 
 void Form1::RefreshMarkerBoxes() {
   const MarkerBoxTicks ticks = MarkerBoxesFor(FromQStringLossy(tbEdit->text()));
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   cbSpelling->setChecked(ticks.cbSpelling);
   cbVariation->setChecked(ticks.cbVariation);
   cbValidinyears->setChecked(ticks.cbValidinyears);
   if (ticks.cbVNF) cbVNF->setChecked(*ticks.cbVNF);
-  state_.SuppressEvents = false;
 }
 
 void Form1::ClearChangeTicks() {

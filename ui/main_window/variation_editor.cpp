@@ -19,6 +19,7 @@
 
 #include "core/colours.h"
 #include "core/duplicates.h"
+#include "core/edit_operations.h"
 #include "core/variation_rules.h"
 #include "platform/text_codec.h"
 #include "ui/main_window/key_filter.h"
@@ -51,13 +52,12 @@ void Form1::Beep() {
 // ---- Add ----
 
 void Form1::cbAdd_Click() {
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   lbWhyError->clear();
   tbEdit->clear();
   state_.EditMode = ModeNewInvalid;
   RefreshControls();
   tbEdit->setFocus();
-  state_.SuppressEvents = false;
 }
 
 // ---- the key filter ----
@@ -220,46 +220,28 @@ void Form1::cbOk_Click() {
   const int16_t mode = state_.EditMode;
   if (mode != ModeNewValid && mode != ModeEditSelected) return;
   const int32_t d = document_.CurrentDistrict;
-  if (!IsEditableDistrict(d)) {
+  const std::string typed = BoxBytes(*tbEdit);
+  BoxMessages messages(platform_.Messages);
+  const EditOutcome outcome =
+      mode == ModeNewValid
+          ? AddVariation(document_, d, typed, messages)
+          : ChangeVariation(document_, d, state_.CurrentVariation, typed, messages);
+  if (outcome.Refused) {
     Beep();
     return;
   }
-  const DistrictRecord& r = document_.District(d);
-  const std::string typed = BoxBytes(*tbEdit);
-  const std::string t(TrimSpaces(typed));
-  BoxMessages messages(platform_.Messages);
-  if (mode == ModeNewValid) {
-    // A new variation always goes at the end, even when the district has deleted slots.
-    SelectUndoSlot(document_.Undo, d);
-    document_.Undo.Current().NewItem(UndoAdd, t, std::string(), d, messages);
-    document_.AppendVariation(d, t);
-  } else {
-    // Only a variation of this district that is still there may be overwritten.
-    const int32_t j = state_.CurrentVariation;
-    const VariationEntry* slot = r.Variations.Find(j);
-    if (slot == nullptr || slot->IsDeleted()) {
-      Beep();
-      return;
-    }
-    SelectUndoSlot(document_.Undo, d);
-    document_.Undo.Current().NewItem(UndoChange, t, slot->Text.ToString(), d, messages);
-    document_.SetVariationText(d, j, t);  // stored as typed, without the checks of an Add
-  }
 
   state_.EditMode = ModeDistrict;
-  const ValidationResult check = ValidateVariation(typed, NullWordingFor(state_.EditMode));
-  lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
+  lbUndo->setText(ToQString(outcome.UndoCaption));
   tbEdit->clear();  // its change behaviour passes through ModeNewInvalid
-  ScanDistrictDuplicates(document_, d, false);
-  if (check.WarningFlag) {
+  if (outcome.Warning) {
     Beep();
     PaintLabel(*lbWhyError, ColourCyan);
-    lbWhyError->setText(ToQString(check.WarningText));
+    lbWhyError->setText(ToQString(outcome.WarningText));
   } else {
     PaintLabel(*lbWhyError, ColourGrey);
   }
   FillVariationList(d);
-  document_.FileChanged = true;
   NoteUnsavedChange();
   RefreshControls();
   ClearEditControls();
@@ -290,9 +272,10 @@ void Form1::StartAddOf(const QString& sText) {
   // as an edit of slot CurrentVariation, which need not be a slot of this
   // district, or any slot at all.
   state_.EditMode = ModeNewInvalid;
-  state_.SuppressEvents = true;
-  tbEdit->setText(sText);
-  state_.SuppressEvents = false;
+  {
+    const SuppressEventsGuard quiet(state_);
+    tbEdit->setText(sText);
+  }
   tbEdit_Change();
 }
 
@@ -307,9 +290,8 @@ void Form1::cbVariation_Click() {
     return;
   }
   // Outside ModeDistrict "Variation" cannot be changed: the click is put back.
-  state_.SuppressEvents = true;
+  const SuppressEventsGuard quiet(state_);
   cbVariation->setChecked(!cbVariation->isChecked());
-  state_.SuppressEvents = false;
 }
 
 void Form1::PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other) {
@@ -317,9 +299,8 @@ void Form1::PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other) {
   if (lbSelectCount->text().isEmpty()) {
     // No change row is ticked: there is nothing for the box to describe.
     Beep();
-    state_.SuppressEvents = true;
+    const SuppressEventsGuard quiet(state_);
     clicked.setChecked(false);
-    state_.SuppressEvents = false;
     return;
   }
   if (clicked.isChecked()) other.setChecked(false);

@@ -26,4 +26,21 @@ struct WindowState {
   std::vector<int32_t> ColumnWidths;
 };
 
+// Sets SuppressEvents for as long as it lives and puts back the value it had
+// on every way out, so a nested pass never clears it under its caller.
+class SuppressEventsGuard {
+ public:
+  explicit SuppressEventsGuard(WindowState& state)
+      : flag_(state.SuppressEvents), previous_(state.SuppressEvents) {
+    flag_ = true;
+  }
+  ~SuppressEventsGuard() { flag_ = previous_; }
+  SuppressEventsGuard(const SuppressEventsGuard&) = delete;
+  SuppressEventsGuard& operator=(const SuppressEventsGuard&) = delete;
+
+ private:
+  bool& flag_;
+  bool previous_;
+};
+
 }  // namespace quorvin

@@ -1,4 +1,4 @@
-#include "ui/main_window/marker_rules.h"
+#include "core/marker_rules.h"
 
 #include "core/code_page.h"
 #include "core/district_records.h"

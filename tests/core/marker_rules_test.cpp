@@ -1,6 +1,6 @@
 // The marker toggles' rules, as plain functions.
 
-#include "ui/main_window/marker_rules.h"
+#include "core/marker_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,189 @@
+#include "core/edit_operations.h"
+
+#include <utility>
+
+#include "core/duplicates.h"
+#include "core/variation_rules.h"
+
+namespace quorvin {
+
+namespace {
+
+// The variation in slot j of r, or nothing for a deleted slot or no slot.
+const VariationEntry* LiveSlot(const DistrictRecord& r, int32_t j) {
+  const VariationEntry* slot = r.Variations.Find(j);
+  return slot != nullptr && !slot->IsDeleted() ? slot : nullptr;
+}
+
+// The first slot of r, from slot 1, whose text is exactly sText; 0 when none.
+int32_t FirstSlotWith(const DistrictRecord& r, std::string_view sText) {
+  int32_t j = 0;
+  for (const VariationEntry& slot : r.Variations) {
+    ++j;
+    if (slot.Text == sText) return j;
+  }
+  return 0;
+}
+
+// Every item goes through the same steps: the district's undo slot first,
+// then the item.
+void RecordItem(DistrictDocument& document, int16_t type, const std::string& sNewName,
+                const std::string& sOldName, int32_t lDistrict, UserMessages& messages) {
+  SelectUndoSlot(document.Undo, lDistrict);
+  document.Undo.Current().NewItem(type, sNewName, sOldName, lDistrict, messages);
+}
+
+std::string CurrentCaption(const DistrictDocument& document) {
+  return document.Undo.Current().WhatAmI(document.Districts);
+}
+
+// Ok's common end: the district rescanned, the text as typed checked for a
+// warning.
+EditOutcome Committed(DistrictDocument& document, int32_t lDistrict, std::string_view sTyped) {
+  EditOutcome outcome;
+  outcome.Changed = true;
+  outcome.UndoCaption = CurrentCaption(document);
+  ScanDistrictDuplicates(document, lDistrict, false);
+  const ValidationResult check = ValidateVariation(sTyped, NullWording::NullDistrict);
+  outcome.Warning = check.WarningFlag;
+  if (check.WarningFlag) outcome.WarningText = check.WarningText;
+  document.FileChanged = true;
+  return outcome;
+}
+
+EditOutcome RefusedEdit() {
+  EditOutcome outcome;
+  outcome.Refused = true;
+  return outcome;
+}
+
+}  // namespace
+
+EditOutcome AddVariation(DistrictDocument& document, int32_t lDistrict, std::string_view sTyped,
+                         UserMessages& messages) {
+  if (document.EditDistrict(lDistrict) == nullptr) return RefusedEdit();
+  const std::string t(TrimSpaces(sTyped));
+  RecordItem(document, UndoAdd, t, std::string(), lDistrict, messages);
+  document.AppendVariation(lDistrict, t);
+  return Committed(document, lDistrict, sTyped);
+}
+
+EditOutcome ChangeVariation(DistrictDocument& document, int32_t lDistrict, int32_t j,
+                            std::string_view sTyped, UserMessages& messages) {
+  const DistrictRecord* r = document.EditDistrict(lDistrict);
+  const VariationEntry* slot = r != nullptr ? LiveSlot(*r, j) : nullptr;
+  if (slot == nullptr) return RefusedEdit();
+  const std::string t(TrimSpaces(sTyped));
+  RecordItem(document, UndoChange, t, slot->Text.ToString(), lDistrict, messages);
+  document.SetVariationText(lDistrict, j, t);
+  return Committed(document, lDistrict, sTyped);
+}
+
+std::string DeleteQuestion(const DistrictDocument& document, int32_t lDistrict,
+                           const std::vector<int32_t>& slots) {
+  if (slots.size() == 1) {
+    const VariationEntry* slot = document.District(lDistrict).Variations.Find(slots.front());
+    const std::string_view text = slot != nullptr ? slot->Text.View() : std::string_view{};
+    return "Are you sure you want to delete variation " + std::string(TrimSpaces(text));
+  }
+  return "Are you sure you want to delete these " + std::to_string(slots.size()) + " variations?";
+}
+
+EditOutcome DeleteVariations(DistrictDocument& document, int32_t lDistrict,
+                             const std::vector<int32_t>& slots, UserMessages& messages) {
+  EditOutcome outcome;
+  const DistrictRecord* r = document.EditDistrict(lDistrict);
+  if (r == nullptr || slots.empty()) return outcome;
+  for (const int32_t j : slots) {
+    const VariationEntry* slot = LiveSlot(*r, j);
+    if (slot == nullptr) continue;
+    const std::string t(TrimSpaces(slot->Text.View()));
+    SelectUndoSlot(document.Undo, lDistrict);
+    document.DeleteVariation(lDistrict, j);
+    document.Undo.Current().NewItem(UndoDelete, t, std::string(), lDistrict, messages);
+  }
+  outcome.Changed = true;
+  outcome.UndoCaption = CurrentCaption(document);
+  document.FileChanged = true;
+  ScanDistrictDuplicates(document, lDistrict, false);
+  return outcome;
+}
+
+ToggleOutcome ToggleVariationMarkers(DistrictDocument& document, int32_t lDistrict,
+                                     const std::vector<int32_t>& slots, MarkerToggle toggle,
+                                     bool add, UserMessages& messages) {
+  ToggleOutcome outcome;
+  const DistrictRecord* r = document.EditDistrict(lDistrict);
+  if (r == nullptr) return outcome;
+  for (const int32_t j : slots) {
+    const VariationEntry* slot = LiveSlot(*r, j);
+    if (slot == nullptr) continue;
+    const std::string oldText = slot->Text.ToString();
+    std::string newText = ApplyMarkerRule(toggle, add, oldText);
+    // The item holds the text as stored, surrounding spaces and all: Undo
+    // finds the variation by that text.
+    RecordItem(document, UndoChange, newText, oldText, lDistrict, messages);
+    document.SetVariationText(lDistrict, j, newText);
+    outcome.NewTexts.emplace_back(j, std::move(newText));
+  }
+  if (!outcome.NewTexts.empty()) {
+    outcome.Changed = true;
+    outcome.UndoCaption = CurrentCaption(document);
+    document.FileChanged = true;
+  }
+  return outcome;
+}
+
+int32_t PendingUndoDistrict(const DistrictDocument& document) {
+  const UndoClass& slot = document.Undo.Current();
+  return slot.Count() < 1 ? 0 : slot.DistrictIndex();
+}
+
+UndoOutcome UndoNewestItem(DistrictDocument& document) {
+  UndoOutcome outcome;
+  UndoClass& slot = document.Undo.Current();
+  if (slot.Count() < 1) return outcome;
+
+  int16_t type = 0;
+  std::string newName;
+  std::string oldName;
+  int32_t d = 0;
+  slot.GetItem(type, newName, oldName, d);
+  const DistrictRecord& r = document.District(d);
+  switch (type) {
+    case UndoAdd:
+      if (const int32_t j = FirstSlotWith(r, newName)) document.DeleteVariation(d, j);
+      break;
+    case UndoChange:
+      // Only a text the district still shows is changed back.
+      if (const int32_t j = FirstSlotWith(r, newName); LiveSlot(r, j) != nullptr)
+        document.SetVariationText(d, j, oldName);
+      break;
+    case UndoDelete:
+      // Only the text comes back, into the first deleted slot or at the end.
+      if (const int32_t j = FirstSlotWith(r, DeletedSlotText)) {
+        document.SetVariationText(d, j, newName);
+      } else {
+        document.AppendVariation(d, newName);
+      }
+      break;
+    default:
+      break;
+  }
+  document.FileChanged = true;
+  outcome.Changed = true;
+  outcome.District = d;
+
+  if (document.Undo.Current().Count() < 1) {
+    // This district's run is used up: the next Undo continues with the
+    // district edited before it.
+    int16_t previous = static_cast<int16_t>(document.Undo.CurrentUndoSlot - 1);
+    if (previous < 1) previous = UndoSlotCount;
+    document.Undo.CurrentUndoSlot = previous;
+  }
+  outcome.UndoCaption = CurrentCaption(document);
+  ScanDistrictDuplicates(document, d, false);
+  return outcome;
+}
+
+}  // namespace quorvin
