@@ -7,41 +7,9 @@
 
 #include "core/district_records.h"
 #include "core/file_io.h"
-#include "core/repair_joins.h"
-#include "core/user_messages.h"
+#include "core/read_feedback.h"
 
 namespace quorvin {
-
-struct ReadMessage {
-  int32_t LineNumber = 0;
-  std::string Text;
-  MessageIcon Icon = MessageIcon::Exclamation;
-  bool RetainsIncompleteLine = false;  // the "is incomplete but has been retained" messages
-};
-
-struct RepairAnswer {
-  RepairChoices Choice = RepairQuit;
-  std::string TypedText;  // for RepairType: the replacement, trimmed and valid
-};
-
-// What the reader asks and tells the user while it reads.
-class ReadFeedback {
- public:
-  virtual ~ReadFeedback() = default;
-  // A message box with an OK button and the program's title.
-  virtual void ShowReadMessage(const ReadMessage& message) = 0;
-  // Whether null variations are offered for repair. Without it a null
-  // variation stays as read and counts as invalid.
-  virtual bool OffersRepair() const { return false; }
-  // The repair dialogue for the null variation j of record (its Name and
-  // VariationCount()). joins holds the neighbours and what each join would
-  // leave; the reader applies the choice.
-  virtual RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
-                                       int32_t j) {
-    (void)record, (void)joins, (void)j;
-    return RepairAnswer{};
-  }
-};
 
 struct ResultLine {
   int32_t LineNumber = 0;
@@ -58,16 +26,17 @@ struct ReadResults {
   bool Quit = false;  // the user chose Quit in the repair dialogue
 };
 
-// Reads state.CurrentFileName into state.Districts. state.EditMode should be
-// ModeNoFile, as it is while the window opens a file. Sets RepairChoice to
+// Reads state.CurrentFileName into state.Districts. Sets RepairChoice to
 // RepairQuit on Quit.
 ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
-// How the reader runs. Shared: pieces of the file (of about pieceBytes each)
-// are read at once among the cores, each line's rules and scan run as it is
-// read, then the dialogues and messages come in line order, each line with a
-// null variation read again in its turn. LineByLine: every line in turn,
-// each question asked as its line is read. Both give the same records,
-// messages, questions and results.
+// How the reader runs. Every line is parsed into its record (ParseLine) and
+// analysed (AnalyseDistrict: the rules and the district's scan); one driver
+// then takes the lines in line order, shows their messages, asks about null
+// variations (reading that line's variations again with the dialogue) and
+// gathers the results. Shared: pieces of the file (of about pieceBytes each)
+// are parsed and analysed at once among the cores before the driver takes
+// them. LineByLine: each line in turn, its questions asked before the next
+// line is parsed. Both give the same records, messages, questions and results.
 enum class ReadPass { Shared, LineByLine };
 inline constexpr size_t DefaultPieceBytes = size_t{512} << 10;
 

@@ -72,16 +72,6 @@ const VariationEntry& VariationSlots::RunSlot(int32_t j) const {
   return DeletedSlot();
 }
 
-VariationEntry& VariationSlots::RunSlotForIteration(int32_t j, VariationEntry& scratch) {
-  if (!runs_->Written.empty()) {
-    const auto written = runs_->Written.find(j);
-    if (written != runs_->Written.end()) return written->second;
-  }
-  scratch.MakeDeleted();
-  scratch.DuplicateOf = 0;
-  return scratch;
-}
-
 const VariationEntry& VariationSlots::SlotOfRuns(int32_t j) const {
   if (!Contains(j)) return EmptySlot();
   size_t stored = 0;
@@ -309,17 +299,28 @@ bool EditorState::DeleteVariation(int32_t N, int32_t j) {
   return record != nullptr && record->DeleteVariation(j);
 }
 
+SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords) {
+  SlotFacts facts;
+  if (sText == DeletedSlotText) return facts;
+  // Graded as while a file is read, so that a null variation says so; the
+  // grade is the same in every mode, only the wording of a null one differs.
+  const ValidationResult validation = ValidateVariation(sText, ModeNoFile);
+  facts.IsInvalid = !validation.Valid;
+  facts.HasWarning = validation.WarningFlag;
+  facts.IsNull = validation.NullFlag;
+  // Most texts hold no "?" at all, and then pass.
+  facts.FailsQuestionMark =
+      sText.find('?') != std::string_view::npos && !CheckQuestionMark(sText).Passed;
+  facts.UnusualCapitals = HasUnusualCapitals(sText, LowercaseWords);
+  return facts;
+}
+
 void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords) {
   if (entry.IsDeleted()) {
     entry.MakeDeleted();
     return;
   }
-  // The grade is the same in every mode; only the wording of a null
-  // variation differs.
-  const ValidationResult validation = ValidateVariation(entry.Text, ModeDistrict);
-  entry.IsInvalid = !validation.Valid;
-  entry.HasWarning = validation.WarningFlag;
-  entry.UnusualCapitals = HasUnusualCapitals(entry.Text, LowercaseWords);
+  entry.SetFacts(AnalyseSlot(entry.Text, LowercaseWords));
 }
 
 }  // namespace quorvin

@@ -8,16 +8,8 @@
 // finds nothing (a null pointer, or the empty record / slot for the const
 // reads), never an exception.
 //
-// What a slot caches, and when it is recomputed:
-// - IsInvalid, HasWarning and UnusualCapitals describe the slot's own Text.
-//   They are set whenever the Text is set through the record operations
-//   below (the reader, AppendVariation, SetVariationText, DeleteVariation),
-//   so change a Text only through those.
-// - IsDuplicate and DuplicateOf describe the district's last duplicate scan
-//   (ScanDistrictDuplicates), which every command that changes variations
-//   runs afterwards, as the reader does after each line.
-// The checker and the window read all of them as they stand; nothing
-// re-validates a slot to colour it.
+// What a slot caches, and when it is recomputed, is written beside
+// AnalyseSlot below.
 
 #include <cstdint>
 #include <iterator>
@@ -25,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "core/stored_text.h"
@@ -64,6 +55,40 @@ enum RepairChoices : int16_t {
   RepairQuit = 5,
 };
 
+// The facts of one variation text, every one of them worked out here and
+// nowhere else.
+//
+// Cached on a slot (VariationEntry), from its Text and the word list alone:
+// - IsInvalid: the validator rejects the text (a null one included);
+// - HasWarning: the validator accepts it with a warning;
+// - UnusualCapitals: the capitalisation check flags it.
+// They are set from AnalyseSlot whenever a slot's Text is set: by the reader
+// for each piece of a line and for each repair of a null variation, and by
+// AppendVariation and SetVariationText (adding, changing, the marker toggles,
+// undo, applying change rows), so a Text is changed only through those. A
+// deleted slot has them all false (MakeDeleted).
+//
+// Cached on a slot from the district as a whole, not here: IsDuplicate and
+// DuplicateOf, which the district's duplicate scan (ScanDistrictDuplicates)
+// sets; every command that changes variations runs it afterwards, as the
+// reader does after each district line.
+//
+// Counted on the record by the reader alone, from these facts of each piece
+// as read: QuestionMarkCount, InvalidCount and WarningCount (edits leave them
+// as read). The checker and the window read every fact as it stands; nothing
+// re-validates a slot to colour it.
+struct SlotFacts {
+  bool IsInvalid = false;
+  bool HasWarning = false;
+  bool UnusualCapitals = false;
+  // Not cached: what the reader needs of a piece as it reads it.
+  bool IsNull = false;             // no name part: offered for repair while a file is read
+  bool FailsQuestionMark = false;  // counted in the record's QuestionMarkCount
+};
+// The facts of a variation text exactly as stored (spaces included), with
+// the word list of the capitalisation check. The deleted mark has none.
+SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords);
+
 struct VariationEntry {
   StoredText Text;  // exactly as between two "|" in the file; "\t" = deleted slot
   bool IsDuplicate = false;
@@ -75,6 +100,12 @@ struct VariationEntry {
   bool IsDeleted() const { return Text == DeletedSlotText; }
   // The deleted mark; every cached fact cleared.
   void MakeDeleted();
+  // The cached facts of the Text, as AnalyseSlot found them.
+  void SetFacts(const SlotFacts& facts) {
+    IsInvalid = facts.IsInvalid;
+    HasWarning = facts.HasWarning;
+    UnusualCapitals = facts.UnusualCapitals;
+  }
 };
 
 // A district's slots, numbered from 1. Slots are only ever appended; a
@@ -100,34 +131,22 @@ class VariationSlots {
     std::map<int32_t, VariationEntry> Written;
   };
 
-  // Every slot in number order; a slot of a run without an entry of its own
-  // reads as a deleted slot. For writing, that is an entry of the iterator's
-  // own, reset at each slot: a deleted slot keeps no facts.
-  template <bool IsConst>
+  // Every slot in number order, to read; a slot of a run without an entry
+  // of its own reads as a deleted slot.
   class Iterator {
-    using Entry = std::conditional_t<IsConst, const VariationEntry, VariationEntry>;
-    using Owner = std::conditional_t<IsConst, const VariationSlots, VariationSlots>;
-
    public:
     using iterator_category = std::input_iterator_tag;
     using value_type = VariationEntry;
     using difference_type = std::ptrdiff_t;
-    using pointer = Entry*;
-    using reference = Entry&;
+    using pointer = const VariationEntry*;
+    using reference = const VariationEntry&;
 
-    Iterator(Owner* owner, int32_t j, Entry* stored, const DeletedRun* run,
-             const DeletedRun* runEnd)
+    Iterator(const VariationSlots* owner, int32_t j, const VariationEntry* stored,
+             const DeletedRun* run, const DeletedRun* runEnd)
         : owner_(owner), j_(j), stored_(stored), run_(run), runEnd_(runEnd) {}
 
-    Entry& operator*() {
-      if (!InRun()) return *stored_;
-      if constexpr (IsConst) {
-        return owner_->RunSlot(j_);
-      } else {
-        return owner_->RunSlotForIteration(j_, scratch_);
-      }
-    }
-    Entry* operator->() { return &**this; }
+    const VariationEntry& operator*() const { return InRun() ? owner_->RunSlot(j_) : *stored_; }
+    const VariationEntry* operator->() const { return &**this; }
     Iterator& operator++() {
       if (InRun()) {
         if (++j_ >= run_->First + run_->Length) ++run_;
@@ -143,12 +162,11 @@ class VariationSlots {
    private:
     bool InRun() const { return run_ != runEnd_ && j_ >= run_->First; }
 
-    Owner* owner_;
+    const VariationSlots* owner_;
     int32_t j_;
-    Entry* stored_;
+    const VariationEntry* stored_;
     const DeletedRun* run_;
     const DeletedRun* runEnd_;
-    std::conditional_t<IsConst, char, VariationEntry> scratch_{};
   };
 
  public:
@@ -197,11 +215,33 @@ class VariationSlots {
     runs_.reset();
   }
 
-  // Every slot in number order, deleted ones included: for (auto& e : slots).
-  Iterator<false> begin() { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
-  Iterator<false> end() { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
-  Iterator<true> begin() const { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
-  Iterator<true> end() const { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
+  // Every slot in number order, deleted ones included, to read:
+  // for (const VariationEntry& e : slots). Writes go through Find, or
+  // ForEachEntry for many slots.
+  Iterator begin() const { return {this, 1, stored_.data(), RunsBegin(), RunsEnd()}; }
+  Iterator end() const { return {this, Count() + 1, nullptr, RunsEnd(), RunsEnd()}; }
+
+  // Calls visit(j, entry) for every slot j that has an entry of its own, in
+  // number order, to write to many slots at once. The slots of runs without
+  // one are deleted slots and keep no facts, so nothing written to them
+  // would mean anything; Find gives one an entry.
+  template <typename Visit>
+  void ForEachEntry(const Visit& visit) {
+    size_t k = 0;
+    int32_t j = 1;
+    if (runs_) {
+      auto written = runs_->Written.begin();
+      for (const DeletedRun& run : runs_->List) {
+        for (; j < run.First; ++j) visit(j, stored_[k++]);
+        const int32_t after = run.First + run.Length;
+        for (; written != runs_->Written.end() && written->first < after; ++written) {
+          visit(written->first, written->second);
+        }
+        j = after;
+      }
+    }
+    for (; k < stored_.size(); ++j) visit(j, stored_[k++]);
+  }
 
  private:
   static const VariationEntry& EmptySlot();
@@ -215,8 +255,6 @@ class VariationSlots {
   const VariationEntry& SlotOfRuns(int32_t j) const;
   // Slot j of a run, read.
   const VariationEntry& RunSlot(int32_t j) const;
-  // Slot j of a run while iterating for writing: its own entry, or scratch.
-  VariationEntry& RunSlotForIteration(int32_t j, VariationEntry& scratch);
 
   std::vector<VariationEntry> stored_;  // the slots with entries, in number order
   std::unique_ptr<Runs> runs_;          // none while no slot is in a run
@@ -381,7 +419,8 @@ struct EditorState {
   bool DeleteVariation(int32_t N, int32_t j);
 };
 
-// Sets the cached facts of a slot from its Text (validation, capitals).
+// Sets the cached facts of a slot from its Text (AnalyseSlot), or clears
+// them all for a deleted slot.
 void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords);
 
 }  // namespace quorvin

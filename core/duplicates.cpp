@@ -124,10 +124,10 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
   // Fewer than two live variations make no pair: a line of millions of blank
   // pieces is not sorted.
   int32_t live = 0;
-  for (VariationEntry& slot : d.Variations) {
+  d.Variations.ForEachEntry([&live](int32_t, VariationEntry& slot) {
     slot.IsDuplicate = false;
     if (!slot.IsDeleted()) ++live;
-  }
+  });
   d.DuplicateCount = 0;
   if (live < 2) return false;
   // Not trimmed again: a space left before a suffix stays in the key. The

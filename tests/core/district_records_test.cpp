@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/repair_joins.h"
@@ -253,8 +256,8 @@ TEST(VariationSlotsTest, ASlotOfARunFoundForWritingKeepsWhatIsWritten) {
   VariationSlots slots = SlotsOf("a---b");
   VariationEntry* a = slots.Find(1);
   VariationEntry* b = slots.Find(5);
-  // Writing through iteration: a deleted slot of a run keeps no facts.
-  for (VariationEntry& slot : slots) slot.IsDuplicate = true;
+  // Writing to every slot with an entry: a deleted slot of a run keeps no facts.
+  slots.ForEachEntry([](int32_t, VariationEntry& slot) { slot.IsDuplicate = true; });
   EXPECT_FALSE(slots[3].IsDuplicate);
   EXPECT_TRUE(slots[1].IsDuplicate);
 
@@ -270,7 +273,7 @@ TEST(VariationSlotsTest, ASlotOfARunFoundForWritingKeepsWhatIsWritten) {
   EXPECT_FALSE(slots.InDeletedRun(3));
   EXPECT_TRUE(slots.InDeletedRun(2));
   EXPECT_EQ(slots.EntryCount(), 3);
-  for (VariationEntry& slot : slots) slot.IsInvalid = slot.Text == "c";
+  slots.ForEachEntry([](int32_t, VariationEntry& slot) { slot.IsInvalid = slot.Text == "c"; });
   EXPECT_TRUE(slots[3].IsInvalid);
   const VariationSlots copy = slots;
   EXPECT_EQ(Shown(copy), "a-c-b");
@@ -286,6 +289,54 @@ TEST(VariationSlotsTest, ASlotOfARunFoundForWritingKeepsWhatIsWritten) {
   EXPECT_EQ(slots.Count(), 0);
   slots.Append(SlotsOf("e")[1]);
   EXPECT_EQ(Shown(slots), "e");
+}
+
+// Iterating the slots only reads them: a slot of a run without an entry of
+// its own has nowhere to keep a write, so a write through iteration would be
+// lost without a word.
+static_assert(
+    std::is_same_v<decltype(*std::declval<VariationSlots&>().begin()), const VariationEntry&>);
+
+// Writes through Find and ForEachEntry stay, in runs or not, and ForEachEntry
+// reaches every slot with an entry once, in number order, with its number.
+TEST(VariationSlotsTest, EveryWriteThroughFindOrForEachEntryStays) {
+  for (const std::string pattern : {"a---b", "--a", "ab--", "-", "a-b-c--d"}) {
+    SCOPED_TRACE(pattern);
+    VariationSlots slots = SlotsOf(pattern);
+    std::vector<int32_t> visited;
+    slots.ForEachEntry([&visited](int32_t j, VariationEntry& slot) {
+      visited.push_back(j);
+      slot.UnusualCapitals = true;
+    });
+    std::vector<int32_t> withEntries;
+    for (int32_t j = 1; j <= slots.Count(); ++j) {
+      if (pattern[static_cast<size_t>(j) - 1] != '-') withEntries.push_back(j);
+    }
+    EXPECT_EQ(visited, withEntries);
+    for (const int32_t j : withEntries) EXPECT_TRUE(slots[j].UnusualCapitals) << j;
+
+    // Every slot written through Find, a deleted one of a run included.
+    for (int32_t j = 1; j <= slots.Count(); ++j) {
+      VariationEntry* slot = slots.Find(j);
+      ASSERT_NE(slot, nullptr);
+      slot->Text = std::to_string(j);
+      slot->IsInvalid = true;
+    }
+    int32_t j = 0;
+    for (const VariationEntry& slot : slots) {
+      ++j;
+      EXPECT_EQ(slot.Text, std::to_string(j));
+      EXPECT_TRUE(slot.IsInvalid) << j;
+    }
+    EXPECT_EQ(j, static_cast<int32_t>(pattern.size()));
+    visited.clear();
+    slots.ForEachEntry([&visited](int32_t k, VariationEntry& slot) {
+      visited.push_back(k);
+      EXPECT_EQ(slot.Text, std::to_string(k));
+    });
+    EXPECT_EQ(visited.size(), pattern.size());
+    EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+  }
 }
 
 TEST(DistrictRecordTest, DeletedSlotsOfARunTakeEditsAsAnyDeletedSlot) {
