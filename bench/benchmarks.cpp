@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/complete_check.h"
+#include "core/district_document.h"
 #include "core/district_file.h"
-#include "core/district_records.h"
 #include "core/duplicates.h"
 #include "core/similar_pairs.h"
 #include "core/variation_rules.h"
@@ -29,7 +29,7 @@ struct Fixture {
   std::string Bytes;
   std::vector<std::string> Variations;  // every non-blank variation piece, as stored
   int64_t VariationBytes = 0;
-  EditorState State;  // the file as read
+  DistrictDocument State;  // the file as read
 };
 
 // The variation pieces of every district line, found without the reader so
@@ -39,8 +39,7 @@ std::vector<std::string> VariationTexts(const std::string& bytes) {
   return std::vector<std::string>(pieces.begin(), pieces.end());
 }
 
-void PrepareForReading(EditorState& state) {
-  state.EditMode = ModeNoFile;
+void PrepareForReading(DistrictDocument& state) {
   state.CurrentFileName = "generated.txt";
   state.LowercaseWords = GeneratedLowercaseWords();
 }
@@ -58,7 +57,6 @@ Fixture& FixtureFor(int32_t districtCount) {
     PrepareForReading(fixture->State);
     SilentFeedback feedback;
     ReadDistrictBytes(fixture->State, fixture->Bytes, feedback);
-    fixture->State.EditMode = ModeFileOpen;
   }
   return *fixture;
 }
@@ -79,7 +77,7 @@ void BM_ValidateVariation(benchmark::State& state) {
   for (auto _ : state) {
     int64_t valid = 0;
     for (const std::string& text : fixture.Variations) {
-      const ValidationResult result = ValidateVariation(text, ModeNoFile);
+      const ValidationResult result = ValidateVariation(text, NullWording::FlagForRepair);
       valid += result.Valid ? 1 : 0;
     }
     benchmark::DoNotOptimize(valid);
@@ -102,7 +100,7 @@ void BM_HasUnusualCapitals(benchmark::State& state) {
 
 void BM_ScanDistrictDuplicates(benchmark::State& state) {
   Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
-  EditorState& editor = fixture.State;
+  DistrictDocument& editor = fixture.State;
   for (auto _ : state) {
     int64_t withPairs = 0;
     for (int32_t d = 1; d <= editor.DistrictCount(); ++d) {
@@ -119,7 +117,7 @@ void BM_ReadDistrictBytes(benchmark::State& state) {
   SilentFeedback feedback;
   for (auto _ : state) {
     state.PauseTiming();
-    auto editor = std::make_unique<EditorState>();
+    auto editor = std::make_unique<DistrictDocument>();
     PrepareForReading(*editor);
     state.ResumeTiming();
 
@@ -164,11 +162,27 @@ void MeasurePairSearch(benchmark::State& state, const Search& search) {
 
 // The pairs alone, as the checker takes them before it makes its lines.
 void BM_CompleteCheckPairs(benchmark::State& state) {
-  MeasurePairSearch(state, [](const EditorState& s) { return CompleteCheckPairs(s); });
+  MeasurePairSearch(state, [](const DistrictDocument& s) { return CompleteCheckPairs(s); });
 }
 
 void BM_FindSimilarPairs(benchmark::State& state) {
-  MeasurePairSearch(state, [](const EditorState& s) { return FindSimilarPairs(s); });
+  MeasurePairSearch(state, [](const DistrictDocument& s) { return FindSimilarPairs(s); });
+}
+
+// Giving back the records of a file read: as the list is destroyed (one by
+// one), and by Clear (on all cores).
+void BM_FreeDistrictRecords(benchmark::State& state, bool byClear) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  SilentFeedback feedback;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto editor = std::make_unique<EditorState>();
+    PrepareForReading(*editor);
+    benchmark::DoNotOptimize(ReadDistrictBytes(*editor, fixture.Bytes, feedback).CapitalsTotal);
+    state.ResumeTiming();
+    if (byClear) editor->Districts.Clear();
+    editor.reset();
+  }
 }
 
 // About a real file's size, then ten and a hundred times as many districts.
@@ -184,6 +198,8 @@ BENCHMARK(BM_ReadDistrictBytes)->Apply(FileSizes);
 BENCHMARK(BM_CompleteVariationCheck)->Apply(FileSizes);
 BENCHMARK(BM_CompleteCheckPairs)->Apply(FileSizes);
 BENCHMARK(BM_FindSimilarPairs)->Apply(FileSizes);
+BENCHMARK_CAPTURE(BM_FreeDistrictRecords, destroyed, false)->Apply(FileSizes);
+BENCHMARK_CAPTURE(BM_FreeDistrictRecords, cleared, true)->Apply(FileSizes);
 
 }  // namespace
 }  // namespace quorvin

@@ -8,7 +8,7 @@
 #include "bench/change_file_generator.h"
 #include "core/change_apply.h"
 #include "core/change_file.h"
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 namespace {
@@ -45,7 +45,7 @@ void BM_ApplyChangesToDistrict(benchmark::State& state) {
   ApplyChangesResult result;
   for (auto _ : state) {
     state.PauseTiming();
-    EditorState editor;
+    DistrictDocument editor;
     DistrictRecord district;
     district.Name = "Ashby";
     district.Abolished = 9999;

@@ -19,7 +19,7 @@ namespace {
 
 // An entry of the file as a finding names it: its line, its district, its
 // slot (0 for the name) and its text as stored.
-FindingItem PlaceOf(const EditorState& state, int32_t district, int32_t slot) {
+FindingItem PlaceOf(const DistrictDocument& state, int32_t district, int32_t slot) {
   const DistrictRecord& record = state.District(district);
   FindingItem place;
   place.Line = district;
@@ -50,8 +50,9 @@ void AppendReaderLine(std::string& out, const std::string& sFileLabel, int32_t l
 }
 
 // The text line of a variation the rules colour.
-void AppendVariationLine(std::string& out, const std::string& sFileLabel, const EditorState& state,
-                         int32_t d, int32_t slot, const VariationFinding& finding) {
+void AppendVariationLine(std::string& out, const std::string& sFileLabel,
+                         const DistrictDocument& state, int32_t d, int32_t slot,
+                         const VariationFinding& finding) {
   const DistrictRecord& district = state.District(d);
   AppendLead(out, sFileLabel, d, finding.Rejected);
   out += "District ";
@@ -68,7 +69,7 @@ constexpr std::string_view DuplicateLead = ": duplicate: ";
 
 // The text line of a pair of the check across the whole file: the pair's
 // line is made in code-page text, then written as UTF-8.
-void AppendPairLine(std::string& out, const std::string& sFileLabel, const EditorState& state,
+void AppendPairLine(std::string& out, const std::string& sFileLabel, const DistrictDocument& state,
                     const CompleteCheckPair& pair) {
   thread_local std::string line;
   line.clear();
@@ -93,7 +94,7 @@ class ReportWriter {
     Send(isError);
   }
 
-  void VariationFinding(const EditorState& state, int32_t d, int32_t slot,
+  void VariationFinding(const DistrictDocument& state, int32_t d, int32_t slot,
                         const quorvin::VariationFinding& finding) {
     Start(finding.Rejected ? "error" : "warning");
     finding_.Item = PlaceOf(state, d, slot);
@@ -113,7 +114,7 @@ class ReportWriter {
   }
 
   // A pair of the check across the whole file; it adds to no count.
-  void Duplicate(const EditorState& state, const CompleteCheckPair& pair) {
+  void Duplicate(const DistrictDocument& state, const CompleteCheckPair& pair) {
     Start("duplicate");
     finding_.Item = PlaceOf(state, pair.FirstDistrict, pair.FirstSlot);
     finding_.Other = PlaceOf(state, pair.SecondDistrict, pair.SecondSlot);
@@ -171,7 +172,7 @@ void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
 // Counts the live slots of district line d into block and calls
 // finding(slot, description) for each slot the rules colour, in slot order.
 template <typename Finding>
-void ForEachVariationFinding(const EditorState& state, int32_t d, LineBlock& block,
+void ForEachVariationFinding(const DistrictDocument& state, int32_t d, LineBlock& block,
                              const Finding& finding) {
   const DistrictRecord& district = state.District(d);
   ++block.DistrictLines;
@@ -190,7 +191,8 @@ void ForEachVariationFinding(const EditorState& state, int32_t d, LineBlock& blo
   }
 }
 
-void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheckReport& report) {
+void AddVariationFindings(ReportWriter& out, const DistrictDocument& state,
+                          FileCheckReport& report) {
   LineBlock counts;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     if (state.District(d).IsRetainedLine) continue;
@@ -205,7 +207,7 @@ void AddVariationFindings(ReportWriter& out, const EditorState& state, FileCheck
 
 // The variations' findings for a formatter that reads only the text lines,
 // in district order.
-void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
+void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& state,
                        FileCheckReport& report, FindingFormatter& formatter) {
   // Only district lines have variations: a file of blank lines shares out
   // nothing.
@@ -227,7 +229,7 @@ void AddVariationLines(const std::string& sFileLabel, const EditorState& state,
 // The pairs of the check across the whole file for a formatter that reads
 // only the text lines: in blocks of pairs shared among the cores and written
 // in order, a round at a time so that the blocks stay small.
-void AddPairLines(const std::string& sFileLabel, const EditorState& state,
+void AddPairLines(const std::string& sFileLabel, const DistrictDocument& state,
                   const std::vector<CompleteCheckPair>& pairs, FileCheckReport& report,
                   FindingFormatter& formatter) {
   WriteInBlocks(pairs.size(), 16384, 1024, report, formatter, [&](size_t k, LineBlock& block) {
@@ -238,7 +240,7 @@ void AddPairLines(const std::string& sFileLabel, const EditorState& state,
 
 }  // namespace
 
-FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
+FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDocument& state,
                                  const ReadResults& results,
                                  const std::vector<ReadMessage>& messages,
                                  const CheckOptions& options, FindingFormatter& formatter) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/finding_formatter.h"
+#include "core/district_document.h"
 #include "core/district_file.h"
-#include "core/district_records.h"
 
 namespace quorvin {
 
@@ -30,7 +30,7 @@ struct CheckOptions {
 // the reader left it, with its duplicate marks; messages are those the reader
 // showed, in order. Every finding goes to formatter as it is made; the
 // summary is the last.
-FileCheckReport BuildCheckReport(const std::string& sFileLabel, const EditorState& state,
+FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDocument& state,
                                  const ReadResults& results,
                                  const std::vector<ReadMessage>& messages,
                                  const CheckOptions& options, FindingFormatter& formatter);

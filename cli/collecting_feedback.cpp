@@ -6,8 +6,6 @@ QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& 
   QuietRead read;
   read.State.CurrentFileName = sPath;
   read.State.LowercaseWords = LowercaseWords;
-  // Null variations are graded as while the window opens a file.
-  read.State.EditMode = ModeNoFile;
   CollectingFeedback feedback;
   read.Results = ReadDistrictFile(read.State, feedback);
   read.Messages = std::move(feedback.Messages);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/district_document.h"
 #include "core/district_file.h"
-#include "core/district_records.h"
 
 namespace quorvin {
 
@@ -25,7 +25,7 @@ class CollectingFeedback : public ReadFeedback {
 };
 
 struct QuietRead {
-  EditorState State;
+  DistrictDocument State;
   ReadResults Results;
   std::vector<ReadMessage> Messages;
 };

@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cli/finding_formatter.h"
+#include "core/parallel_work.h"
 
 namespace quorvin {
 
@@ -84,6 +86,16 @@ const OptionEntry kOptions[] = {
        line.DiffOld = values[0];
        line.DiffNew = values[1];
        return SetCommand(line, CheckerCommand::Diff, "--diff");
+     }},
+    {"--threads", nullptr, 1, "--threads needs a count",
+     [](CommandLine& line, const std::vector<std::string>& values) {
+       const std::optional<unsigned> count = ParseThreadCount(values[0]);
+       if (!count) {
+         return "--threads needs a count from 1 to " + std::to_string(kMostThreadsAsked) +
+                ", not " + values[0];
+       }
+       line.Threads = *count;
+       return std::string();
      }},
     {"--format", nullptr, 1, "--format needs text or json",
      [](CommandLine& line, const std::vector<std::string>& values) {
@@ -214,6 +226,9 @@ Options:
   --validate TEXT  grade each variation text as the reader does: prints
                    valid, warning: ..., invalid: ... or null
   --rewrite IN OUT read IN and write it to OUT as the editor saves it
+  --threads N      work on at most N threads (default: the CPUs the program
+                   may use, at most 16; or QUORVIN_THREADS); the output is
+                   the same for every N
   --help           print this text
 
 Exit status:

@@ -14,6 +14,7 @@ struct CommandLine {
   bool CrossCheck = true;
   bool Similar = false;            // also the pairs one edit apart across districts
   std::string Format = "text";     // a name of FormatNames()
+  unsigned Threads = 0;            // --threads: 0 for the default count
   std::vector<std::string> Files;  // the files to check
   std::vector<std::string> Texts;  // the texts to validate
   std::string RewriteIn;           // what --rewrite reads

@@ -9,6 +9,7 @@
 #include "core/code_page.h"
 #include "core/district_diff.h"
 #include "core/install_folders.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -51,6 +52,7 @@ int RunChecker(const std::vector<std::string>& args, const std::string& sProgram
     err << ProgramName << ": " << line.UsageError << "\n\n" << UsageText();
     return ExitTrouble;
   }
+  if (line.Threads > 0) SetThreadCount(line.Threads);
   int status = ExitClean;
   switch (line.Command) {
     case CheckerCommand::Help:
@@ -104,7 +106,11 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
     const FileCheckReport report =
         BuildCheckReport(file, read.State, read.Results, read.Messages, options, formatter);
     if (report.Errors > 0 && status == ExitClean) status = ExitFindings;
-    if (k + 1 == line.Files.size() && lastRead != nullptr) *lastRead = std::move(held);
+    if (k + 1 < line.Files.size()) {
+      held->State.Districts.Clear();  // on all cores, before the next file
+    } else if (lastRead != nullptr) {
+      *lastRead = std::move(held);
+    }
   }
   return status;
 }
@@ -119,7 +125,7 @@ int ValidateTexts(const std::vector<std::string>& texts, FindingFormatter& forma
   int64_t nulls = 0;
   for (const std::string& text : texts) {
     // Graded as while a file is read, so a text without a name part is null.
-    const ValidationResult result = ValidateVariation(text, ModeNoFile);
+    const ValidationResult result = ValidateVariation(text, NullWording::FlagForRepair);
     finding.Item.Text = CodePageToUtf8(text);
     if (result.NullFlag) {
       finding.Severity = "error";

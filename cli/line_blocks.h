@@ -12,7 +12,7 @@
 
 #include "cli/check_report.h"
 #include "cli/finding_formatter.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 
 namespace quorvin {
 

@@ -1,9 +1,11 @@
 // quorvin-check: checks district files from the command line, with the
 // editor's own rules.
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -12,6 +14,7 @@
 
 #include "cli/collecting_feedback.h"
 #include "cli/commands.h"
+#include "core/parallel_work.h"
 #include "core/process_memory.h"
 
 namespace {
@@ -30,6 +33,21 @@ std::string ProgramFolder(const char* argv0) {
   return slash == 0 ? std::string() : path.substr(0, slash);
 }
 
+// With QUORVIN_REPORT_THREADS set, the checker ends with a line on standard
+// error telling its thread count, how many workers it started and how many
+// threads the process has then (the workers stay to the end), for the tests
+// of the count.
+void ReportThreads() {
+  if (std::getenv("QUORVIN_REPORT_THREADS") == nullptr) return;
+  size_t running = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks)) running += entry->d_name[0] != '.' ? 1 : 0;
+    closedir(tasks);
+  }
+  std::cerr << "quorvin-check: " << quorvin::ThreadCount() << " threads at most, "
+            << quorvin::StartedWorkers() << " workers started, " << running << " running\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +59,10 @@ int main(int argc, char** argv) {
   // check. Kept where they can be reached, they are not lost.
   static auto* const lastRead = new std::unique_ptr<quorvin::QuietRead>();
   try {
-    return quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr, lastRead);
+    const int status =
+        quorvin::RunChecker(args, ProgramFolder(argv[0]), std::cout, std::cerr, lastRead);
+    ReportThreads();
+    return status;
   } catch (const std::bad_alloc&) {
     // The reader turns this into a reason for the file; this is for the rest.
     std::cout.flush();

@@ -15,7 +15,7 @@ std::string_view StoredTextOf(const DistrictRecord& district, int32_t Slot) {
                    : std::string_view(district.Variations[Slot].Text);
 }
 
-void Describe(const EditorState& state, const SimilarItem& item, FindingItem& out) {
+void Describe(const DistrictDocument& state, const SimilarItem& item, FindingItem& out) {
   const DistrictRecord& district = state.District(item.District);
   out.Line = item.District;
   out.District = CodePageToUtf8(district.Name);
@@ -24,7 +24,7 @@ void Describe(const EditorState& state, const SimilarItem& item, FindingItem& ou
 }
 
 // The pair's text line, ended by a line feed.
-void AppendLine(std::string& out, const std::string& sFileLabel, const EditorState& state,
+void AppendLine(std::string& out, const std::string& sFileLabel, const DistrictDocument& state,
                 const SimilarPair& pair) {
   const DistrictRecord& first = state.District(pair.First.District);
   const DistrictRecord& second = state.District(pair.Second.District);
@@ -46,7 +46,7 @@ void AppendLine(std::string& out, const std::string& sFileLabel, const EditorSta
 
 }  // namespace
 
-void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
+void ReportSimilarPairs(const std::string& sFileLabel, const DistrictDocument& state,
                         const std::vector<SimilarPair>& pairs, FindingFormatter& formatter) {
   if (!formatter.WantsFields()) {
     // A file of many pairs prints a million lines: they are made in blocks on

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/finding_formatter.h"
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/similar_pairs.h"
 
 namespace quorvin {
@@ -13,7 +13,7 @@ namespace quorvin {
 // One note per pair, in the pairs' order:
 // FILE:LINE: note: "TEXT" in District NAME is one edit from "TEXT2" in
 // District NAME2 (line LINE2). Texts as stored, markers included.
-void ReportSimilarPairs(const std::string& sFileLabel, const EditorState& state,
+void ReportSimilarPairs(const std::string& sFileLabel, const DistrictDocument& state,
                         const std::vector<SimilarPair>& pairs, FindingFormatter& formatter);
 
 }  // namespace quorvin

@@ -23,7 +23,7 @@ std::string CompareKey(std::string_view text) {
 
 class DistrictDuplicateFinder {
  public:
-  explicit DistrictDuplicateFinder(const EditorState& state) : state_(state) {
+  explicit DistrictDuplicateFinder(const DistrictDocument& state) : state_(state) {
     const DistrictRecord& d = state.District(state.CurrentDistrict);
     for (int32_t k = 1; k <= d.VariationCount(); ++k) Add(k);
   }
@@ -56,7 +56,7 @@ class DistrictDuplicateFinder {
  private:
   const DistrictRecord& Record() const { return state_.District(state_.CurrentDistrict); }
 
-  const EditorState& state_;
+  const DistrictDocument& state_;
   std::unordered_map<std::string, std::vector<int32_t>> groups_;
 };
 
@@ -79,7 +79,7 @@ std::string LargeApplyQuestion(int32_t planned) {
          "Is that what you want to do?";
 }
 
-ApplyChangesResult ApplyChangesToDistrict(EditorState& state,
+ApplyChangesResult ApplyChangesToDistrict(DistrictDocument& state,
                                           const std::vector<ChangeListRow>& rows, bool SelectedOnly,
                                           bool AsSpelling, UserMessages& messages) {
   ApplyChangesResult result;

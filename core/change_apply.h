@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/user_messages.h"
 
 namespace quorvin {
@@ -49,7 +49,7 @@ struct ApplyChangesResult {
 // pairs follow the skipped lines in state.DuplicatePairs. Sets FileChanged
 // even when nothing was added. Without a current district (or with one that
 // is not a district line) nothing changes and the result is empty.
-ApplyChangesResult ApplyChangesToDistrict(EditorState& state,
+ApplyChangesResult ApplyChangesToDistrict(DistrictDocument& state,
                                           const std::vector<ChangeListRow>& rows, bool SelectedOnly,
                                           bool AsSpelling, UserMessages& messages);
 

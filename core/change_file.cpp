@@ -80,7 +80,8 @@ ChangeRows ReadChangeRows(const std::vector<std::string>& lines) {
     }
     // The row keeps its text as read; the proposal is judged without its
     // surrounding spaces, as for the district on show.
-    const ValidationResult validation = ValidateVariation(TrimSpaces(text), ModeDistrict);
+    const ValidationResult validation =
+        ValidateVariation(TrimSpaces(text), NullWording::NullDistrict);
     row.Text = std::move(text);
     if (validation.Valid) {
       row.Tag = ChangeRowValid;

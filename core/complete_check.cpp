@@ -9,7 +9,7 @@
 
 #include "core/code_page.h"
 #include "core/duplicates.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 
@@ -19,7 +19,8 @@ namespace {
 
 // The text an entry is compared and reported by: a variation's text, or a
 // name entry's name in capitals (made in upper).
-std::string_view EntryText(const EditorState& state, int32_t d, int32_t slot, std::string& upper) {
+std::string_view EntryText(const DistrictDocument& state, int32_t d, int32_t slot,
+                           std::string& upper) {
   const DistrictRecord& district = state.District(d);
   if (slot != 0) return district.Variations[slot].Text;
   upper.assign(district.Name.View());
@@ -84,7 +85,7 @@ struct EntryPlace {
 // found by halving.
 class EntryPlaces {
  public:
-  explicit EntryPlaces(const EditorState& state)
+  explicit EntryPlaces(const DistrictDocument& state)
       : first_(static_cast<size_t>(std::max(0, state.DistrictCount())) + 2, 0) {
     uint32_t next = 1;
     for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
@@ -115,7 +116,7 @@ class EntryPlaces {
 
 // Whether most of the file's slots are deleted ones in runs, counted without
 // looking at each slot.
-bool MostlyDeleted(const EditorState& state) {
+bool MostlyDeleted(const DistrictDocument& state) {
   int64_t all = 0;
   int64_t inRuns = 0;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
@@ -131,7 +132,7 @@ bool MostlyDeleted(const EditorState& state) {
 // the one entry they share. The entries are ranked and the indexes sorted by
 // the ranks of their entries, which answers every question of the sort as
 // on the whole list, so the indexes end where the whole list's entries do.
-std::vector<CompleteCheckPair> PairsSharingDeleted(const EditorState& state) {
+std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state) {
   const auto keyOf = [&state](const EntryPlace& place) -> std::string_view {
     const DistrictRecord& district = state.District(place.District);
     return place.Slot == 0 ? district.Name.View()
@@ -212,7 +213,7 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const EditorState& state) {
 
 }  // namespace
 
-std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state, CheckList list) {
+std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state, CheckList list) {
   if (list == CheckList::Chosen) {
     list = MostlyDeleted(state) ? CheckList::SharedDeleted : CheckList::Entries;
   }
@@ -307,7 +308,7 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state, Chec
   return pairs;
 }
 
-void AppendCompleteCheckLine(std::string& out, const EditorState& state,
+void AppendCompleteCheckLine(std::string& out, const DistrictDocument& state,
                              const CompleteCheckPair& pair) {
   const StoredText& nameA = state.District(pair.FirstDistrict).Name;
   const StoredText& nameB = state.District(pair.SecondDistrict).Name;
@@ -328,7 +329,7 @@ void AppendCompleteCheckLine(std::string& out, const EditorState& state,
   }
 }
 
-CompleteCheckResult CompleteVariationCheck(const EditorState& state) {
+CompleteCheckResult CompleteVariationCheck(const DistrictDocument& state) {
   CompleteCheckResult result;
   result.Places = CompleteCheckPairs(state);
   result.Pairs = static_cast<int32_t>(result.Places.size());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/file_io.h"
 
 namespace quorvin {
@@ -26,7 +26,7 @@ struct CompleteCheckResult {
 };
 // Every district's name and every variation in one list, sorted by core form,
 // neighbours compared by the duplicate rule.
-CompleteCheckResult CompleteVariationCheck(const EditorState& state);
+CompleteCheckResult CompleteVariationCheck(const DistrictDocument& state);
 // How the check holds its list. Entries: an entry for each name and slot.
 // SharedDeleted: for each, 4 bytes naming its entry, where every deleted slot
 // shares one (they are alike: the same key, and never one of a pair), for a
@@ -35,10 +35,10 @@ CompleteCheckResult CompleteVariationCheck(const EditorState& state);
 enum class CheckList { Chosen, Entries, SharedDeleted };
 
 // The same check's pairs alone, in the order of its lines.
-std::vector<CompleteCheckPair> CompleteCheckPairs(const EditorState& state,
+std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
                                                   CheckList list = CheckList::Chosen);
 // Appends the line of a pair to out, in the file's code page.
-void AppendCompleteCheckLine(std::string& out, const EditorState& state,
+void AppendCompleteCheckLine(std::string& out, const DistrictDocument& state,
                              const CompleteCheckPair& pair);
 
 // "07 Mar 2003".

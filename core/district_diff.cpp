@@ -42,7 +42,7 @@ void ForEachLiveSlot(const DistrictRecord& district, const Visit& visit) {
 
 class FileDiff {
  public:
-  FileDiff(const EditorState& oldState, const EditorState& newState)
+  FileDiff(const DistrictDocument& oldState, const DistrictDocument& newState)
       : old_(oldState), new_(newState) {}
 
   DistrictDiff Run() {
@@ -184,8 +184,8 @@ class FileDiff {
     }
   }
 
-  const EditorState& old_;
-  const EditorState& new_;
+  const DistrictDocument& old_;
+  const DistrictDocument& new_;
   std::vector<int32_t> partnerOfOld_;  // per old record: the matched new district, or 0
   std::vector<bool> retainedInOld_;    // per old retained line: the new file has it too
   std::vector<bool> matchedInNew_;     // per new district: it has a partner
@@ -195,7 +195,7 @@ class FileDiff {
 
 }  // namespace
 
-DistrictDiff DiffDistrictFiles(const EditorState& Old, const EditorState& New) {
+DistrictDiff DiffDistrictFiles(const DistrictDocument& Old, const DistrictDocument& New) {
   return FileDiff(Old, New).Run();
 }
 

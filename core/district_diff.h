@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -49,6 +49,6 @@ struct DistrictDiff {
 // Order: the old file's lines in order, each with what was removed from it
 // and, for a matched district, what was added to it; then the new file's
 // unmatched lines in order.
-DistrictDiff DiffDistrictFiles(const EditorState& Old, const EditorState& New);
+DistrictDiff DiffDistrictFiles(const DistrictDocument& Old, const DistrictDocument& New);
 
 }  // namespace quorvin

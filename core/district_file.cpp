@@ -12,7 +12,7 @@
 #include "core/district_line.h"
 #include "core/duplicates.h"
 #include "core/null_repairs.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -75,7 +75,7 @@ void ReadLineInto(std::string_view line, int32_t N, DistrictList::Stretch& stret
 // line's messages, asks about its null variations, and gathers the results.
 class ReadDriver {
  public:
-  ReadDriver(EditorState& state, ReadFeedback& feedback, ReadResults& results)
+  ReadDriver(DistrictDocument& state, ReadFeedback& feedback, ReadResults& results)
       : state_(state), feedback_(feedback), results_(results) {}
 
   // The lines after those taken so far; false once the user chose Quit.
@@ -137,7 +137,7 @@ class ReadDriver {
     return true;
   }
 
-  EditorState& state_;
+  DistrictDocument& state_;
   ReadFeedback& feedback_;
   ReadResults& results_;
   int32_t lastFinished_ = 0;  // the district line finished last, 0 for none
@@ -188,7 +188,7 @@ LineCounts CountLines(std::string_view bytes) {
 }
 
 // Each line parsed and analysed in its turn, then taken by the driver.
-void ReadLineByLine(EditorState& state, std::string_view all, bool asking, ReadDriver& driver) {
+void ReadLineByLine(DistrictDocument& state, std::string_view all, bool asking, ReadDriver& driver) {
   const LineCounts counts = CountLines(all);
   state.Districts.Prepare(counts.Lines, counts.NonBlank);
   DistrictList::Stretch stretch = state.Districts.StretchOf(0, static_cast<size_t>(counts.Lines), 0,
@@ -204,7 +204,7 @@ void ReadLineByLine(EditorState& state, std::string_view all, bool asking, ReadD
 // The pieces of the file parsed and analysed at once among the cores, each
 // into its own stretch of the records (nothing there asks, so no piece
 // depends on another), then taken by the driver in line order.
-void ReadInPieces(EditorState& state, std::string_view all, bool asking, size_t pieceBytes,
+void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, size_t pieceBytes,
                   ReadDriver& driver) {
   // More pieces than cores, so that the cores share the work evenly.
   constexpr size_t MostPieces = 256;
@@ -247,7 +247,7 @@ void ReadInPieces(EditorState& state, std::string_view all, bool asking, size_t 
 }
 
 // Reads the district file in bytes, which the state keeps.
-ReadResults ReadDistrictText(EditorState& state, LargeText bytes, ReadFeedback& feedback,
+ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedback& feedback,
                              ReadPass pass, size_t pieceBytes) {
   ReadResults results;
   results.Opened = true;
@@ -272,12 +272,12 @@ ReadResults ReadDistrictText(EditorState& state, LargeText bytes, ReadFeedback& 
 
 }  // namespace
 
-ReadResults ReadDistrictBytes(EditorState& state, std::string_view bytes, ReadFeedback& feedback,
+ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes, ReadFeedback& feedback,
                               ReadPass pass, size_t pieceBytes) {
   return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes);
 }
 
-ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback) {
+ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback) {
   LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName);
   if (!file.Ok) {
     ReadResults results;
@@ -333,7 +333,7 @@ void AppendFileLine(const DistrictRecord& record, std::string& out) {
 
 }  // namespace
 
-std::vector<std::string> DistrictFileLines(const EditorState& state) {
+std::vector<std::string> DistrictFileLines(const DistrictDocument& state) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(state.DistrictCount()));
   for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
@@ -344,7 +344,7 @@ std::vector<std::string> DistrictFileLines(const EditorState& state) {
   return lines;
 }
 
-std::string DistrictFileBytes(const EditorState& state) {
+std::string DistrictFileBytes(const DistrictDocument& state) {
   std::string bytes;
   bytes.reserve(state.FileBytes ? state.FileBytes->size() + 2 * state.DistrictCount() : 0);
   for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
@@ -354,7 +354,7 @@ std::string DistrictFileBytes(const EditorState& state) {
   return bytes;
 }
 
-FileWriteResult SaveDistrictFile(const EditorState& state, const std::string& sPath) {
+FileWriteResult SaveDistrictFile(const DistrictDocument& state, const std::string& sPath) {
   return WriteFileAtomically(sPath, DistrictFileBytes(state));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/file_io.h"
 #include "core/read_feedback.h"
 
@@ -28,7 +28,7 @@ struct ReadResults {
 
 // Reads state.CurrentFileName into state.Districts. Sets RepairChoice to
 // RepairQuit on Quit.
-ReadResults ReadDistrictFile(EditorState& state, ReadFeedback& feedback);
+ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback);
 // How the reader runs. Every line is parsed into its record (ParseLine) and
 // analysed (AnalyseDistrict: the rules and the district's scan); one driver
 // then takes the lines in line order, shows their messages, asks about null
@@ -43,16 +43,16 @@ inline constexpr size_t DefaultPieceBytes = size_t{512} << 10;
 // The same on bytes already read (lines split as SplitLines does). The state
 // keeps the bytes: the texts read point into them.
 // The bytes are copied into the state.
-ReadResults ReadDistrictBytes(EditorState& state, std::string_view bytes, ReadFeedback& feedback,
-                              ReadPass pass = ReadPass::Shared,
+ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
+                              ReadFeedback& feedback, ReadPass pass = ReadPass::Shared,
                               size_t pieceBytes = DefaultPieceBytes);
 
 // The lines that Save writes: every record in order, retained lines as read,
 // district lines with their live variations; deleted slots left out.
-std::vector<std::string> DistrictFileLines(const EditorState& state);
+std::vector<std::string> DistrictFileLines(const DistrictDocument& state);
 // The same lines, each followed by CR LF: the bytes Save writes.
-std::string DistrictFileBytes(const EditorState& state);
+std::string DistrictFileBytes(const DistrictDocument& state);
 // Writes them with CR LF, atomically, to sPath.
-FileWriteResult SaveDistrictFile(const EditorState& state, const std::string& sPath);
+FileWriteResult SaveDistrictFile(const DistrictDocument& state, const std::string& sPath);
 
 }  // namespace quorvin

@@ -284,27 +284,12 @@ void DistrictList::Clear() {
   std::vector<uint32_t>().swap(lines_);
 }
 
-bool EditorState::SetVariationText(int32_t N, int32_t j, std::string_view sText) {
-  DistrictRecord* record = EditDistrict(N);
-  return record != nullptr && record->SetVariationText(j, sText, LowercaseWords);
-}
-
-int32_t EditorState::AppendVariation(int32_t N, std::string_view sText) {
-  DistrictRecord* record = EditDistrict(N);
-  return record != nullptr ? record->AppendVariation(sText, LowercaseWords) : 0;
-}
-
-bool EditorState::DeleteVariation(int32_t N, int32_t j) {
-  DistrictRecord* record = EditDistrict(N);
-  return record != nullptr && record->DeleteVariation(j);
-}
-
 SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords) {
   SlotFacts facts;
   if (sText == DeletedSlotText) return facts;
   // Graded as while a file is read, so that a null variation says so; the
   // grade is the same in every mode, only the wording of a null one differs.
-  const ValidationResult validation = ValidateVariation(sText, ModeNoFile);
+  const ValidationResult validation = ValidateVariation(sText, NullWording::FlagForRepair);
   facts.IsInvalid = !validation.Valid;
   facts.HasWarning = validation.WarningFlag;
   facts.IsNull = validation.NullFlag;

@@ -1,6 +1,7 @@
 #pragma once
 // The district file held in memory: one record per line of the file, in file
-// order, and the editor state that the commands share.
+// order. The document that holds them for a window or the checker is in
+// core/district_document.h.
 //
 // Numbers are identities: records are numbered 1..DistrictCount() as the lines
 // of the file, slots 1..VariationCount() within a district, and neither ever
@@ -21,29 +22,12 @@
 
 #include "core/stored_text.h"
 #include "core/touched_allocator.h"
-#include "core/undo_history.h"
+#include "core/variation_rules.h"
 
 namespace quorvin {
 
 // A deleted slot keeps its index (list rows, undo items and duplicate pairs
-// refer to slots by number); its text is a single tab.
-inline constexpr std::string_view DeletedSlotText = "\t";
-inline constexpr char SpellingMarker = '!';
-inline constexpr char DateMarker = '%';
-
-// The window modes; the validator treats null variations differently while a
-// file is being read (ModeNoFile).
-enum EditModes : int16_t {
-  ModeNoFile = 1,
-  ModeOneVariation = 2,
-  ModeFileOpen = 3,
-  ModeDistrict = 4,
-  ModeChangesApplied = 5,
-  ModeEditSelected = 6,
-  ModeNewInvalid = 8,
-  ModeNewValid = 9,
-  ModeManyVariations = 10,
-};
+// refer to slots by number); its text is DeletedSlotText, a single tab.
 
 // What the user chose for a null variation found while reading.
 enum RepairChoices : int16_t {
@@ -322,7 +306,9 @@ class DistrictList {
   DistrictList(DistrictList&&) noexcept = default;
   DistrictList& operator=(const DistrictList&) = default;
   DistrictList& operator=(DistrictList&&) noexcept = default;
-  ~DistrictList() { Clear(); }
+  // Gives the records back one by one on this thread; Clear gives those of
+  // a large file back on all cores at once.
+  ~DistrictList() = default;
 
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   bool Contains(int32_t N) const { return N >= 1 && N <= Count(); }
@@ -370,6 +356,8 @@ class DistrictList {
   Stretch StretchOf(size_t firstLine, size_t lines, size_t firstRecord, size_t records);
   // Keeps lines 1 to count.
   void Truncate(int32_t count);
+  // Empties the list, the records given back on all cores at once: for an
+  // owner done with a large file while the program goes on.
   void Clear();
 
  private:
@@ -377,46 +365,6 @@ class DistrictList {
   // The lines that are not blank.
   std::vector<DistrictRecord, TouchedAllocator<DistrictRecord>> records_;
   std::vector<uint32_t> lines_;  // per line: 1 + index in records_, 0 = blank
-};
-
-// Everything the program keeps between commands. The main window owns one;
-// tests make fresh ones.
-struct EditorState {
-  DistrictList Districts;
-  int32_t CurrentDistrict = 0;
-  std::string CurrentFileName;  // a native path (UTF-8 bytes on Linux), not code-page text
-  int16_t EditMode = ModeNoFile;
-  bool FileChanged = false;
-  RepairChoices RepairChoice = RepairNone;
-  std::vector<std::string> LowercaseWords;  // lower case; index 0 unused, so size() - 1 words
-  // The bytes of the file read last; the texts read from it point into them.
-  std::shared_ptr<const LargeText> FileBytes;
-
-  UndoHistory Undo;
-
-  // Pairs found by the duplicate scans since the list was last cleared.
-  std::vector<DuplicatePair> DuplicatePairs;
-  int32_t DuplicatePairCount() const { return static_cast<int32_t>(DuplicatePairs.size()); }
-
-  bool SuppressEvents = false;
-  int32_t CurrentVariation = 0;
-  int32_t TickedChangeCount = 0;
-  std::string ChangeFileName;
-  std::vector<int32_t> ColumnWidths;
-
-  int32_t DistrictCount() const { return Districts.Count(); }
-  // Record N, or the empty retained record when there is none.
-  const DistrictRecord& District(int32_t N) const { return Districts[N]; }
-  // District line N for editing, or nothing (a retained line, or no line N).
-  DistrictRecord* EditDistrict(int32_t N) { return Districts.Editable(N); }
-
-  // The slot operations of DistrictRecord on district line N, with this
-  // state's word list. Each returns false (or 0) when there is no such
-  // district line or slot. Sets the text of slot j of district N.
-  bool SetVariationText(int32_t N, int32_t j, std::string_view sText);
-  // Appends a slot to district N; its number, or 0.
-  int32_t AppendVariation(int32_t N, std::string_view sText);
-  bool DeleteVariation(int32_t N, int32_t j);
 };
 
 // Sets the cached facts of a slot from its Text (AnalyseSlot), or clears

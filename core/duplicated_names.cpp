@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/code_page.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 #include "core/touched_allocator.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
@@ -34,7 +34,7 @@ struct Row {
 // order breaking ties the order is strict, so any sort gives the same rows.
 // Each part's rows go to buckets of key ranges set by a sample of all rows;
 // the buckets, one after the other, are sorted at once.
-std::vector<Row, TouchedAllocator<Row>> SortedRows(const EditorState& state) {
+std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state) {
   const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
   const auto less = [&nameOf](const Row& a, const Row& b) {
     const int order = NameKey::Compare(a.Key, b.Key);
@@ -113,7 +113,7 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const EditorState& state) {
 
 }  // namespace
 
-std::vector<DuplicatedName> DuplicatedDistrictNames(const EditorState& state) {
+std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& state) {
   const std::vector<Row, TouchedAllocator<Row>> rows = SortedRows(state);
   std::vector<DuplicatedName> names;
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
@@ -127,7 +127,7 @@ std::vector<DuplicatedName> DuplicatedDistrictNames(const EditorState& state) {
   return names;
 }
 
-std::vector<DuplicatedName> DuplicatedNamesInOrder(const EditorState& state,
+std::vector<DuplicatedName> DuplicatedNamesInOrder(const DistrictDocument& state,
                                                    const std::vector<int32_t>& sortedDistricts) {
   std::vector<DuplicatedName> names;
   std::string_view core;

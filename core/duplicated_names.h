@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -22,11 +22,11 @@ struct DuplicatedName {
 // Every duplicated name of the file, in the order of the sorted district
 // list: names upper-cased byte by byte, a name before every longer name it
 // begins, equal names in file order. Large files are sorted on the cores.
-std::vector<DuplicatedName> DuplicatedDistrictNames(const EditorState& state);
+std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& state);
 
 // The same for district lines already in the district list's order, as the
 // window holds them.
-std::vector<DuplicatedName> DuplicatedNamesInOrder(const EditorState& state,
+std::vector<DuplicatedName> DuplicatedNamesInOrder(const DistrictDocument& state,
                                                    const std::vector<int32_t>& sortedDistricts);
 
 }  // namespace quorvin

@@ -85,7 +85,8 @@ bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t Distr
   return MarkersMatch(CompareFormOf(A), CompareFormOf(B), DistrictA, DistrictB, Districts);
 }
 
-DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::string_view Candidate) {
+DistrictDuplicateMatch IsDuplicateInDistrict(const DistrictDocument& state,
+                                             std::string_view Candidate) {
   DistrictDuplicateMatch match;
   const int32_t current = state.CurrentDistrict;
   if (!state.Districts.Contains(current)) return match;
@@ -111,7 +112,7 @@ void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int3
       [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
 }
 
-bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs) {
+bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool AppendPairs) {
   if (!AppendPairs) state.DuplicatePairs.clear();
 
   DistrictRecord* record = state.EditDistrict(District);

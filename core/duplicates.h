@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -35,7 +35,8 @@ struct DistrictDuplicateMatch {
   int32_t DuplicateIndex = 0;
 };
 // Does Candidate duplicate a variation of state.CurrentDistrict or its name?
-DistrictDuplicateMatch IsDuplicateInDistrict(const EditorState& state, std::string_view Candidate);
+DistrictDuplicateMatch IsDuplicateInDistrict(const DistrictDocument& state,
+                                             std::string_view Candidate);
 
 // The quicksort of the scans, middle element as pivot, over Items[Low..High]
 // by Key. The order among equal keys is part of what the scans report.
@@ -45,7 +46,7 @@ void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int3
 // DuplicateCount) and appends them to state.DuplicatePairs, which is emptied
 // first unless AppendPairs. True when the district has a pair; false too for
 // a retained line or no such district.
-bool ScanDistrictDuplicates(EditorState& state, int32_t District, bool AppendPairs);
+bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool AppendPairs);
 // The same scan on record d, appending the pairs to pairsFound when it is
 // given. It touches no other record, not even through a list, so the reader
 // scans each district as soon as its line is read, many at once.

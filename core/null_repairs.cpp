@@ -63,7 +63,7 @@ bool RepairWarning(const DistrictRecord& record, int32_t j, RepairChoices choice
 }  // namespace
 
 RepairedVariations ReadVariationsWithRepairs(DistrictRecord& record, std::string_view line,
-                                             EditorState& state, ReadFeedback& feedback) {
+                                             DistrictDocument& state, ReadFeedback& feedback) {
   RepairedVariations read;
   const std::vector<std::string>& words = state.LowercaseWords;
   VariationPieces pieces(line);

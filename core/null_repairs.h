@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/read_feedback.h"
 
 namespace quorvin {
@@ -24,6 +24,6 @@ struct RepairedVariations {
 // answer, and a repair sets state.FileChanged. On Quit the record keeps the
 // slots read so far, the rest of the line's count empty.
 RepairedVariations ReadVariationsWithRepairs(DistrictRecord& record, std::string_view line,
-                                             EditorState& state, ReadFeedback& feedback);
+                                             DistrictDocument& state, ReadFeedback& feedback);
 
 }  // namespace quorvin

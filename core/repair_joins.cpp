@@ -13,7 +13,9 @@ std::string_view PieceAt(const std::vector<std::string>& pieces, int32_t index) 
 }
 
 // Joins are judged as while reading; a join that is itself null is no repair.
-bool IsValidJoin(const std::string& text) { return ValidateVariation(text, ModeNoFile).Valid; }
+bool IsValidJoin(const std::string& text) {
+  return ValidateVariation(text, NullWording::FlagForRepair).Valid;
+}
 
 }  // namespace
 
@@ -39,7 +41,7 @@ RepairJoins JoinsForNullVariation(const std::vector<std::string>& pieces, int32_
 
 bool IsValidReplacement(std::string_view sTrimmed) {
   return !sTrimmed.empty() && TrimSpaces(sTrimmed) == sTrimmed &&
-         ValidateVariation(sTrimmed, ModeNoFile).Valid;
+         ValidateVariation(sTrimmed, NullWording::FlagForRepair).Valid;
 }
 
 }  // namespace quorvin

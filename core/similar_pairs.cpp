@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/code_page.h"
 #include "core/duplicates.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -90,7 +86,7 @@ bool EqualFolded(std::string_view a, std::string_view b, const Folded& fold) {
 }
 
 // Record access, in one place.
-int32_t DistrictCountOf(const EditorState& state) { return state.DistrictCount(); }
+int32_t DistrictCountOf(const DistrictDocument& state) { return state.DistrictCount(); }
 int32_t SlotCountOf(const DistrictRecord& district) { return district.VariationCount(); }
 const VariationEntry& SlotOf(const DistrictRecord& district, int32_t Slot) {
   return district.Variations[Slot];
@@ -237,89 +233,6 @@ struct Worker {
   std::vector<uint64_t> Found;  // first item's number above the second's
 };
 
-// Threads kept for the whole search, which hands them work many times over:
-// Run(work) calls work(t) for t in [0, size) at once and returns when all
-// have ended. A thread the system will not give is no failure: the calling
-// thread does that share too. An exception of a share (running out of
-// memory) is thrown again by Run once every share has ended.
-class Crew {
- public:
-  explicit Crew(size_t size) : size_(std::max<size_t>(size, 1)), failures_(size_) {
-    try {
-      for (size_t t = 1; t < size_; ++t) threads_.emplace_back([this, t] { Serve(t); });
-    } catch (const std::system_error&) {
-    }
-  }
-  ~Crew() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    started_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  Crew(const Crew&) = delete;
-  Crew& operator=(const Crew&) = delete;
-
-  template <typename Work>
-  void Run(const Work& work) {
-    const auto call = [](const void* w, size_t t) { (*static_cast<const Work*>(w))(t); };
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      work_ = &work;
-      call_ = call;
-      busy_ = threads_.size();
-      ++round_;
-    }
-    started_.notify_all();
-    Share(0);
-    for (size_t t = threads_.size() + 1; t < size_; ++t) Share(t);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ended_.wait(lock, [this] { return busy_ == 0; });
-    }
-    for (std::exception_ptr& failure : failures_) {
-      if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
-    }
-  }
-
- private:
-  void Share(size_t t) {
-    try {
-      call_(work_, t);
-    } catch (...) {
-      failures_[t] = std::current_exception();
-    }
-  }
-
-  void Serve(size_t t) {
-    uint64_t seen = 0;
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        started_.wait(lock, [&] { return stopping_ || round_ != seen; });
-        if (stopping_) return;
-        seen = round_;
-      }
-      Share(t);
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (--busy_ == 0) ended_.notify_one();
-    }
-  }
-
-  const size_t size_;
-  std::vector<std::exception_ptr> failures_;  // per share
-  std::vector<std::thread> threads_;          // share t + 1 each
-  std::mutex mutex_;
-  std::condition_variable started_;
-  std::condition_variable ended_;
-  uint64_t round_ = 0;
-  size_t busy_ = 0;
-  bool stopping_ = false;
-  const void* work_ = nullptr;
-  void (*call_)(const void*, size_t) = nullptr;
-};
-
 // The cores are collected in up to 64 tables at once, one per part of the
 // hash space (taken from other bits than the table's own), each of at least
 // 32,768 items; each table takes its cores in file order, so a core's first
@@ -342,11 +255,10 @@ struct CorePart {
 
 class PairSearch {
  public:
-  PairSearch(const EditorState& state, size_t entriesPerPass, unsigned threads)
+  PairSearch(const DistrictDocument& state, size_t entriesPerPass, unsigned threads)
       : state_(state),
         entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
         threads_(std::max(threads, 1U)),
-        crew_(threads_),
         file_(state.FileBytes ? std::string_view(*state.FileBytes) : std::string_view()) {}
 
   std::vector<SimilarPair> Run() {
@@ -798,7 +710,7 @@ class PairSearch {
   // the same for any number of workers.
   template <typename Work>
   void InParallel(const Work& work) {
-    crew_.Run([&](size_t t) { work(workers_[t], t); });
+    RunShares(threads_, [&](size_t t) { work(workers_[t], t); });
   }
 
   // Texts without markers always pass; the rest are asked.
@@ -865,10 +777,9 @@ class PairSearch {
     return pairs;
   }
 
-  const EditorState& state_;
+  const DistrictDocument& state_;
   const size_t entriesPerPass_;
   const unsigned threads_;
-  Crew crew_;
   std::vector<Worker> workers_;
   const Folded fold_;
   const std::string_view file_;
@@ -918,14 +829,12 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? UpperCase(district.Name) : std::string(StoredTextOf(district, Slot));
 }
 
-std::vector<SimilarPair> FindSimilarPairs(const EditorState& state, size_t EntriesPerPass,
+std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state, size_t EntriesPerPass,
                                           unsigned Threads) {
   // Threads pay only on large files; a real file's size takes milliseconds.
   // A large one is shared among all cores, as the other checks are.
   if (Threads == 0) {
-    Threads = state.DistrictCount() < 20000
-                  ? 1U
-                  : std::max(1U, std::min(16U, std::thread::hardware_concurrency()));
+    Threads = state.DistrictCount() < 20000 ? 1U : ThreadCount();
   }
   return PairSearch(state, EntriesPerPass, Threads).Run();
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -56,7 +56,7 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot);
 // one for a file of a real file's size, for larger ones as many as the
 // machine has cores, up to 16); the result is the same for any number.
 inline constexpr size_t SimilarEntriesPerPass = size_t{3} << 19;
-std::vector<SimilarPair> FindSimilarPairs(const EditorState& state,
+std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state,
                                           size_t EntriesPerPass = SimilarEntriesPerPass,
                                           unsigned Threads = 0);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The text of a record field or a variation slot. What the reader took from a
-// file stays in the file's buffer, which the editor state keeps alive, and the
+// file stays in the file's buffer, which the document keeps alive, and the
 // text only points at it; a text set by the program owns its bytes. Either way
 // it reads as a std::string_view.
 

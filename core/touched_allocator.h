@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 
 namespace quorvin {
 

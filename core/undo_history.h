@@ -29,7 +29,8 @@ class UndoClass {
   // Describes the newest item; empty when the slot is empty. District names
   // come from the records.
   std::string WhatAmI(const DistrictList& Districts) const;
-  int16_t District() const { return static_cast<int16_t>(district_); }
+  // The district whose edits the slot holds; 0 while it has had no item
+  // since it was made or cleared.
   int32_t DistrictIndex() const { return district_; }
   // Removes the newest item; on an empty slot gives 0, "", "", -1.
   void GetItem(int16_t& iUndoType, std::string& sNewName, std::string& sOldName,

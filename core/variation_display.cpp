@@ -5,7 +5,7 @@
 
 namespace quorvin {
 
-VariationFinding DescribeVariation(const EditorState& state, int32_t District, int32_t Slot) {
+VariationFinding DescribeVariation(const DistrictDocument& state, int32_t District, int32_t Slot) {
   VariationFinding finding;
   const DistrictRecord& record = state.District(District);
   const VariationEntry* found = record.IsRetainedLine ? nullptr : record.Variations.Find(Slot);
@@ -17,7 +17,8 @@ VariationFinding DescribeVariation(const EditorState& state, int32_t District, i
   // listed, a variation without a name part is simply invalid ("Null
   // District"), never offered for repair.
   ValidationResult validation;
-  if (entry.IsInvalid || entry.HasWarning) validation = ValidateVariation(entry.Text, ModeDistrict);
+  if (entry.IsInvalid || entry.HasWarning)
+    validation = ValidateVariation(entry.Text, NullWording::NullDistrict);
   const bool capitals = entry.UnusualCapitals;
 
   if (entry.IsInvalid) {

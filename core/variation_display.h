@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -23,6 +23,6 @@ struct VariationFinding {
 
 // For slot Slot of district District, with a district shown (not while
 // reading), from the slot's cached facts (see district_records.h).
-VariationFinding DescribeVariation(const EditorState& state, int32_t District, int32_t Slot);
+VariationFinding DescribeVariation(const DistrictDocument& state, int32_t District, int32_t Slot);
 
 }  // namespace quorvin

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "core/code_page.h"
-#include "core/district_records.h"
 #include "core/file_io.h"
 
 namespace quorvin {
@@ -53,9 +52,9 @@ bool StartsWithDateMarker(std::string_view t) { return t.starts_with("%") || t.s
 
 // A variation with no name part: while a file is read it goes to the repair
 // dialogue, so only the flag is raised; anywhere else it is simply invalid.
-ValidationResult NullVariation(ValidationResult result, int16_t EditMode) {
+ValidationResult NullVariation(ValidationResult result, NullWording nullWording) {
   result.Valid = false;
-  if (EditMode == ModeNoFile) {
+  if (nullWording == NullWording::FlagForRepair) {
     result.NullFlag = true;
   } else {
     result.ErrorText = "Null District";
@@ -116,7 +115,7 @@ QuestionMarkResult CheckQuestionMark(std::string_view text) {
   return result;
 }
 
-ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
+ValidationResult ValidateVariation(std::string_view text, NullWording nullWording) {
   // The rules run in a fixed order and most go on after a failure, each
   // overwriting ErrorText: when several fail, the last failing rule's message
   // is the one reported.
@@ -134,9 +133,9 @@ ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
   if (p > 0) {
     if (p == q) {
       if (StartsWithDateMarker(t)) {
-        if (p == t.size()) return NullVariation(result, EditMode);
+        if (p == t.size()) return NullVariation(result, nullWording);
       } else if (p == t.size() || TrimSpaces(t.substr(0, p - 1)).empty()) {
-        return NullVariation(result, EditMode);
+        return NullVariation(result, nullWording);
       }
     } else if (!StartsWithDateMarker(t) || q <= 3 || q == t.size()) {
       result.Valid = false;
@@ -151,7 +150,7 @@ ValidationResult ValidateVariation(std::string_view text, int16_t EditMode) {
     result.ErrorText = "Multiple !'s";
   }
   if (r > 0 && r == t.size()) {
-    return NullVariation(result, EditMode);
+    return NullVariation(result, nullWording);
   } else if (r > 0 && r < text.size() && text[r] == ' ') {
     // r is counted on the trimmed text but looked up in the text as stored.
     result.Valid = false;

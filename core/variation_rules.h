@@ -9,6 +9,13 @@
 
 namespace quorvin {
 
+// The markers a variation may carry: "!" a spelling mistake, "%" a date or
+// a dependency text.
+inline constexpr char SpellingMarker = '!';
+inline constexpr char DateMarker = '%';
+// The text of a deleted slot; no rule finds anything in it.
+inline constexpr std::string_view DeletedSlotText = "\t";
+
 // Trimming removes the space character only, never tabs.
 inline std::string_view TrimLeadingSpaces(std::string_view text) {
   size_t first = 0;
@@ -49,20 +56,26 @@ struct QuestionMarkResult {
 };
 QuestionMarkResult CheckQuestionMark(std::string_view text);
 
+// How a variation with no name part is reported. It is invalid either way.
+enum class NullWording : uint8_t {
+  // While a file is read: NullFlag is raised, for the repair dialogue, and
+  // ErrorText is left empty, so the caller's reason stays as it was.
+  FlagForRepair,
+  // Anywhere else: ErrorText "Null District", no flag.
+  NullDistrict,
+};
+
 struct ValidationResult {
   bool Valid = true;
-  // A variation with no name part, reported as such only while a file is read
-  // (EditMode ModeNoFile); in every other mode it is invalid with "Null District".
+  // A variation with no name part, worded NullWording::FlagForRepair.
   bool NullFlag = false;
-  // Why it is invalid. Empty for a null variation while reading: the validator
-  // leaves the caller's ErrorText as it was in that case.
+  // Why it is invalid; empty for a null variation flagged for repair.
   std::string ErrorText;
   bool WarningFlag = false;
   std::string WarningText;
 };
-// EditMode decides how a null variation is reported. The text is validated
-// exactly as stored, spaces included.
-ValidationResult ValidateVariation(std::string_view text, int16_t EditMode);
+// The text is validated exactly as stored, spaces included.
+ValidationResult ValidateVariation(std::string_view text, NullWording nullWording);
 
 // The lowercase-word list: words that need not be written in title case.
 struct LowercaseWordsResult {

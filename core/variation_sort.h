@@ -10,15 +10,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/code_page.h"
-#include "core/parallel_parts.h"
+#include "core/parallel_work.h"
 
 namespace quorvin {
 
@@ -213,56 +210,29 @@ void QuickSortItems(Item* items, int32_t Low, int32_t High, const Less& less) {
   }
 }
 
-// Runs first on a thread of its own and second here, and returns once both
-// have ended; an exception of either (running out of memory) is thrown again
-// here. A thread the system will not give: first runs here too.
-template <typename First, typename Second>
-void RunBoth(const First& first, const Second& second) {
-  std::exception_ptr firstFailure;
-  const auto runFirst = [&] {
-    try {
-      first();
-    } catch (...) {
-      firstFailure = std::current_exception();
-    }
-  };
-  std::thread thread;
-  try {
-    thread = std::thread(runFirst);
-  } catch (const std::system_error&) {
-    runFirst();
-  }
-  std::exception_ptr secondFailure;
-  try {
-    second();
-  } catch (...) {
-    secondFailure = std::current_exception();
-  }
-  if (thread.joinable()) thread.join();
-  if (firstFailure) std::rethrow_exception(firstFailure);
-  if (secondFailure) std::rethrow_exception(secondFailure);
-}
-
-// The same sort, the two parts of the first partitions sorted on threads of
-// their own (2^depth at most): as the parts are disjoint, the order comes out
-// the same as QuickSortItems gives.
+// The same sort, the parts of the first partitions (2^depth at most) sorted
+// at once on the threads: as the parts are disjoint, the order comes out the
+// same as QuickSortItems gives.
 template <typename Item, typename Less>
 void ParallelQuickSortItems(Item* items, int32_t Low, int32_t High, const Less& less, int depth) {
   constexpr int64_t SmallestShared = 20000;
-  if (depth <= 0 || static_cast<int64_t>(High) - Low < SmallestShared) {
-    QuickSortItems(items, Low, High, less);
-    return;
-  }
-  int32_t i = 0;
-  int32_t j = 0;
-  PartitionItems(items, Low, High, less, i, j);
-  const auto sortLeft = [&] {
-    if (Low < j) ParallelQuickSortItems(items, Low, j, less, depth - 1);
+  struct Part {
+    int32_t Low;
+    int32_t High;
+    int Depth;
   };
-  const auto sortRight = [&] {
-    if (i < High) ParallelQuickSortItems(items, i, High, less, depth - 1);
-  };
-  RunBoth(sortLeft, sortRight);
+  SplitAndRun(
+      std::vector<Part>{{Low, High, depth}}, [&](const Part& part, std::vector<Part>& more) {
+        if (part.Depth <= 0 || static_cast<int64_t>(part.High) - part.Low < SmallestShared) {
+          QuickSortItems(items, part.Low, part.High, less);
+          return;
+        }
+        int32_t i = 0;
+        int32_t j = 0;
+        PartitionItems(items, part.Low, part.High, less, i, j);
+        if (part.Low < j) more.push_back(Part{part.Low, j, part.Depth - 1});
+        if (i < part.High) more.push_back(Part{i, part.High, part.Depth - 1});
+      });
 }
 
 // Puts the items of [first, last) for which goesLeft holds before the others,
@@ -300,12 +270,11 @@ void PartitionInBlocks(Item* first, Item* last, const GoesLeft& goesLeft) {
 }
 
 // Puts each of items[low..high] at the index position(item) gives, when those
-// are exactly low..high once each. The range is halved by position, the
-// halves moved on threads of their own (2^depth at most), until a part is
-// small enough for the cache; there each item goes straight to its place.
+// are exactly low..high once each. The range is halved by position until a
+// part is small enough for the cache; there each item goes straight to its
+// place.
 template <typename Item, typename Position>
-void MoveToPositions(Item* items, uint32_t low, uint32_t high, const Position& position,
-                     int depth) {
+void MoveToPositionsHere(Item* items, uint32_t low, uint32_t high, const Position& position) {
   constexpr uint32_t CacheSized = 16384;
   if (high <= low) return;
   if (high - low < CacheSized) {
@@ -320,14 +289,34 @@ void MoveToPositions(Item* items, uint32_t low, uint32_t high, const Position& p
   const uint32_t middle = low + (high - low) / 2;
   PartitionInBlocks(items + low, items + high + 1,
                     [&](const Item& x) { return position(x) <= middle; });
-  const auto moveLow = [&] { MoveToPositions(items, low, middle, position, depth - 1); };
-  const auto moveHigh = [&] { MoveToPositions(items, middle + 1, high, position, depth - 1); };
-  if (depth > 0) {
-    RunBoth(moveLow, moveHigh);
-  } else {
-    moveLow();
-    moveHigh();
-  }
+  MoveToPositionsHere(items, low, middle, position);
+  MoveToPositionsHere(items, middle + 1, high, position);
+}
+
+// The same, the halves of the first depth halvings (2^depth at most) moved
+// at once on the threads.
+template <typename Item, typename Position>
+void MoveToPositions(Item* items, uint32_t low, uint32_t high, const Position& position,
+                     int depth) {
+  constexpr uint32_t SmallestShared = 16384;
+  struct Part {
+    uint32_t Low;
+    uint32_t High;
+    int Depth;
+  };
+  SplitAndRun(std::vector<Part>{{low, high, depth}},
+              [&](const Part& part, std::vector<Part>& more) {
+                if (part.High <= part.Low) return;
+                if (part.Depth <= 0 || part.High - part.Low < SmallestShared) {
+                  MoveToPositionsHere(items, part.Low, part.High, position);
+                  return;
+                }
+                const uint32_t middle = part.Low + (part.High - part.Low) / 2;
+                PartitionInBlocks(items + part.Low, items + part.High + 1,
+                                  [&](const Item& x) { return position(x) <= middle; });
+                more.push_back(Part{part.Low, middle, part.Depth - 1});
+                more.push_back(Part{middle + 1, part.High, part.Depth - 1});
+              });
 }
 
 // Byte b (0..11) of a packed key, as its words order it: bytes 0..10 of the
@@ -487,8 +476,10 @@ void RankEntries(Entry* items, int32_t n, const KeyText& keyText, const Position
       uint32_t i = starts[p];
       while (i < starts[p + 1]) {
         const PackedKey key = items[i].Key;
+        // A run ends within its part: the next part's first key, which its
+        // own thread may already have ranked, is not looked at.
         uint32_t j = i + 1;
-        while (j <= last && PackedKey::Compare(items[j].Key, key) == 0) ++j;
+        while (j < starts[p + 1] && PackedKey::Compare(items[j].Key, key) == 0) ++j;
         const bool isLong = (key.Words[2] & 0xFF) == PackedKey::Bytes + 1;
         if (!isLong || j - i == 1) {
           for (uint32_t k = i; k < j; ++k) items[k].Key.Words[0] = rank;

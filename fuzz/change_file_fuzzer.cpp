@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     QUORVIN_FUZZ_CHECK(row.Tag == ChangeRowValid || row.Tag == ChangeRowInvalid,
                        "a row of no known kind");
-    const ValidationResult validation = ValidateVariation(TrimSpaces(row.Text), ModeDistrict);
+    const ValidationResult validation =
+        ValidateVariation(TrimSpaces(row.Text), NullWording::NullDistrict);
     QUORVIN_FUZZ_CHECK(validation.Valid == (row.Tag == ChangeRowValid),
                        "a row's tag disagrees with the validator");
     if (!validation.Valid) ++invalid;

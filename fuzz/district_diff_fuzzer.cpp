@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The first byte picks the line to change; the rest is the file.
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  EditorState oldFile;
-  EditorState same;
+  DistrictDocument oldFile;
+  DistrictDocument same;
   SilentFeedback none;
   // Line by line: the same records as the shared read, without its threads.
   ReadDistrictBytes(oldFile, bytes, none, ReadPass::LineByLine);
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [k, start] = candidates[data[0] % candidates.size()];
   const std::string added = "Qzxwv";
   lines[k].insert(start, added + "|");
-  EditorState newFile;
+  DistrictDocument newFile;
   ReadDistrictBytes(newFile, JoinLinesCrLf(lines), none, ReadPass::LineByLine);
   // The reader keeps only so many variations on a line; a full one is left out.
   if (newFile.DistrictCount() != oldFile.DistrictCount() ||

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/district_document.h"
 #include "core/district_file.h"
-#include "core/district_records.h"
 #include "core/file_io.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_feedback.h"
@@ -14,8 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
   const FuzzReaderInput input = SplitFuzzInput(data, size);
-  EditorState state;
-  state.EditMode = ModeNoFile;
+  DistrictDocument state;
   state.LowercaseWords = {"", "of", "upon"};
   FuzzRepairAnswers answers(input.Answers);
   const ReadResults results = ReadDistrictBytes(state, input.Bytes, answers);

@@ -14,14 +14,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
   const FuzzReaderInput input = SplitFuzzInput(data, size);
-  EditorState first;
+  DistrictDocument first;
   FuzzRepairAnswers answers(input.Answers);
   if (ReadDistrictBytes(first, input.Bytes, answers).Quit) return 0;
   const std::string saved = JoinLinesCrLf(DistrictFileLines(first));
 
   // What was saved reads back without a question: no null variation the
   // user kept can have become one by saving.
-  EditorState second;
+  DistrictDocument second;
   SilentFeedback none;
   ReadDistrictBytes(second, saved, none);
   const std::string savedAgain = JoinLinesCrLf(DistrictFileLines(second));

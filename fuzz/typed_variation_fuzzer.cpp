@@ -16,13 +16,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
   // A district with one variation that may be typed against, read once.
-  static const EditorState district = [] {
-    EditorState state;
+  static const DistrictDocument district = [] {
+    DistrictDocument state;
     SilentFeedback none;
     ReadDistrictBytes(state, "Ashby+Leicestershire+x+1837+3+9999+0+15+3b|Ashbey\r\n", none,
                       ReadPass::LineByLine);
     state.CurrentDistrict = 1;
-    state.EditMode = ModeNewInvalid;
     return state;
   }();
 
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DistrictDuplicateMatch match;
     if (!TypedVariationMayBeAdded(district, text, match)) continue;
     const std::string stored(TrimSpaces(text));
-    if (!ValidateVariation(stored, ModeDistrict).Valid) {
+    if (!ValidateVariation(stored, NullWording::NullDistrict).Valid) {
       PrintBytes("typed", text);
       PropertyFailed("Ok would add a text the validator refuses");
     }
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (lastAddable.empty()) return 0;
   // The last text Ok would have added, saved and read again, is that one variation.
-  EditorState reread;
+  DistrictDocument reread;
   FuzzRepairAnswers asks({});
   const std::string line = "Barton+Leicestershire+x+1837+3+9999+0+15+3b|" + lastAddable + "\r\n";
   // Line by line: the same records as the shared read, without its threads.

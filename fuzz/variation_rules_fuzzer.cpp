@@ -1,5 +1,5 @@
-// The variation rules on any bytes: the core form, the validator in every
-// mode, the question-mark and capitals checks, the code page, and the
+// The variation rules on any bytes: the core form, the validator with each
+// wording of a null variation, the question-mark and capitals checks, the code page, and the
 // duplicate rule on pairs, which must be symmetric where the rule is.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -17,9 +17,7 @@
 namespace quorvin {
 namespace {
 
-const int16_t Modes[] = {ModeNoFile,     ModeOneVariation,   ModeFileOpen,
-                         ModeDistrict,   ModeChangesApplied, ModeEditSelected,
-                         ModeNewInvalid, ModeNewValid,       ModeManyVariations};
+const NullWording Wordings[] = {NullWording::FlagForRepair, NullWording::NullDistrict};
 
 void CheckOne(std::string_view text, const std::vector<std::string>& words) {
   const CoreFormResult form = CoreForm(text);
@@ -30,21 +28,22 @@ void CheckOne(std::string_view text, const std::vector<std::string>& words) {
   QUORVIN_FUZZ_CHECK(text.find(form.CoreSuffix) != std::string_view::npos,
                      "the core suffix is not part of the text");
 
-  for (const int16_t mode : Modes) {
-    const ValidationResult result = ValidateVariation(text, mode);
-    QUORVIN_FUZZ_CHECK(!result.NullFlag || mode == ModeNoFile,
-                       "a null variation is flagged outside the reading mode");
+  for (const NullWording wording : Wordings) {
+    const ValidationResult result = ValidateVariation(text, wording);
+    QUORVIN_FUZZ_CHECK(!result.NullFlag || wording == NullWording::FlagForRepair,
+                       "a null variation is flagged outside reading");
     QUORVIN_FUZZ_CHECK(!result.NullFlag || !result.Valid, "a null variation is valid");
     QUORVIN_FUZZ_CHECK(result.Valid || result.NullFlag || !result.ErrorText.empty(),
                        "an invalid variation has no reason");
     QUORVIN_FUZZ_CHECK(!result.Valid || result.ErrorText.empty(), "a valid variation has a reason");
     QUORVIN_FUZZ_CHECK(result.WarningFlag == !result.WarningText.empty() || !result.Valid,
                        "a warning without its text");
-    // Only null variations are told apart by the mode.
-    const ValidationResult elsewhere = ValidateVariation(text, ModeDistrict);
-    QUORVIN_FUZZ_CHECK(result.Valid == elsewhere.Valid, "validity depends on the mode");
+    // Only null variations are told apart by the wording.
+    const ValidationResult elsewhere = ValidateVariation(text, NullWording::NullDistrict);
+    QUORVIN_FUZZ_CHECK(result.Valid == elsewhere.Valid, "validity depends on the wording");
     if (!result.NullFlag) {
-      QUORVIN_FUZZ_CHECK(result.ErrorText == elsewhere.ErrorText, "the reason depends on the mode");
+      QUORVIN_FUZZ_CHECK(result.ErrorText == elsewhere.ErrorText,
+                         "the reason depends on the wording");
     }
   }
   const QuestionMarkResult question = CheckQuestionMark(text);

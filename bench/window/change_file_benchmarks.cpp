@@ -48,7 +48,7 @@ struct ChangeWindow {
     WriteBytes(ChangePath, JoinLinesCrLf(GenerateChangeFileLines(kChangeRows, variations, kSeed)));
 
     Window = std::make_unique<Form1>(Services.platform());
-    Window->State().LowercaseWords = GeneratedLowercaseWords();
+    Window->Document().LowercaseWords = GeneratedLowercaseWords();
     Window->show();
     Services.OpenAnswer = ChangePath;
     Reopen();
@@ -56,9 +56,9 @@ struct ChangeWindow {
 
   // The file as read, Bigtown chosen: the state before a Process File.
   void Reopen() {
-    Window->State().FileChanged = false;
+    Window->Document().FileChanged = false;
     Window->OpenFileAtStart(DistrictPath);
-    const EditorState& state = Window->State();
+    const DistrictDocument& state = Window->Document();
     for (int32_t d = state.DistrictCount(); d >= 1 && Big == 0; --d) {
       if (state.District(d).Name == "Bigtown") Big = d;
     }
@@ -87,9 +87,9 @@ void BM_ApplyAll(benchmark::State& state) {
     state.ResumeTiming();
     w.ApplyChangeRows(false, false);
   }
-  const DistrictRecord& big = w.State().District(open.Big);
+  const DistrictRecord& big = w.Document().District(open.Big);
   state.counters["added"] = big.VariationCount() - kDistrictVariations;
-  state.counters["pairs"] = w.State().DuplicatePairCount();
+  state.counters["pairs"] = w.Document().DuplicatePairCount();
 }
 
 // Clear with 100 of the 10,000 rows ticked.

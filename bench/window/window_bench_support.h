@@ -115,10 +115,10 @@ struct OpenWindow {
   int32_t Big = 0;
   explicit OpenWindow(int32_t districts) {
     Window = std::make_unique<Form1>(Services.platform());
-    Window->State().LowercaseWords = GeneratedLowercaseWords();
+    Window->Document().LowercaseWords = GeneratedLowercaseWords();
     Window->show();
     Window->OpenFileAtStart(FileOf(districts).Path);
-    const EditorState& state = Window->State();
+    const DistrictDocument& state = Window->Document();
     for (int32_t d = state.DistrictCount(); d >= 1; --d) {
       if (state.District(d).Name == "Bigtown") {
         Big = d;

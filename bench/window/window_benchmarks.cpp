@@ -26,13 +26,13 @@ void BM_Open(benchmark::State& state) {
   FileOf(districts);
   BenchPlatform services;
   Form1 window(services.platform());
-  window.State().LowercaseWords = GeneratedLowercaseWords();
+  window.Document().LowercaseWords = GeneratedLowercaseWords();
   window.show();
   for (auto _ : state) {
     window.OpenFileAtStart(FileOf(districts).Path);
-    benchmark::DoNotOptimize(window.State().DistrictCount());
+    benchmark::DoNotOptimize(window.Document().DistrictCount());
   }
-  state.counters["districts"] = window.State().DistrictCount();
+  state.counters["districts"] = window.Document().DistrictCount();
 }
 
 void BM_ClickDistrict(benchmark::State& state) {

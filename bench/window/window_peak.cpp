@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   auto* open = window.findChild<QPushButton*>(QStringLiteral("cbOpen"));
   if (open == nullptr || !open->isEnabled()) return 3;
   open->click();
-  const quorvin::EditorState& state = window.State();
+  const quorvin::DistrictDocument& state = window.Document();
   for (int32_t N = 1; N <= state.DistrictCount(); ++N) {
     if (state.District(N).IsRetainedLine) continue;
     window.SelectDistrictRow(N);

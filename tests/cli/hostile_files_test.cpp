@@ -171,7 +171,7 @@ TEST_F(HostileFilesTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
 }
 
 TEST_F(HostileFilesTest, RunningOutOfMemoryIsAReasonAndStatusTwo) {
-  if (AddressSanitized) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  if (NoAddressSpaceLimits) GTEST_SKIP() << "no address-space limit under the sanitizers";
   // Too large to hold at all, and small enough to hold but not to read into
   // records: a district of 20,000,000 variations of one letter.
   const std::string sparse = Path("sparse.txt");

@@ -24,8 +24,8 @@ class RecordingMessages : public UserMessages {
 };
 
 // District 1 "Other" owns an undo slot already; district 2 is the one applied to.
-EditorState MakeState(const std::string& name, const std::vector<std::string>& variations) {
-  EditorState state;
+DistrictDocument MakeState(const std::string& name, const std::vector<std::string>& variations) {
+  DistrictDocument state;
   for (int i = 1; i <= 2; ++i) {
     DistrictRecord d;
     d.Name = i == 1 ? "Other" : name;
@@ -38,7 +38,6 @@ EditorState MakeState(const std::string& name, const std::vector<std::string>& v
   state.AppendVariation(1, "Otter");
   for (const std::string& text : variations) state.AppendVariation(2, text);
   state.CurrentDistrict = 2;
-  state.EditMode = ModeDistrict;
   RecordingMessages ignored;
   SelectUndoSlot(state.Undo, 1);
   state.Undo.Current().NewItem(UndoAdd, "Otter", "", 1, ignored);
@@ -194,7 +193,7 @@ class ApplyChangesTest : public testing::TestWithParam<ApplyCase> {};
 
 TEST_P(ApplyChangesTest, AddsSkipsAndReports) {
   const ApplyCase& c = GetParam();
-  EditorState state = MakeState(c.District, c.Before);
+  DistrictDocument state = MakeState(c.District, c.Before);
   const int16_t otherSlot = state.Undo.CurrentUndoSlot;
   RecordingMessages messages;
   const ApplyChangesResult result =
@@ -226,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyChangesTest, testing::ValuesIn(ApplyCases()
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ApplyChanges, SecondRunKeepsTheSameUndoSlotAndSkipsWhatTheFirstAdded) {
-  EditorState state = MakeState("Ashby", {"Asbie"});
+  DistrictDocument state = MakeState("Ashby", {"Asbie"});
   RecordingMessages messages;
   const std::vector<ChangeListRow> rows = {{"Asby", V}, {"Ashbee", V}};
   ApplyChangesToDistrict(state, rows, false, false, messages);
@@ -244,7 +243,7 @@ TEST(ApplyChanges, SecondRunKeepsTheSameUndoSlotAndSkipsWhatTheFirstAdded) {
 TEST(ApplyChanges, WithoutADistrictNothingChanges) {
   // 0 and 4 are no line; 3 is a comment line.
   for (const int32_t current : {0, 3, 4, -1}) {
-    EditorState state = MakeState("Ashby", {"Asbie"});
+    DistrictDocument state = MakeState("Ashby", {"Asbie"});
     DistrictRecord comment;
     comment.IsRetainedLine = true;
     comment.LineText = "# a comment";
@@ -273,7 +272,7 @@ TEST(ApplyChanges, FindsTheSameDuplicatesAsTheDistrictSearch) {
       "Ashby%Notts", "%Ashby%Leics", "asby",        "Ashby parva", "ashbye%1850",  "%Ashbye",
       "Ash by",      "Ashbey",       "Ashby Magna", "ASHBEY%X",    "%ashbey%1850", "OTHER"};
   for (const std::string& candidate : candidates) {
-    EditorState state = MakeState("Ashby Folville", held);
+    DistrictDocument state = MakeState("Ashby Folville", held);
     const DistrictDuplicateMatch expected = IsDuplicateInDistrict(state, candidate);
     RecordingMessages messages;
     const ApplyChangesResult result =
@@ -311,7 +310,6 @@ class ExampleChangeFiles : public testing::Test {
     state_.CurrentFileName = std::string(QUORVIN_EXAMPLES_DIR) + "/districts.txt";
     SilentFeedback quiet;
     ASSERT_TRUE(ReadDistrictFile(state_, quiet).Opened);
-    state_.EditMode = ModeDistrict;
   }
 
   int32_t DistrictNamed(const std::string& name) const {
@@ -337,7 +335,7 @@ class ExampleChangeFiles : public testing::Test {
     return DistrictFileLines(state_)[static_cast<size_t>(district) - 1];
   }
 
-  EditorState state_;
+  DistrictDocument state_;
   RecordingMessages messages_;
 };
 

@@ -21,7 +21,7 @@ struct CheckFixture {
   bool Retained = false;
 };
 
-EditorState MakeState(const std::vector<CheckFixture>& fixtures) {
+DistrictDocument MakeState(const std::vector<CheckFixture>& fixtures) {
   std::vector<DistrictFixture> districts;
   for (const CheckFixture& f : fixtures) {
     const auto qtrA = static_cast<int16_t>(f.Abolished == 9999 ? 5 : 4);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompleteCheckTest, testing::ValuesIn(CheckCases(
 TEST(CompleteCheck, ReportsEveryPairInSortedOrder) {
   // Three districts sharing one spelling give two neighbouring pairs, and a
   // second spelling gives a third; keys sort "BRID" before "SMITHTON".
-  const EditorState state = MakeState(
+  const DistrictDocument state = MakeState(
       {{"Ashby", {"Smithton", "Brid"}}, {"Brent", {"Smithton"}}, {"Crewe", {"Smithton", "brid"}}});
   const CompleteCheckResult result = CompleteVariationCheck(state);
   EXPECT_EQ(result.Pairs, 3);
@@ -116,7 +116,8 @@ TEST(CompleteCheck, ReportsEveryPairInSortedOrder) {
 }
 
 TEST(CompleteCheck, NamesStandAtSlotZero) {
-  const EditorState state = MakeState({{"Smithton", {"Smyth"}}, {"Brent", {"\t", "Smithton"}}});
+  const DistrictDocument state =
+      MakeState({{"Smithton", {"Smyth"}}, {"Brent", {"\t", "Smithton"}}});
   const CompleteCheckResult result = CompleteVariationCheck(state);
   ASSERT_EQ(result.Places.size(), 1u);
   const CompleteCheckPair& p = result.Places[0];
@@ -143,7 +144,7 @@ TEST(CompleteCheck, TheListFormsGiveOneResult) {
     mostlyDeleted += line + std::string(static_cast<size_t>(k % 7) * 40, '|') + "\r\n";
   }
   for (const std::string* bytes : {&fewDeleted, &mostlyDeleted}) {
-    EditorState state;
+    DistrictDocument state;
     state.LowercaseWords = GeneratedLowercaseWords();
     SilentFeedback feedback;
     ReadDistrictBytes(state, *bytes, feedback);

@@ -11,7 +11,7 @@
 namespace quorvin {
 namespace {
 
-EditorState Read(const std::string& bytes) { return ReadState(bytes); }
+DistrictDocument Read(const std::string& bytes) { return ReadState(bytes); }
 
 std::vector<std::string> Describe(const DistrictDiff& diff) {
   std::vector<std::string> lines;

@@ -62,7 +62,7 @@ class ScriptedFeedback : public ReadFeedback {
 };
 
 struct Read {
-  EditorState state;
+  DistrictDocument state;
   ReadResults results;
 };
 
@@ -103,7 +103,7 @@ TEST(DistrictFileReadTest, EachLineKindBecomesOneRecord) {
       "#Q\r\n" +
       Fields + "\r\n" + "  Ashby + Kent + x +1837+2+1900+3+7a+7b+8+9+10+11  |Ashby|Asbey\r\n";
   const Read read = ReadText(text);
-  const EditorState& s = read.state;
+  const DistrictDocument& s = read.state;
   ASSERT_TRUE(read.results.Opened);
   ASSERT_EQ(s.DistrictCount(), 7);
 
@@ -601,7 +601,7 @@ TEST_F(DistrictFileOnDiskTest, EveryByteSurvivesARoundTrip) {
 
   const fs::path path = dir_ / "district.txt";
   std::ofstream(path, std::ios::binary) << original;
-  EditorState state;
+  DistrictDocument state;
   state.CurrentFileName = path.string();
   ScriptedFeedback feedback;
   const ReadResults first = ReadDistrictFile(state, feedback);
@@ -611,7 +611,7 @@ TEST_F(DistrictFileOnDiskTest, EveryByteSurvivesARoundTrip) {
   ASSERT_TRUE(SaveDistrictFile(state, path.string()).Ok);
   EXPECT_EQ(Slurp(path), expected);
 
-  EditorState again;
+  DistrictDocument again;
   again.CurrentFileName = path.string();
   ScriptedFeedback quiet;
   ASSERT_TRUE(ReadDistrictFile(again, quiet).Opened);
@@ -620,7 +620,7 @@ TEST_F(DistrictFileOnDiskTest, EveryByteSurvivesARoundTrip) {
 }
 
 TEST_F(DistrictFileOnDiskTest, FailuresKeepTheStateAndTheFile) {
-  EditorState state;
+  DistrictDocument state;
   ScriptedFeedback feedback;
   ReadDistrictBytes(state, "#kept\r\n", feedback);
   state.FileChanged = true;
@@ -637,7 +637,7 @@ TEST_F(DistrictFileOnDiskTest, FailuresKeepTheStateAndTheFile) {
   EXPECT_FALSE(saved.Reason.empty());
   EXPECT_TRUE(fs::is_empty(dir_));
 
-  EditorState none;
+  DistrictDocument none;
   ASSERT_TRUE(SaveDistrictFile(none, (dir_ / "empty.txt").string()).Ok);
   EXPECT_EQ(Slurp(dir_ / "empty.txt"), "");
 }
@@ -671,9 +671,9 @@ class QuietFeedback : public ReadFeedback {
 // once; the records, facts and results must be those of a read line by line.
 TEST(DistrictFileReadTest, RulesRunAtOnceGiveWhatALineByLineReadGives) {
   const std::string bytes = GenerateDistrictFile(6000, 3);
-  EditorState lineByLine;
+  DistrictDocument lineByLine;
   lineByLine.LowercaseWords = GeneratedLowercaseWords();
-  EditorState atOnce;
+  DistrictDocument atOnce;
   atOnce.LowercaseWords = GeneratedLowercaseWords();
   AskingFeedback asking;
   QuietFeedback quiet;
@@ -790,7 +790,7 @@ std::string FileWithRepairsAndMessages(bool quitton) {
 }
 
 struct ReadOfPass {
-  EditorState state;
+  DistrictDocument state;
   ReadResults results;
   std::vector<std::string> events;
 };

@@ -177,7 +177,7 @@ TEST(SlotFactsTest, EveryPathCachesWhatAnalyseSlotFinds) {
     SCOPED_TRACE(text);
     const SlotFacts facts = AnalyseSlot(text, words);
 
-    EditorState read;
+    DistrictDocument read;
     read.LowercaseWords = words;
     SilentFeedback quiet;
     ReadDistrictBytes(read, Fields + "|" + text + "|Zed\r\n", quiet);
@@ -187,7 +187,7 @@ TEST(SlotFactsTest, EveryPathCachesWhatAnalyseSlotFinds) {
     EXPECT_EQ(record.WarningCount, facts.HasWarning ? 1 : 0);
     EXPECT_EQ(record.QuestionMarkCount, facts.FailsQuestionMark ? 1 : 0);
 
-    EditorState edited;
+    DistrictDocument edited;
     edited.LowercaseWords = words;
     edited.Districts.Append(ParseLine(Fields + "|Zed", 1).Record);
     ASSERT_EQ(edited.AppendVariation(1, text), 2);
@@ -196,7 +196,7 @@ TEST(SlotFactsTest, EveryPathCachesWhatAnalyseSlotFinds) {
     EXPECT_EQ(CachedFacts(edited.District(1).Variations[1]), CachedFacts(facts));
 
     if (IsValidReplacement(text)) {
-      EditorState typed;
+      DistrictDocument typed;
       typed.LowercaseWords = words;
       QueuedRepairs repairs({RepairAnswer{RepairType, text}});
       ReadDistrictBytes(typed, Fields + "|!|Zed\r\n", repairs);
@@ -205,7 +205,7 @@ TEST(SlotFactsTest, EveryPathCachesWhatAnalyseSlotFinds) {
     }
 
     if (!facts.IsNull) {  // a null text would be asked about itself
-      EditorState joined;
+      DistrictDocument joined;
       joined.LowercaseWords = words;
       QueuedRepairs repairs({RepairAnswer{RepairCombinePrevious, ""}});
       ReadDistrictBytes(joined, Fields + "|" + text + "|%|Zed\r\n", repairs);

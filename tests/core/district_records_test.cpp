@@ -1,4 +1,4 @@
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ DistrictRecord Retained(const std::string& line) {
 }
 
 TEST(DistrictListTest, EveryNumberFindsARecordOrNothing) {
-  EditorState state;
+  DistrictDocument state;
   DistrictRecord ashby;
   ashby.Name = "Ashby";
   state.Districts.Append(Retained(""));
@@ -101,7 +101,7 @@ TEST(DistrictListTest, EveryNumberFindsARecordOrNothing) {
 }
 
 TEST(DistrictRecordTest, SlotOperationsKeepTheCountAndTheFacts) {
-  EditorState state;
+  DistrictDocument state;
   state.LowercaseWords = {"", "upon"};
   DistrictRecord record;
   record.Name = "Ashby";
@@ -340,7 +340,7 @@ TEST(VariationSlotsTest, EveryWriteThroughFindOrForEachEntryStays) {
 }
 
 TEST(DistrictRecordTest, DeletedSlotsOfARunTakeEditsAsAnyDeletedSlot) {
-  EditorState state;
+  DistrictDocument state;
   DistrictRecord record;
   record.Name = "Ashby";
   record.Variations = SlotsOf("a--b");

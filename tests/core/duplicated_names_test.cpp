@@ -53,13 +53,13 @@ TEST(DuplicatedNames, NeighboursOfTheSortedListWithOneCore) {
       {"a space before a suffix trimmed", {Named("Ashby !x"), Named("Ashby")}, {"[Ashby] 2 1"}},
   };
   for (const Case& c : cases) {
-    const EditorState state = MakeState(c.Districts);
+    const DistrictDocument state = MakeState(c.Districts);
     EXPECT_EQ(Describe(DuplicatedDistrictNames(state)), c.Expected) << c.Name;
   }
 }
 
 // The list's own order, upper-cased bytes then file order, sorted plainly.
-std::vector<int32_t> ListOrder(const EditorState& state) {
+std::vector<int32_t> ListOrder(const DistrictDocument& state) {
   std::vector<int32_t> districts;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     if (!state.District(d).IsRetainedLine) districts.push_back(d);
@@ -86,7 +86,7 @@ TEST(DuplicatedNames, TheFastSortFindsWhatTheListOrderFinds) {
       for (uint32_t k = 0; k < parts; ++k) name += pieces[dice() % std::size(pieces)];
       fixtures.push_back(dice() % 20 == 0 ? Comment(name) : Named(name));
     }
-    const EditorState state = MakeState(fixtures);
+    const DistrictDocument state = MakeState(fixtures);
     const std::vector<DuplicatedName> fast = DuplicatedDistrictNames(state);
     EXPECT_GT(fast.size(), static_cast<size_t>(count / 20)) << count;
     EXPECT_EQ(Describe(fast), Describe(DuplicatedNamesInOrder(state, ListOrder(state)))) << count;

@@ -32,11 +32,10 @@ DistrictRecord MakeDistrict(const std::string& name, int16_t founded, int16_t qt
 }
 
 // Records 1.. in order; record 0 holds nothing.
-EditorState MakeState(const std::vector<DistrictRecord>& districts) {
-  EditorState state;
+DistrictDocument MakeState(const std::vector<DistrictRecord>& districts) {
+  DistrictDocument state;
   for (const DistrictRecord& d : districts) state.Districts.Append(d);
   state.CurrentDistrict = 1;
-  state.EditMode = ModeFileOpen;
   return state;
 }
 
@@ -53,7 +52,7 @@ struct RuleCase {
 
 const DistrictList& RuleDistricts() {
   static const DistrictList records = [] {
-    EditorState state = MakeState({
+    DistrictDocument state = MakeState({
         MakeDistrict("Ashby", 1837, 1, 1850, 3),    // 1
         MakeDistrict("Barton", 1851, 1, 9999, 8),   // 2: founded after 1 was abolished
         MakeDistrict("Carlton", 1850, 2, 9999, 8),  // 3: founded the quarter before 1 ended
@@ -128,7 +127,7 @@ struct InDistrictCase {
 };
 
 TEST(IsDuplicateInDistrictTest, FindsFirstSlotOrName) {
-  EditorState state = MakeState({
+  DistrictDocument state = MakeState({
       MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
       MakeDistrict("Barton", 1837, 1, 9999, 8,
                    {"Bartone", "\t", "Barten", "Burton", "BARTEN", "%Barton"}),
@@ -398,8 +397,8 @@ class ScanDistrictDuplicatesTest : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanDistrictDuplicatesTest, MarksNeighbouringPairs) {
   const ScanCase& c = GetParam();
-  EditorState state = MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"x"}),
-                                 MakeDistrict("Ashby", 1837, 1, 9999, 8, c.texts)});
+  DistrictDocument state = MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"x"}),
+                                      MakeDistrict("Ashby", 1837, 1, 9999, 8, c.texts)});
   DistrictRecord& d = *state.EditDistrict(2);
   for (int32_t k = 1; k <= d.VariationCount(); ++k) {
     d.Variations.Find(k)->IsDuplicate = true;  // stale marks
@@ -438,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanDistrictDuplicatesTest, testing::ValuesIn(kS
 TEST(ScanDistrictDuplicatesTest, FewerThanTwoVariationsClearsEverything) {
   const std::vector<std::vector<std::string>> districts = {{}, {"Ashby"}, {"\t"}};
   for (const std::vector<std::string>& texts : districts) {
-    EditorState state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, texts)});
+    DistrictDocument state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, texts)});
     DistrictRecord& d = *state.EditDistrict(1);
     d.DuplicateCount = 3;
     for (int32_t k = 1; k <= d.VariationCount(); ++k) {
@@ -456,7 +455,7 @@ TEST(ScanDistrictDuplicatesTest, FewerThanTwoVariationsClearsEverything) {
 }
 
 TEST(ScanDistrictDuplicatesTest, AppendingKeepsEarlierPairs) {
-  EditorState state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, {"Ashby", "ASHBY"})});
+  DistrictDocument state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, {"Ashby", "ASHBY"})});
   state.DuplicatePairs.push_back({"earlier", "pair"});
 
   EXPECT_TRUE(ScanDistrictDuplicates(state, 1, true));
@@ -476,7 +475,7 @@ TEST(ScanDistrictDuplicatesTest, AppendingKeepsEarlierPairs) {
 // More pairs than the 16-bit count can hold: the count stops at its largest
 // value instead of wrapping to a negative number.
 TEST(ScanDistrictDuplicatesTest, PairCountStopsAtSixteenBitLimit) {
-  EditorState state = MakeState(
+  DistrictDocument state = MakeState(
       {MakeDistrict("Ashby", 1837, 1, 9999, 8, std::vector<std::string>(40000, "Ashby"))});
   EXPECT_TRUE(ScanDistrictDuplicates(state, 1, false));
   EXPECT_EQ(state.District(1).DuplicateCount, 32767);

@@ -302,7 +302,7 @@ TEST_F(FileIoTest, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
 }
 
 TEST_F(FileIoTest, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
-  if (AddressSanitized) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  if (NoAddressSpaceLimits) GTEST_SKIP() << "no address-space limit under the sanitizers";
   // Sparse: it takes no room on disk, but 256 MB to hold.
   const fs::path big = dir_ / "big.txt";
   Put(big, "");

@@ -1,12 +1,17 @@
-// Core builds on the standard library alone, and the core and checker tests
-// on test support that needs no Qt: both are checked here on the sources, as
-// the include root is the whole repository and would let any header in.
+// Core builds on the standard library alone, its files include each other in
+// one direction only, and the core and checker tests build on test support
+// that needs no Qt: all checked here on the sources, as the include root is
+// the whole repository and would let any header in.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +85,70 @@ TEST(Layers, CoreAndCheckerTestsNeedNoQt) {
   ExpectOnlyAllowedIncludes("tests/cli", allowed);
   ExpectOnlyAllowedIncludes("tests/core_support", allowed);
   ExpectOnlyAllowedIncludes("cli", {"core/", "cli/"});
+}
+
+// A file's header and source are one unit ("core/undo_history"); each unit
+// maps to the units it includes.
+using IncludeGraph = std::map<std::string, std::set<std::string>>;
+
+// The units of one loop of includes, or nothing when there is none.
+std::vector<std::string> FindIncludeLoop(const IncludeGraph& graph) {
+  enum class Mark { Unseen, Open, Done };
+  std::map<std::string, Mark> marks;
+  std::vector<std::string> path;
+  std::vector<std::string> loop;
+  const std::function<bool(const std::string&)> visit = [&](const std::string& unit) {
+    marks[unit] = Mark::Open;
+    path.push_back(unit);
+    const auto found = graph.find(unit);
+    if (found != graph.end()) {
+      for (const std::string& next : found->second) {
+        if (next == unit) continue;  // a source including its own header
+        if (marks[next] == Mark::Open) {
+          loop.assign(std::find(path.begin(), path.end(), next), path.end());
+          loop.push_back(next);
+          return true;
+        }
+        if (marks[next] == Mark::Unseen && visit(next)) return true;
+      }
+    }
+    path.pop_back();
+    marks[unit] = Mark::Done;
+    return false;
+  };
+  for (const auto& [unit, includes] : graph) {
+    if (marks[unit] == Mark::Unseen && visit(unit)) return loop;
+  }
+  return {};
+}
+
+TEST(Layers, FindsALoopOfIncludes) {
+  EXPECT_TRUE(FindIncludeLoop({{"a", {"a", "b"}}, {"b", {"c"}}, {"c", {}}}).empty());
+  EXPECT_EQ(FindIncludeLoop({{"a", {"b"}}, {"b", {"c"}}, {"c", {"b"}}}),
+            (std::vector<std::string>{"b", "c", "b"}));
+}
+
+TEST(Layers, CoreFilesIncludeEachOtherInOneDirection) {
+  const fs::path root = fs::path(QUORVIN_SOURCE_DIR);
+  static const std::regex include(R"(^\s*#\s*include\s*"(core/[^"]+)\.h")");
+  IncludeGraph graph;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "core")) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".h" && extension != ".cpp") continue;
+    const std::string unit = fs::relative(entry.path(), root).replace_extension().generic_string();
+    std::set<std::string>& includes = graph[unit];
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+      if (std::regex_search(line, match, include)) includes.insert(match[1]);
+    }
+  }
+  ASSERT_GT(graph.size(), 1u);
+  const std::vector<std::string> loop = FindIncludeLoop(graph);
+  std::string shown;
+  for (const std::string& unit : loop) shown += (shown.empty() ? "" : " -> ") + unit;
+  EXPECT_TRUE(loop.empty()) << "include loop: " << shown;
 }
 
 }  // namespace

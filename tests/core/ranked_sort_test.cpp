@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, RankedSortTest, testing::ValuesIn(KeysCases()),
 
 // The check as it ran before the ranks: the quicksort on the keys, then the
 // rule on every pair of neighbours.
-std::vector<CompleteCheckPair> PairsByKeySort(const EditorState& state) {
+std::vector<CompleteCheckPair> PairsByKeySort(const DistrictDocument& state) {
   std::vector<SlotSortEntry> items(1);
   const auto keyOf = [&state](int32_t d, int32_t slot) -> std::string_view {
     const DistrictRecord& district = state.District(d);
@@ -186,9 +186,8 @@ std::vector<CompleteCheckPair> PairsByKeySort(const EditorState& state) {
   return pairs;
 }
 
-EditorState Read(const std::string& bytes) {
-  EditorState state = ReadState(bytes, GeneratedLowercaseWords());
-  state.EditMode = ModeFileOpen;
+DistrictDocument Read(const std::string& bytes) {
+  DistrictDocument state = ReadState(bytes, GeneratedLowercaseWords());
   return state;
 }
 
@@ -232,7 +231,7 @@ TEST(RankedCompleteCheck, FindsThePairsTheKeySortFinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EditorState state = Read(c.Bytes);
+    DistrictDocument state = Read(c.Bytes);
     // A deleted slot keeps its place among the entries.
     state.DeleteVariation(1, 2);
     const std::vector<CompleteCheckPair> expected = PairsByKeySort(state);

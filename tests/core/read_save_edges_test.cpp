@@ -23,12 +23,12 @@ struct Saved {
 Saved ReadSaveTwice(const std::string& bytes) {
   Saved saved;
   SilentFeedback feedback;
-  EditorState state;
+  DistrictDocument state;
   for (const ResultLine& line : ReadDistrictBytes(state, bytes, feedback).ResultLines) {
     saved.resultTexts.push_back(line.Text);
   }
   saved.first = DistrictFileBytes(state);
-  EditorState again;
+  DistrictDocument again;
   ReadDistrictBytes(again, saved.first, feedback);
   saved.second = DistrictFileBytes(again);
   return saved;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/change_file.h"
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/duplicates.h"
 #include "core/variation_rules.h"
 
@@ -96,13 +96,13 @@ TEST(RuleBoundaries, TheValidatorOnEachSideOfEachComparison) {
   };
   for (const ValidationCase& c : cases) {
     SCOPED_TRACE("\"" + c.Text + "\"");
-    const ValidationResult result = ValidateVariation(c.Text, ModeDistrict);
+    const ValidationResult result = ValidateVariation(c.Text, NullWording::NullDistrict);
     EXPECT_EQ(result.Valid, c.Valid);
     if (!c.Valid) EXPECT_EQ(result.ErrorText, c.ErrorText);
     EXPECT_EQ(result.WarningFlag, !c.WarningText.empty());
     EXPECT_EQ(result.WarningText, c.WarningText);
     // While a file is read a null variation is reported as null, nothing else.
-    const ValidationResult reading = ValidateVariation(c.Text, ModeNoFile);
+    const ValidationResult reading = ValidateVariation(c.Text, NullWording::FlagForRepair);
     EXPECT_EQ(reading.NullFlag, c.ErrorText == "Null District");
     if (reading.NullFlag) EXPECT_EQ(reading.ErrorText, "");
   }
@@ -165,7 +165,7 @@ TEST(RuleBoundaries, DatedVariationsOfTwoDistrictsAtEveryYearAndQuarterBoundary)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EditorState state;
+    DistrictDocument state;
     state.Districts.Append(Dated(1850, 2, 1900, 3));
     state.Districts.Append(c.Other);
     EXPECT_EQ(IsDuplicateVariation("%Ashby", "%ashby", 1, 2, state.Districts), c.Duplicate);
@@ -175,7 +175,7 @@ TEST(RuleBoundaries, DatedVariationsOfTwoDistrictsAtEveryYearAndQuarterBoundary)
     EXPECT_FALSE(IsDuplicateVariation("%Ashby", "Ashby", 1, 2, state.Districts));
   }
   // A district of one quarter against itself and against the next quarter.
-  EditorState state;
+  DistrictDocument state;
   state.Districts.Append(Dated(1850, 3, 1850, 3));
   state.Districts.Append(Dated(1850, 3, 1850, 3));
   state.Districts.Append(Dated(1850, 4, 1850, 4));

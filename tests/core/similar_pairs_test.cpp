@@ -142,7 +142,7 @@ TEST(FindSimilarPairs, ReportsPairsAcrossDistrictsOnly) {
 }
 
 TEST(FindSimilarPairs, EmptyFileHasNoPairs) {
-  EXPECT_TRUE(FindSimilarPairs(EditorState{}).empty());
+  EXPECT_TRUE(FindSimilarPairs(DistrictDocument{}).empty());
 }
 
 // ---- against every pair compared ----
@@ -174,7 +174,7 @@ struct PlainItem {
 // Every item compared with every later one. The rule is asked about the second
 // text with its core replaced by the first one's, markers kept. Counts the
 // pairs one edit apart that the rule turned down.
-std::vector<SimilarPair> AllPairs(const EditorState& state, size_t& turnedDown) {
+std::vector<SimilarPair> AllPairs(const DistrictDocument& state, size_t& turnedDown) {
   std::vector<PlainItem> items;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     const DistrictRecord& district = state.District(d);
@@ -247,11 +247,11 @@ std::vector<DistrictFixture> RandomFixtures(uint32_t seed) {
   return fixtures;
 }
 
-EditorState RandomState(uint32_t seed) { return MakeState(RandomFixtures(seed)); }
+DistrictDocument RandomState(uint32_t seed) { return MakeState(RandomFixtures(seed)); }
 
 // The same districts written as a file and read back, so that the texts lie
 // in the file's bytes as they do after an Open.
-EditorState RandomFileState(uint32_t seed) {
+DistrictDocument RandomFileState(uint32_t seed) {
   std::string bytes;
   for (const DistrictFixture& f : RandomFixtures(seed)) {
     if (f.Retained) {
@@ -270,7 +270,7 @@ TEST(FindSimilarPairs, FindsWhatComparingEveryPairFinds) {
   size_t total = 0;
   size_t turnedDown = 0;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
-    const EditorState state = RandomState(seed);
+    const DistrictDocument state = RandomState(seed);
     const std::vector<SimilarPair> expected = AllPairs(state, turnedDown);
     total += expected.size();
     ASSERT_EQ(Describe(FindSimilarPairs(state)), Describe(expected)) << "seed " << seed;
@@ -283,7 +283,7 @@ TEST(FindSimilarPairs, FindsWhatComparingEveryPairFinds) {
     }
   }
   for (uint32_t seed = 1; seed <= 100; ++seed) {
-    const EditorState state = RandomFileState(seed);
+    const DistrictDocument state = RandomFileState(seed);
     size_t ignored = 0;
     ASSERT_EQ(Describe(FindSimilarPairs(state)), Describe(AllPairs(state, ignored)))
         << "file of seed " << seed;

@@ -19,6 +19,10 @@ class RecordingMessages : public UserMessages {
   std::vector<std::pair<std::string, MessageIcon>> shown;
 };
 
+// The slot's district narrowed to 16 bits. The history itself compares the
+// whole index, so that districts past 32767 keep their slots apart.
+int16_t District(const UndoClass& slot) { return static_cast<int16_t>(slot.DistrictIndex()); }
+
 DistrictList NamedDistricts() {
   DistrictList districts;
   for (const char* name : {"Ashby", "Barton", "Carlton"}) {
@@ -32,7 +36,7 @@ DistrictList NamedDistricts() {
 TEST(UndoClassTest, NewSlotIsEmpty) {
   const UndoClass slot;
   EXPECT_EQ(slot.Count(), 0);
-  EXPECT_EQ(slot.District(), 0);
+  EXPECT_EQ(District(slot), 0);
   EXPECT_EQ(slot.Room(), 100);
   EXPECT_EQ(slot.WhatAmI(NamedDistricts()), "");
 }
@@ -83,7 +87,7 @@ TEST(UndoClassTest, GetItemTakesNewestAndKeepsDistrict) {
   slot.GetItem(type, newName, oldName, district);
   EXPECT_EQ(newName, "First");
   EXPECT_EQ(slot.Count(), 0);
-  EXPECT_EQ(slot.District(), 3);
+  EXPECT_EQ(District(slot), 3);
 
   // Empty now: the outputs say so and the slot is unchanged.
   type = 9;
@@ -96,7 +100,7 @@ TEST(UndoClassTest, GetItemTakesNewestAndKeepsDistrict) {
   EXPECT_EQ(oldName, "");
   EXPECT_EQ(district, -1);
   EXPECT_EQ(slot.Count(), 0);
-  EXPECT_EQ(slot.District(), 3);
+  EXPECT_EQ(District(slot), 3);
 }
 
 TEST(UndoClassTest, RoomGrowsByFiftyBeyondTheCount) {
@@ -119,7 +123,7 @@ TEST(UndoClassTest, RoomGrowsByFiftyBeyondTheCount) {
 
   slot.Clear();
   EXPECT_EQ(slot.Count(), 0);
-  EXPECT_EQ(slot.District(), 0);
+  EXPECT_EQ(District(slot), 0);
   EXPECT_EQ(slot.Room(), 100);
 }
 
@@ -130,7 +134,7 @@ TEST(UndoClassTest, ItemForAnotherDistrictIsRefusedWithTwoMessages) {
   slot.NewItem(UndoDelete, "Barten", "", 3, messages);
 
   EXPECT_EQ(slot.Count(), 1);
-  EXPECT_EQ(slot.District(), 2);
+  EXPECT_EQ(District(slot), 2);
   EXPECT_EQ(slot.Item(1).NewName, "Ashby");
   const std::vector<std::pair<std::string, MessageIcon>> expected = {
       {"Undo Crash - District Error, Was 2 Now 3", MessageIcon::Critical},
@@ -221,7 +225,7 @@ TEST(UndoHistoryTest, DistrictsBeyondSixteenBitsKeepTheirSlot) {
   EXPECT_EQ(history.CurrentUndoSlot, 2);
   EXPECT_EQ(history.Current().Count(), 2);
   EXPECT_EQ(history.Current().DistrictIndex(), 70000);
-  EXPECT_EQ(history.Current().District(), static_cast<int16_t>(70000 - 65536));
+  EXPECT_EQ(District(history.Current()), static_cast<int16_t>(70000 - 65536));
 }
 
 TEST(UndoHistoryTest, ClearAllEmptiesEverySlotAndKeepsCurrent) {
@@ -238,7 +242,7 @@ TEST(UndoHistoryTest, ClearAllEmptiesEverySlotAndKeepsCurrent) {
   EXPECT_EQ(history.CurrentUndoSlot, 4);
   for (int slot = 1; slot <= UndoSlotCount; ++slot) {
     EXPECT_EQ(history.UndoSlots[static_cast<size_t>(slot)].Count(), 0) << slot;
-    EXPECT_EQ(history.UndoSlots[static_cast<size_t>(slot)].District(), 0) << slot;
+    EXPECT_EQ(District(history.UndoSlots[static_cast<size_t>(slot)]), 0) << slot;
   }
   // The cleared current slot has district 0, so the next edit moves on.
   Record(history, 3, "d", messages);

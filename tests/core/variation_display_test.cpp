@@ -25,9 +25,9 @@ struct DisplayCase {
 };
 
 // "upon" is a listed small word; element 0 of the list holds nothing.
-EditorState MakeState(const std::vector<SlotFixture>& slots,
-                      std::vector<std::string> words = {"", "upon"}) {
-  EditorState state;
+DistrictDocument MakeState(const std::vector<SlotFixture>& slots,
+                           std::vector<std::string> words = {"", "upon"}) {
+  DistrictDocument state;
   state.LowercaseWords = std::move(words);
   DistrictRecord district;
   district.Name = "Smithton";
@@ -100,7 +100,7 @@ const std::vector<DisplayCase>& DisplayCases() {
 TEST(DescribeVariationTest, ShadeColourAndReason) {
   for (const DisplayCase& c : DisplayCases()) {
     SCOPED_TRACE(c.Name);
-    const EditorState state = MakeState(c.Slots);
+    const DistrictDocument state = MakeState(c.Slots);
     const VariationFinding finding = DescribeVariation(state, 1, 1);
     EXPECT_EQ(finding.Shade, c.Shade);
     EXPECT_EQ(finding.Colour, c.Colour);
@@ -112,7 +112,7 @@ TEST(DescribeVariationTest, ShadeColourAndReason) {
 // The capitals flag is the slot's, set with the word list of the moment the
 // text was set; describing it runs no check again.
 TEST(DescribeVariationTest, CapitalsAreTheSlotsOwnFlag) {
-  EditorState unlisted = MakeState({{"Stoke upon Trent"}}, {""});
+  DistrictDocument unlisted = MakeState({{"Stoke upon Trent"}}, {""});
   EXPECT_EQ(DescribeVariation(unlisted, 1, 1).Shade, VariationShade::UnusualCapitals);
   EXPECT_EQ(DescribeVariation(unlisted, 1, 1).Reason, "Unusual Capitals");
   unlisted.LowercaseWords = {"", "upon"};
@@ -120,12 +120,12 @@ TEST(DescribeVariationTest, CapitalsAreTheSlotsOwnFlag) {
   ASSERT_TRUE(unlisted.SetVariationText(1, 1, "Stoke upon Trent"));
   EXPECT_EQ(DescribeVariation(unlisted, 1, 1).Shade, VariationShade::Default);
 
-  EditorState listed = MakeState({{"Stoke upon Trent"}});
+  DistrictDocument listed = MakeState({{"Stoke upon Trent"}});
   EXPECT_EQ(DescribeVariation(listed, 1, 1).Shade, VariationShade::Default);
 }
 
 TEST(DescribeVariationTest, NothingOutsideTheLiveSlots) {
-  EditorState state = MakeState({{" Smithton"}});
+  DistrictDocument state = MakeState({{" Smithton"}});
   DistrictRecord comment;
   comment.IsRetainedLine = true;
   comment.Name = "# comment";

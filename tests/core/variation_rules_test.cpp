@@ -12,7 +12,7 @@ namespace {
 struct ValidationCase {
   const char* name;
   std::string text;
-  int16_t mode;
+  NullWording wording;
   bool valid;
   bool nullFlag;
   std::string errorText;
@@ -26,7 +26,7 @@ class ValidateVariationTest : public testing::TestWithParam<ValidationCase> {};
 
 TEST_P(ValidateVariationTest, GradeAndReason) {
   const ValidationCase& c = GetParam();
-  const ValidationResult r = ValidateVariation(c.text, c.mode);
+  const ValidationResult r = ValidateVariation(c.text, c.wording);
   EXPECT_EQ(r.Valid, c.valid);
   EXPECT_EQ(r.NullFlag, c.nullFlag);
   EXPECT_EQ(r.ErrorText, c.errorText);
@@ -34,8 +34,8 @@ TEST_P(ValidateVariationTest, GradeAndReason) {
   EXPECT_EQ(r.WarningText, c.warningText);
 }
 
-constexpr int16_t kRead = ModeNoFile;
-constexpr int16_t kEdit = ModeDistrict;
+constexpr NullWording kRead = NullWording::FlagForRepair;
+constexpr NullWording kEdit = NullWording::NullDistrict;
 
 const ValidationCase kValidationCases[] = {
     // plain and marked names
@@ -70,8 +70,6 @@ const ValidationCase kValidationCases[] = {
     // no name part: flagged while reading, invalid otherwise
     {"PercentReading", "%", kRead, false, true, "", false, ""},
     {"PercentEditing", "%", kEdit, false, false, "Null District", false, ""},
-    {"PercentFileOpen", "%", ModeFileOpen, false, false, "Null District", false, ""},
-    {"PercentNewInvalid", "%", ModeNewInvalid, false, false, "Null District", false, ""},
     {"BangPercentReading", "!%", kRead, false, true, "", false, ""},
     {"BangPercentEditing", "!%", kEdit, false, false, "Null District", false, ""},
     {"BangReading", "!", kRead, false, true, "", false, ""},

@@ -29,6 +29,13 @@ inline constexpr bool AddressSanitized = false;
 #else
 inline constexpr bool AddressSanitized = false;
 #endif
+// ThreadSanitizer's shadow memory is as large.
+#if defined(__SANITIZE_THREAD__) || defined(QUORVIN_THREAD_SANITIZER)
+inline constexpr bool ThreadSanitized = true;
+#else
+inline constexpr bool ThreadSanitized = false;
+#endif
+inline constexpr bool NoAddressSpaceLimits = AddressSanitized || ThreadSanitized;
 
 struct ChildOutcome {
   bool Exited = false;

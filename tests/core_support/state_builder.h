@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/district_document.h"
 #include "core/district_file.h"
-#include "core/district_records.h"
 #include "tests/core_support/silent_feedback.h"
 
 namespace quorvin {
@@ -28,8 +28,8 @@ struct DistrictFixture {
 
 // Districts 1.. in the order given, their slots' facts set without a word
 // list; nothing else of the state is set.
-inline EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
-  EditorState state;
+inline DistrictDocument MakeState(const std::vector<DistrictFixture>& fixtures) {
+  DistrictDocument state;
   for (const DistrictFixture& fixture : fixtures) {
     DistrictRecord d;
     d.IsRetainedLine = fixture.Retained;
@@ -47,9 +47,9 @@ inline EditorState MakeState(const std::vector<DistrictFixture>& fixtures) {
 
 // The state an Open of these bytes leaves, null variations graded as while a
 // file is opened and kept as read; the reader's messages go unseen.
-inline EditorState ReadState(std::string_view bytes, std::vector<std::string> lowercaseWords = {}) {
-  EditorState state;
-  state.EditMode = ModeNoFile;
+inline DistrictDocument ReadState(std::string_view bytes,
+                                  std::vector<std::string> lowercaseWords = {}) {
+  DistrictDocument state;
   state.LowercaseWords = std::move(lowercaseWords);
   SilentFeedback feedback;
   ReadDistrictBytes(state, bytes, feedback);

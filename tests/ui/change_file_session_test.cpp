@@ -61,7 +61,7 @@ struct ChangeSession : EditingWindow {
 
 TEST(ChangeFileSession, TheExamplesAppliedSavedAndReadIntoAnotherDistrict) {
   ChangeSession f;
-  std::vector<std::string> expected = DistrictFileLines(f.S());
+  std::vector<std::string> expected = DistrictFileLines(f.Doc());
   ASSERT_EQ(f.District(kAberford).Name, "Aberford");
   ASSERT_EQ(f.District(kBrixworth).Name, "Brixworth");
   ASSERT_EQ(f.District(kWetherby).Name, "Wetherby");

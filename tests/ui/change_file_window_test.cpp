@@ -84,7 +84,7 @@ class ChangeFileWindow : public ::testing::Test {
   void Open(const std::string& bytes = kDistricts, bool hasResults = true) {
     districtPath = Write(folder.Path(), "districts.txt", bytes);
     // After changes the user agrees to lose them.
-    if (W().State().FileChanged) f.Scripted.AnswerMsgBox(MsgResultYes);
+    if (W().Document().FileChanged) f.Scripted.AnswerMsgBox(MsgResultYes);
     f.Scripted.AnswerOpenFile(districtPath);
     if (hasResults) f.Scripted.AnswerModal([](QDialog& report) { report.accept(); });
     ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbOpen")));
@@ -150,7 +150,7 @@ class ChangeFileWindow : public ::testing::Test {
   }
 
   QStringList Variations() {
-    const DistrictRecord& d = W().State().District(W().State().CurrentDistrict);
+    const DistrictRecord& d = W().Document().District(W().Document().CurrentDistrict);
     QStringList texts;
     for (const VariationEntry& slot : d.Variations) texts << ToQString(slot.Text.View());
     return texts;
@@ -200,7 +200,7 @@ TEST_F(ChangeFileWindow, APlainFileBecomesRowsWithKeysTagsColoursAndSummary) {
   EXPECT_FALSE(W().cbApplySelSpell->isEnabled());
   EXPECT_FALSE(W().cbClearSel->isEnabled());
   // Reading changes no record.
-  EXPECT_FALSE(W().State().FileChanged);
+  EXPECT_FALSE(W().Document().FileChanged);
 
   // The next dialog opens in the folder of this one.
   Process(ExampleFile("changes.html"));
@@ -370,11 +370,11 @@ TEST_F(ChangeFileWindow, TheFourApplyButtons) {
     // The variation list shows them; the window is in the mode after applying.
     EXPECT_EQ(W().lvVariations->topLevelItemCount(), 2 + c.Added.size());
     EXPECT_EQ(W().State().EditMode, ModeChangesApplied);
-    EXPECT_TRUE(W().State().FileChanged);
+    EXPECT_TRUE(W().Document().FileChanged);
     EXPECT_TRUE(W().lbApplyTo->text().isEmpty());
     EXPECT_TRUE(W().lbWhyError->text().isEmpty());
     EXPECT_EQ(W().lbUndo->text(),
-              ToQString(W().State().Undo.Current().WhatAmI(W().State().Districts)));
+              ToQString(W().Document().Undo.Current().WhatAmI(W().Document().Districts)));
     EXPECT_FALSE(W().lbUndo->text().isEmpty());
     EXPECT_TRUE(W().cbClearSel->isEnabled());
     EXPECT_FALSE(W().cbApplyAll->isEnabled());
@@ -383,7 +383,7 @@ TEST_F(ChangeFileWindow, TheFourApplyButtons) {
     EXPECT_EQ(Changes().topLevelItemCount(), 5);
     EXPECT_EQ(Ticked(0), c.TickFirstAndLast);
     // One undo slot for the run, one Add item per variation.
-    const UndoClass& slot = W().State().Undo.Current();
+    const UndoClass& slot = W().Document().Undo.Current();
     ASSERT_EQ(slot.Count(), c.Added.size());
     for (int i = 0; i < c.Added.size(); ++i) {
       EXPECT_EQ(slot.Item(i + 1).UndoType, UndoAdd);
@@ -555,7 +555,7 @@ TEST_F(ChangeFileWindow, AChangeFileThatCannotBeReadChangesNothing) {
   EXPECT_TRUE(Ticked(1));
   EXPECT_EQ(PathText(W().State().ChangeFileName), first);
   EXPECT_EQ(Variations(), (QStringList{QStringLiteral("Ashbey"), QStringLiteral("Asbie")}));
-  EXPECT_FALSE(W().State().FileChanged);
+  EXPECT_FALSE(W().Document().FileChanged);
 }
 
 TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
@@ -574,7 +574,7 @@ TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
   EXPECT_EQ(f.Scripted.Prompts().back().Style, MsgExclamation);
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_EQ(W().State().EditMode, ModeOneVariation);
-  EXPECT_FALSE(W().State().FileChanged);
+  EXPECT_FALSE(W().Document().FileChanged);
 
   // A write that fails part way, over a file that exists: the old file stays.
   // A file size limit makes it fail for root too.
@@ -661,7 +661,7 @@ TEST_F(ChangeFileWindow, CodePageBytesReachTheDistrictUnchanged) {
   ProcessText("bytes.txt", file);
   ASSERT_EQ(Changes().topLevelItemCount(), 5);
   Apply("cbApplyAll");
-  const DistrictRecord& d = W().State().District(W().State().CurrentDistrict);
+  const DistrictRecord& d = W().Document().District(W().Document().CurrentDistrict);
   ASSERT_EQ(d.VariationCount(), 6);
   for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(d.Variations[k + 2].Text.View(), bytes[k]) << k;
 }

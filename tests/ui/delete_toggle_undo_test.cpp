@@ -50,8 +50,8 @@ TEST(DeleteVariations, OneRowAskedAndAnsweredNoThenYes) {
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Bartons", "Old Barton", "Barton Moor", "Bartin"}));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
   EXPECT_TRUE(w.tbEdit->text().isEmpty());
-  EXPECT_FALSE(f.S().FileChanged);
-  EXPECT_EQ(f.S().Undo.Current().Count(), 0);
+  EXPECT_FALSE(f.Doc().FileChanged);
+  EXPECT_EQ(f.Doc().Undo.Current().Count(), 0);
 
   // The Delete key in the list presses Delete.
   f.ClickVariation(QStringLiteral("Old Barton"));
@@ -64,7 +64,7 @@ TEST(DeleteVariations, OneRowAskedAndAnsweredNoThenYes) {
                                             QStringLiteral("Bartons")}));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
   EXPECT_EQ(f.S().CurrentVariation, 0);
-  EXPECT_TRUE(f.S().FileChanged);
+  EXPECT_TRUE(f.Doc().FileChanged);
   EXPECT_TRUE(w.lvAlpha->hasFocus());
   // With nothing selected the key does nothing (Delete is disabled).
   const size_t prompts = f.Scripted.Prompts().size();
@@ -95,7 +95,7 @@ TEST(DeleteVariations, ThreeRowsInListOrderThenThreeUndos) {
   EXPECT_EQ(f.Slots(kBarton), (Texts{"\t", "\t", "\t", "Bartin"}));
   EXPECT_EQ(f.VariationRows(), (QStringList{QStringLiteral("Bartin")}));
   // One item per row, in list order: the lowest row's is the newest.
-  EXPECT_EQ(f.S().Undo.Current().Count(), 3);
+  EXPECT_EQ(f.Doc().Undo.Current().Count(), 3);
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Delete Old Barton from Barton"));
 
   // Each Undo fills the first deleted slot, so the texts come back in other slots.
@@ -118,7 +118,7 @@ TEST(DeleteVariations, UndoAppendsWhenNoSlotIsFree) {
   f.Scripted.AnswerMsgBox(MsgResultYes);
   f.Press("cbDelete");
   // The freed slot is taken by an edit of the record before Undo runs.
-  ASSERT_TRUE(f.S().SetVariationText(kBarton, 4, "Barton Hall"));
+  ASSERT_TRUE(f.Doc().SetVariationText(kBarton, 4, "Barton Hall"));
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kBarton),
             (Texts{"Bartons", "Old Barton", "Barton Moor", "Barton Hall", "Bartin"}));
@@ -157,8 +157,8 @@ TEST(MarkerToggles, AddShriekOnAMixedSelectionKeepsTheRowsInPlace) {
   EXPECT_FALSE(w.cbDate->isEnabled());
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
   EXPECT_TRUE(w.tbEdit->text().isEmpty());
-  EXPECT_TRUE(f.S().FileChanged);
-  EXPECT_EQ(f.S().Undo.Current().Count(), 3);
+  EXPECT_TRUE(f.Doc().FileChanged);
+  EXPECT_EQ(f.Doc().Undo.Current().Count(), 3);
   // The caption is the item of the lowest selected row.
   EXPECT_EQ(before.back(), QStringLiteral("Chard%Vol"));
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Chard%Vol to !Chard%Vol"));
@@ -180,7 +180,7 @@ TEST(MarkerToggles, RemoveShriekAndTheDateMarkerOneItemPerRow) {
   f.Press("cbShriek");
   EXPECT_EQ(f.Slots(kChard), (Texts{"Chard Moor", "Chardd", "%Charde", "%Chardy", "Chard%Vol"}));
   // Unchanged rows record an item too.
-  EXPECT_EQ(f.S().Undo.Current().Count(), 3);
+  EXPECT_EQ(f.Doc().Undo.Current().Count(), 3);
 
   f.ClickVariation(QStringLiteral("%Charde"));
   f.ClickVariation(QStringLiteral("%Chardy"), Qt::ControlModifier);
@@ -188,7 +188,7 @@ TEST(MarkerToggles, RemoveShriekAndTheDateMarkerOneItemPerRow) {
   EXPECT_EQ(w.cbDate->text(), QStringLiteral("Remove Date%"));
   f.Press("cbDate");
   EXPECT_EQ(f.Slots(kChard), (Texts{"Chard Moor", "Chardd", "Charde", "Chardy", "Chard%Vol"}));
-  EXPECT_EQ(f.S().Undo.Current().Count(), 6);
+  EXPECT_EQ(f.Doc().Undo.Current().Count(), 6);
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Chard%Vol to Chard%Vol"));
 
   f.ClickVariation(QStringLiteral("Chardd"));
@@ -242,7 +242,7 @@ TEST(UndoCommand, EmptyHistoryDoesNothing) {
   w.lbWhyError->setText(QStringLiteral("left alone"));
   f.Press("cbUndo");
   EXPECT_EQ(w.lbWhyError->text(), QStringLiteral("left alone"));
-  EXPECT_FALSE(f.S().FileChanged);
+  EXPECT_FALSE(f.Doc().FileChanged);
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));
 }
 
@@ -254,25 +254,25 @@ TEST(UndoCommand, AcrossDistrictsThreeEightThree) {
   f.AddVariation(8, QStringLiteral("Hexam"));
   f.AddVariation(3, QStringLiteral("Chardford"));
   // Three consecutive slots; the first edit after start-up lands in slot 2.
-  EXPECT_EQ(f.S().Undo.CurrentUndoSlot, 4);
-  EXPECT_EQ(f.S().Undo.UndoSlots[2].Count(), 2);
-  EXPECT_EQ(f.S().Undo.UndoSlots[3].Count(), 1);
-  EXPECT_EQ(f.S().Undo.UndoSlots[4].Count(), 1);
+  EXPECT_EQ(f.Doc().Undo.CurrentUndoSlot, 4);
+  EXPECT_EQ(f.Doc().Undo.UndoSlots[2].Count(), 2);
+  EXPECT_EQ(f.Doc().Undo.UndoSlots[3].Count(), 1);
+  EXPECT_EQ(f.Doc().Undo.UndoSlots[4].Count(), 1);
 
   f.ClickDistrict(5);  // looking elsewhere
   f.Press("cbUndo");
-  EXPECT_EQ(f.S().CurrentDistrict, 3);
+  EXPECT_EQ(f.Doc().CurrentDistrict, 3);
   EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Chard"));
   EXPECT_EQ(f.Slots(3), (Texts{"Chards", "Old Chard", "Chardy", "Chardley", "\t"}));
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Hexam to Hexham"));
   f.Press("cbUndo");
-  EXPECT_EQ(f.S().CurrentDistrict, 8);
+  EXPECT_EQ(f.Doc().CurrentDistrict, 8);
   EXPECT_EQ(f.Slots(8), (Texts{"Hexhams", "Old Hexham", "\t"}));
   EXPECT_EQ(f.VariationRows(),
             (QStringList{QStringLiteral("Hexhams"), QStringLiteral("Old Hexham")}));
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Chardley to Chard"));
   f.Press("cbUndo");
-  EXPECT_EQ(f.S().CurrentDistrict, 3);
+  EXPECT_EQ(f.Doc().CurrentDistrict, 3);
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Chardy to Chard"));
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(3), (Texts{"Chards", "Old Chard", "\t", "\t", "\t"}));
@@ -291,7 +291,7 @@ TEST(UndoCommand, TwentyOneDistrictsKeepTheLastTwenty) {
   for (int32_t d = 2; d <= 21; ++d) {
     EXPECT_EQ(f.Slots(d).back(), "\t") << d;
   }
-  EXPECT_EQ(f.S().CurrentDistrict, 2);
+  EXPECT_EQ(f.Doc().CurrentDistrict, 2);
 }
 
 TEST(UndoCommand, AnUndoneChangeAfterSaveMarksTheFileChangedAgain) {
@@ -304,13 +304,13 @@ TEST(UndoCommand, AnUndoneChangeAfterSaveMarksTheFileChangedAgain) {
   f.Type(QStringLiteral("e"));
   f.Press("cbOk");
   f.Save();
-  EXPECT_FALSE(f.S().FileChanged);
+  EXPECT_FALSE(f.Doc().FileChanged);
   f.ClickDistrict(1);
   EXPECT_FALSE(w.cbSave->isEnabled());
 
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));
-  EXPECT_TRUE(f.S().FileChanged);
+  EXPECT_TRUE(f.Doc().FileChanged);
   EXPECT_TRUE(w.cbSave->isEnabled());
   // Open asks before the change is lost.
   f.Scripted.AnswerMsgBox(MsgResultNo);
@@ -348,7 +348,7 @@ TEST(UndoCommand, ADistrictTheListDoesNotShowKeepsItsItem) {
   // Listed again, the district's edit can be undone.
   f.ClickListItem(w.lbComments->item(0));
   f.Press("cbUndo");
-  EXPECT_EQ(f.S().CurrentDistrict, 1);
+  EXPECT_EQ(f.Doc().CurrentDistrict, 1);
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford", "\t"}));
 }
 
@@ -361,7 +361,7 @@ TEST(UndoCommand, AChangeIsUndoneAfterACategoryEmptiedTheList) {
   f.EditVariation(QStringLiteral("Alfords"), QStringLiteral("Alfordes"));
   f.ClickListItem(w.lbComments->findItems(QStringLiteral("Note"), Qt::MatchContains).value(0));
   ASSERT_EQ(w.lvVariations->topLevelItemCount(), 0);
-  ASSERT_EQ(f.S().CurrentDistrict, 1);
+  ASSERT_EQ(f.Doc().CurrentDistrict, 1);
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));
   EXPECT_EQ(f.VariationRows(),
@@ -411,7 +411,7 @@ TEST(EditingSession, SavedFileHoldsExactlyTheEdits) {
 TEST(EditingSession, TheExampleFileWorkedOnAsAUserWould) {
   EditingWindow f(EditingWindow::TheExample{});
   // What Save would write before any edit: the file as read.
-  std::vector<std::string> expected = DistrictFileLines(f.S());
+  std::vector<std::string> expected = DistrictFileLines(f.Doc());
 
   f.AddVariation(5, QStringLiteral("Aberforth"));
   f.AddVariation(5, QStringLiteral("Aberfort"));
@@ -471,7 +471,7 @@ TEST(EditingSession, TheExampleFileWorkedOnAsAUserWould) {
   f.AnswerExampleRead();
   f.Press("cbOpen");
   f.Scripted.VerifyAllAnswersUsed();
-  EXPECT_EQ(FileBytes(DistrictFileLines(f.S())), saved);
+  EXPECT_EQ(FileBytes(DistrictFileLines(f.Doc())), saved);
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "ui/main_window/district_list_model.h"
 
 namespace quorvin {
 namespace {
 
 TEST(DistrictListModel, SortsByNameWithoutRegardToCaseEqualNamesInFileOrder) {
-  EditorState state;
+  DistrictDocument state;
   const char* names[] = {"Stoke upon Trent",
                          "Stoke Newington",
                          "stoke",

@@ -104,8 +104,9 @@ struct EditingWindow : MainWindowFixture {
     (void)QTest::qWaitForWindowActive(Window.get());
   }
 
-  EditorState& S() { return W().State(); }
-  const DistrictRecord& District(int32_t d) { return S().District(d); }
+  DistrictDocument& Doc() { return W().Document(); }
+  WindowState& S() { return W().State(); }
+  const DistrictRecord& District(int32_t d) { return Doc().District(d); }
   // The live texts of a district's slots, in slot order ("\t" for deleted ones).
   std::vector<std::string> Slots(int32_t d) {
     std::vector<std::string> texts;
@@ -122,7 +123,7 @@ struct EditingWindow : MainWindowFixture {
     W().lvAlpha->scrollTo(index);
     QTest::mouseClick(W().lvAlpha->viewport(), Qt::LeftButton, Qt::NoModifier,
                       W().lvAlpha->visualRect(index).center());
-    ASSERT_EQ(S().CurrentDistrict, d);
+    ASSERT_EQ(Doc().CurrentDistrict, d);
   }
 
   QTreeWidgetItem* VariationRow(const QString& text) {

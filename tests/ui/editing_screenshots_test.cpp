@@ -99,7 +99,7 @@ TEST(ScreenshotsEditing, TheDeleteQuestion) {
   ASSERT_TRUE(testing::ClickButton(w, QStringLiteral("cbDelete")));
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete these 2 variations?"));
-  EXPECT_EQ(w.State().District(2).VariationCount(), 2);
+  EXPECT_EQ(w.Document().District(2).VariationCount(), 2);
   if (!qEnvironmentVariableIsEmpty("QUORVIN_SCREENSHOTS")) {
     EXPECT_TRUE(QFileInfo::exists(kFolder + QStringLiteral("/editing_delete_question.png")));
   }

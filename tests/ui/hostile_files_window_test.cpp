@@ -66,7 +66,7 @@ struct Expected {
 };
 
 Expected Predict(const std::string& bytes) {
-  EditorState state;
+  DistrictDocument state;
   state.LowercaseWords = LoadLowercaseWords(ExampleFile("qv_lower.txt").toStdString()).Words;
   CountingFeedback feedback;
   const ReadResults results = ReadDistrictBytes(state, bytes, feedback);
@@ -182,7 +182,7 @@ TEST_F(HostileFilesWindow, EachHostileFileOpensToAClearState) {
     // A file of lines, districts or not, is open; only an empty one is not.
     if (expected.Lines > 0) {
       EXPECT_EQ(w.State().EditMode, ModeFileOpen);
-      EXPECT_EQ(w.State().DistrictCount(), expected.Lines);
+      EXPECT_EQ(w.Document().DistrictCount(), expected.Lines);
     } else {
       EXPECT_EQ(w.State().EditMode, ModeNoFile);
       EXPECT_EQ(EnabledButtons(w), std::vector<QString>{QStringLiteral("cbOpen")});
@@ -238,7 +238,7 @@ TEST_F(HostileFilesWindow, ManyIncompleteLinesAreCountedInOneBox) {
                                       "editing."));
   EXPECT_EQ(f.Scripted.Prompts().back().Style, MsgExclamation + MsgOkOnly);
   EXPECT_EQ(W().State().EditMode, ModeFileOpen);
-  EXPECT_EQ(DistrictFileLines(W().State()), lines);
+  EXPECT_EQ(DistrictFileLines(W().Document()), lines);
 }
 
 TEST_F(HostileFilesWindow, EachHostileFileReadAsAChangeFileFillsTheChangeList) {
@@ -335,8 +335,8 @@ TEST_F(HostileFilesWindow, SavesThatFailSayWhyAndLeaveTheOldFileWhole) {
   }
   OpenDistricts();
   Form1& w = W();
-  ASSERT_TRUE(w.State().DeleteVariation(1, 3));
-  w.State().FileChanged = true;
+  ASSERT_TRUE(w.Document().DeleteVariation(1, 3));
+  w.Document().FileChanged = true;
   w.RefreshControls();
   const std::string old = "an older file, never to be lost\r\n";
   const QString target = WriteTestFile(folder, "target.txt", old);
@@ -376,7 +376,7 @@ TEST_F(HostileFilesWindow, SavesThatFailSayWhyAndLeaveTheOldFileWhole) {
     ASSERT_TRUE(ClickButton(w, QStringLiteral("cbSave")));
     EXPECT_EQ(f.Scripted.Prompts().back().Text,
               QStringLiteral("The district file could not be saved to ") + target + because);
-    EXPECT_TRUE(w.State().FileChanged);
+    EXPECT_TRUE(w.Document().FileChanged);
 
     // The duplicate report, from the complete check's window.
     f.Scripted.AnswerModal([&](QDialog& report) {
@@ -405,7 +405,7 @@ TEST_F(HostileFilesWindow, SavesThatFailSayWhyAndLeaveTheOldFileWhole) {
     chmod(target.toStdString().c_str(), 0600);
     EXPECT_EQ(ReadTestFile(target), old);
     EXPECT_EQ(Entries(folder.Path()), before);
-    EXPECT_TRUE(w.State().FileChanged);
+    EXPECT_TRUE(w.Document().FileChanged);
     ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Bakewell")));
   }
   f.Scripted.VerifyAllAnswersUsed();

@@ -52,7 +52,7 @@ TEST(InstalledEditor, ReadsTheInstalledWordListAndOpensInTheHomeFolder) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // The list was found: no message, and its words are there.
     EXPECT_TRUE(scripted.Prompts().empty());
-    EXPECT_GT(window.State().LowercaseWords.size(), 10u);
+    EXPECT_GT(window.Document().LowercaseWords.size(), 10u);
 
     scripted.AnswerOpenFile(std::nullopt);
     ASSERT_TRUE(testing::ClickButton(window, QStringLiteral("cbOpen")));

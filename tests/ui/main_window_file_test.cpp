@@ -94,8 +94,8 @@ TEST_F(MainWindowFile, OpenWithoutResultsListsTheDistrictsSortedWithoutRegardToC
   EXPECT_EQ(DistrictNames(w), (QStringList{QStringLiteral("aberford"), QStringLiteral("Bakewell"),
                                            QStringLiteral("Chorlton")}));
   EXPECT_EQ(w.State().EditMode, ModeFileOpen);
-  EXPECT_EQ(w.State().CurrentFileName, path.toStdString());
-  EXPECT_FALSE(w.State().FileChanged);
+  EXPECT_EQ(w.Document().CurrentFileName, path.toStdString());
+  EXPECT_FALSE(w.Document().FileChanged);
   EXPECT_TRUE(w.cbOpen->isEnabled());
   EXPECT_TRUE(w.cbCompleteCheck->isEnabled());
   EXPECT_TRUE(w.lbComments->isEnabled());
@@ -143,20 +143,20 @@ TEST_F(MainWindowFile, UnsavedChangesAreAskedAboutAndNoKeepsEverything) {
   const QString path = WriteTestFile(folder, "plain.txt", kPlainFile);
   Open(path);
   Form1& w = f.W();
-  w.State().FileChanged = true;
+  w.Document().FileChanged = true;
   f.Scripted.AnswerMsgBox(MsgResultNo);
   ASSERT_TRUE(ClickButton(w, QStringLiteral("cbOpen")));
   EXPECT_EQ(f.Scripted.Prompts().back().Text,
             QStringLiteral("This will loose your changes.\r\nAre you sure you want to do this?"));
   EXPECT_EQ(f.Scripted.Prompts().back().Style, MsgYesNo + MsgQuestion);
   EXPECT_EQ(DistrictNames(w).size(), 3);
-  EXPECT_TRUE(w.State().FileChanged);
+  EXPECT_TRUE(w.Document().FileChanged);
 
   // Yes goes on: the same file is read afresh.
   f.Scripted.AnswerMsgBox(MsgResultYes);
   Open(path);
   EXPECT_EQ(DistrictNames(w).size(), 3);
-  EXPECT_FALSE(w.State().FileChanged);
+  EXPECT_FALSE(w.Document().FileChanged);
   EXPECT_EQ(f.Scripted.Prompts().back().Service, QStringLiteral("OpenFile"));
 }
 
@@ -164,7 +164,7 @@ TEST_F(MainWindowFile, ACancelledDialogLeavesOnlyOpenFileEnabled) {
   Open(WriteTestFile(folder, "plain.txt", kPlainFile));
   Form1& w = f.W();
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Bakewell")));
-  w.State().FileChanged = true;
+  w.Document().FileChanged = true;
   w.RefreshControls();
   ASSERT_TRUE(w.cbSave->isEnabled());
   new QTreeWidgetItem(w.LvChanges, {QStringLiteral("a proposal")});
@@ -195,7 +195,7 @@ TEST_F(MainWindowFile, QuitInTheRepairDialogueLeavesNoDistrictsAndOnlyOpenFile) 
   Form1& w = f.W();
   EXPECT_TRUE(pointerNormal);
   EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
-  EXPECT_EQ(w.State().DistrictCount(), 0);
+  EXPECT_EQ(w.Document().DistrictCount(), 0);
   EXPECT_EQ(w.DistrictRows().rowCount(), 0);
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
   EXPECT_EQ(OnlyOpenEnabled(w), std::vector<QString>{});
@@ -211,7 +211,7 @@ TEST_F(MainWindowFile, ARepairGoesOnReadingAndListsTheDistricts) {
             (QStringList{QStringLiteral("Bakewell"), QStringLiteral("Cuckfield")}));
   EXPECT_EQ(w.State().EditMode, ModeFileOpen);
   // The repair changed the records: Save is offered.
-  EXPECT_TRUE(w.State().FileChanged);
+  EXPECT_TRUE(w.Document().FileChanged);
   EXPECT_TRUE(w.cbSave->isEnabled());
 }
 
@@ -237,8 +237,8 @@ TEST_F(MainWindowFile, SaveWritesTheRecordsUnderTheChosenNameAndProposesTheOpene
   const QString path = WriteTestFile(folder, "plain.txt", kPlainFile);
   Open(path);
   Form1& w = f.W();
-  w.State().DeleteVariation(3, 2);  // "Bakwell" deleted
-  w.State().FileChanged = true;
+  w.Document().DeleteVariation(3, 2);  // "Bakwell" deleted
+  w.Document().FileChanged = true;
   w.RefreshControls();
   w.lbWhyError->setText(QStringLiteral("old"));
 
@@ -254,7 +254,7 @@ TEST_F(MainWindowFile, SaveWritesTheRecordsUnderTheChosenNameAndProposesTheOpene
             FileOverwritePrompt | FileHideReadOnly | FileNoReadOnlyReturn);
   EXPECT_EQ(prompts.back().Text, QStringLiteral("File Saved to ") + target);
   EXPECT_EQ(prompts.back().Style, MsgInformation + MsgOkOnly);
-  EXPECT_FALSE(w.State().FileChanged);
+  EXPECT_FALSE(w.Document().FileChanged);
   EXPECT_TRUE(w.lbWhyError->text().isEmpty());
   EXPECT_EQ(ReadTestFile(target),
             "# A small file\r\n"
@@ -262,7 +262,7 @@ TEST_F(MainWindowFile, SaveWritesTheRecordsUnderTheChosenNameAndProposesTheOpene
             "Bakewell+Derbyshire+x+1837+3+9999+0+19+7b|Bakewell\r\n"
             "aberford+Yorkshire+x+1837+1+1850+2+22+|Aberforde|!Abreford\r\n"
             "Chorlton+Lancashire+x+1837+3+1869+4+20+8c|Chorlton upon Medlock\r\n");
-  EXPECT_EQ(w.State().CurrentFileName, path.toStdString());
+  EXPECT_EQ(w.Document().CurrentFileName, path.toStdString());
 
   // The next Save proposes the file just saved.
   f.Scripted.AnswerSaveFile(std::nullopt);
@@ -273,11 +273,11 @@ TEST_F(MainWindowFile, SaveWritesTheRecordsUnderTheChosenNameAndProposesTheOpene
 TEST_F(MainWindowFile, ACancelledSaveKeepsTheChangesFlagged) {
   Open(WriteTestFile(folder, "plain.txt", kPlainFile));
   Form1& w = f.W();
-  w.State().FileChanged = true;
+  w.Document().FileChanged = true;
   w.RefreshControls();
   f.Scripted.AnswerSaveFile(std::nullopt);
   ASSERT_TRUE(ClickButton(w, QStringLiteral("cbSave")));
-  EXPECT_TRUE(w.State().FileChanged);
+  EXPECT_TRUE(w.Document().FileChanged);
   EXPECT_EQ(f.Scripted.Prompts().back().Service, QStringLiteral("SaveFile"));
 }
 
@@ -285,7 +285,7 @@ TEST_F(MainWindowFile, AFailedSaveSaysWhyAndKeepsTheChangesFlagged) {
   const QString path = WriteTestFile(folder, "plain.txt", kPlainFile);
   Open(path);
   Form1& w = f.W();
-  w.State().FileChanged = true;
+  w.Document().FileChanged = true;
   w.RefreshControls();
   const QString target = QString::fromStdString((folder.Path() / "missing" / "saved.txt").string());
   f.Scripted.AnswerSaveFile(target);
@@ -298,7 +298,7 @@ TEST_F(MainWindowFile, AFailedSaveSaysWhyAndKeepsTheChangesFlagged) {
   EXPECT_GT(message.Text.size(),
             (QStringLiteral("The district file could not be saved to ") + target).size() + 2);
   EXPECT_EQ(message.Style, MsgCritical + MsgOkOnly);
-  EXPECT_TRUE(w.State().FileChanged);
+  EXPECT_TRUE(w.Document().FileChanged);
   EXPECT_EQ(ReadTestFile(path), kPlainFile);
   // The failed target is not proposed next time.
   f.Scripted.AnswerSaveFile(std::nullopt);
@@ -344,7 +344,7 @@ TEST_F(MainWindowFile, ClosingWithUnsavedChangesAsksAndNoKeepsTheWindowOpen) {
   Form1& w = f.W();
   EXPECT_TRUE(w.close());  // nothing changed: no question
   w.show();
-  w.State().FileChanged = true;
+  w.Document().FileChanged = true;
   f.Scripted.AnswerMsgBox(MsgResultNo);
   EXPECT_FALSE(w.close());
   EXPECT_TRUE(w.isVisible());
@@ -389,7 +389,7 @@ TEST_F(MainWindowFile, CtrlOAndCtrlSPressOpenAndSaveWhenEnabled) {
   f.Scripted.AnswerOpenFile(WriteTestFile(folder, "plain.txt", kPlainFile));
   QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(DistrictNames(w).size(), 3);
-  w.State().FileChanged = true;
+  w.Document().FileChanged = true;
   w.RefreshControls();
   f.Scripted.AnswerSaveFile(std::nullopt);
   QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);

@@ -177,14 +177,14 @@ TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
   Open(kVariationsFile, true);
   Form1& w = f.W();
   // A deleted slot shows no row.
-  w.State().DeleteVariation(1, 6);  // "Derbie"
+  w.Document().DeleteVariation(1, 6);  // "Derbie"
   auto* change = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Derbye")});
   change->setFlags(change->flags() | Qt::ItemIsUserCheckable);
   change->setCheckState(0, Qt::Checked);
   w.tbEdit->setText(QStringLiteral("typed"));
 
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Derby")));
-  EXPECT_EQ(w.State().CurrentDistrict, 1);
+  EXPECT_EQ(w.Document().CurrentDistrict, 1);
   EXPECT_EQ(w.State().EditMode, ModeDistrict);
   EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Derby"));
   EXPECT_TRUE(w.tbEdit->text().isEmpty());

@@ -49,29 +49,30 @@ TEST(MainWindowStartUp, EveryControlHasItsNameKindCaptionPositionAndBackground) 
   EXPECT_EQ(w.palette().color(QPalette::Window), ToQColor(0xC0C0C0));
   EXPECT_EQ(w.width(), TwipsToPixels(DesignClientWidth));
   EXPECT_EQ(w.height(), TwipsToPixels(DesignClientHeight));
-  for (const ControlSpec& spec : MainWindowControls()) {
-    SCOPED_TRACE(std::string(spec.Name));
-    QWidget* widget = w.findChild<QWidget*>(Name(spec.Name));
+  for (const ControlEntry& control : MainWindowControls()) {
+    SCOPED_TRACE(std::string(control.Name));
+    QWidget* widget = w.findChild<QWidget*>(Name(control.Name));
     ASSERT_NE(widget, nullptr);
     const QString container =
-        spec.Container.empty() ? QStringLiteral("Form1") : Name(spec.Container);
+        control.Container.empty() ? QStringLiteral("Form1") : Name(control.Container);
     EXPECT_EQ(widget->parentWidget()->objectName(), container);
     EXPECT_EQ(widget->geometry(),
-              QRect(TwipsToPixels(spec.Position.Left), TwipsToPixels(spec.Position.Top),
-                    TwipsToPixels(spec.Position.Width), TwipsToPixels(spec.Position.Height)));
-    if (spec.Background) EXPECT_EQ(BackgroundOf(*widget, spec.Kind), ToQColor(*spec.Background));
-    switch (spec.Kind) {
+              QRect(TwipsToPixels(control.Position.Left), TwipsToPixels(control.Position.Top),
+                    TwipsToPixels(control.Position.Width), TwipsToPixels(control.Position.Height)));
+    if (control.Background)
+      EXPECT_EQ(BackgroundOf(*widget, control.Kind), ToQColor(*control.Background));
+    switch (control.Kind) {
       case ControlKind::Button:
         ASSERT_NE(qobject_cast<QPushButton*>(widget), nullptr);
-        EXPECT_EQ(qobject_cast<QPushButton*>(widget)->text(), Name(spec.Caption));
+        EXPECT_EQ(qobject_cast<QPushButton*>(widget)->text(), Name(control.Caption));
         break;
       case ControlKind::CheckBox:
         ASSERT_NE(qobject_cast<QCheckBox*>(widget), nullptr);
-        EXPECT_EQ(qobject_cast<QCheckBox*>(widget)->text(), Name(spec.Caption));
+        EXPECT_EQ(qobject_cast<QCheckBox*>(widget)->text(), Name(control.Caption));
         break;
       case ControlKind::Label:
         ASSERT_NE(qobject_cast<QLabel*>(widget), nullptr);
-        EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), Name(spec.Caption));
+        EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), Name(control.Caption));
         break;
       case ControlKind::ListView:
       case ControlKind::CheckListView: {
@@ -108,11 +109,11 @@ TEST(MainWindowStartUp, OnlyOpenFileIsEnabledAndTheLabelsAreEmpty) {
   for (QLabel* label : {w.lbStatus, w.lbApplyTo, w.lbWhyError, w.lbSelectCount, w.lbUndo})
     EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
-  EXPECT_FALSE(w.State().FileChanged);
-  EXPECT_EQ(w.State().Undo.CurrentUndoSlot, 1);
-  EXPECT_EQ(w.State().Undo.UndoSlots[1].Count(), 0);
-  EXPECT_EQ(w.State().Undo.UndoSlots[1].DistrictIndex(), 0);
-  EXPECT_GT(w.State().LowercaseWords.size(), 1u);  // the word list was read
+  EXPECT_FALSE(w.Document().FileChanged);
+  EXPECT_EQ(w.Document().Undo.CurrentUndoSlot, 1);
+  EXPECT_EQ(w.Document().Undo.UndoSlots[1].Count(), 0);
+  EXPECT_EQ(w.Document().Undo.UndoSlots[1].DistrictIndex(), 0);
+  EXPECT_GT(w.Document().LowercaseWords.size(), 1u);  // the word list was read
   EXPECT_TRUE(f.Scripted.Prompts().empty());
 }
 
@@ -145,7 +146,7 @@ TEST(MainWindowStartUp, AMissingWordListIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(scripted.MessageTexts(),
             QStringList{QStringLiteral("No lowercase file found - no words will be ignored")});
   EXPECT_EQ(scripted.Prompts().front().Style, MsgInformation + MsgOkOnly);
-  EXPECT_EQ(w.State().LowercaseWords.size(), 1u);
+  EXPECT_EQ(w.Document().LowercaseWords.size(), 1u);
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
   EXPECT_TRUE(w.cbOpen->isEnabled());
 }
@@ -158,7 +159,7 @@ TEST(MainWindowModes, RefreshControlsAppliesEachModeToTheWidgets) {
   for (const ModeRow& mode : ModeTable()) {
     for (bool changed : {false, true}) {
       w.State().EditMode = mode.Mode;
-      w.State().FileChanged = changed;
+      w.Document().FileChanged = changed;
       w.lbStatus->setText(QStringLiteral("reason"));
       w.lbApplyTo->setText(QStringLiteral("district"));
       w.RefreshControls();

@@ -313,7 +313,7 @@ TEST_F(RepairDialogueTest, AReadFromTheWindowAsksThroughItsDialogs) {
   scripted.AnswerInputBox(QStringLiteral("Bartun"));
   for (int i = 0; i < 3; ++i) scripted.AnswerMsgBox(MsgResultOk);
 
-  EditorState state;
+  DistrictDocument state;
   WindowReadFeedback feedback(platform);
   const ReadResults results = ReadDistrictBytes(state, bytes, feedback);
   EXPECT_FALSE(results.Quit);
@@ -349,7 +349,7 @@ TEST_F(RepairDialogueTest, AReadFromTheWindowAsksThroughItsDialogs) {
 
 TEST_F(RepairDialogueTest, QuitStopsTheRead) {
   scripted.AnswerModal([](QDialog& dialog) { PressCaption(dialog, QStringLiteral("Quit")); });
-  EditorState state;
+  DistrictDocument state;
   WindowReadFeedback feedback(platform);
   const ReadResults results = ReadDistrictBytes(
       state, "Ashby+Leics+x+1837+3+9999+0++|%\r\nBarton+Lincs+x+1837+3+9999+0++|!\r\n", feedback);

@@ -104,9 +104,9 @@ TEST(UnsavedWork, TheRecoveryFollowsEachChangeAndGoesWithTheSave) {
   RecoveringWindow w;
   EXPECT_FALSE(std::filesystem::exists(w.RecoveryPath()));
   w.AddVariation(1, QStringLiteral("Alfurd"));
-  ASSERT_TRUE(w.S().FileChanged);
+  ASSERT_TRUE(w.Doc().FileChanged);
   QTRY_VERIFY(w.Kept().has_value());
-  EXPECT_EQ(w.Kept()->Bytes, DistrictFileBytes(w.S()));
+  EXPECT_EQ(w.Kept()->Bytes, DistrictFileBytes(w.Doc()));
   EXPECT_EQ(w.Kept()->DistrictPath, w.FilePath);
   EXPECT_EQ(w.Kept()->DistrictSize, std::filesystem::file_size(w.FilePath));
   // The folder is the user's alone.
@@ -116,11 +116,11 @@ TEST(UnsavedWork, TheRecoveryFollowsEachChangeAndGoesWithTheSave) {
 
   // A later change is in the recovery soon after it too.
   w.AddVariation(2, QStringLiteral("Bartun"));
-  QTRY_COMPARE(w.Kept()->Bytes, DistrictFileBytes(w.S()));
+  QTRY_COMPARE(w.Kept()->Bytes, DistrictFileBytes(w.Doc()));
   EXPECT_NE(w.Kept()->Bytes.find("|Bartun"), std::string::npos);
 
   w.Save();
-  EXPECT_FALSE(w.S().FileChanged);
+  EXPECT_FALSE(w.Doc().FileChanged);
   EXPECT_FALSE(std::filesystem::exists(w.RecoveryPath()));
   // Nothing unsaved: nothing is written again.
   QTest::qWait(150);
@@ -151,8 +151,8 @@ TEST(UnsavedWork, OpenOffersTheRecoveryOfThatFile) {
     EXPECT_EQ(shown.Buttons, kRecoveryButtons);
     EXPECT_EQ(shown.Title, QStringLiteral("districts.txt"));
     EXPECT_EQ(w.S().EditMode, ModeFileOpen);
-    EXPECT_EQ(DistrictFileBytes(w.S()), c.Recovered ? recovered : onDisk);
-    EXPECT_EQ(w.S().FileChanged, c.Recovered);
+    EXPECT_EQ(DistrictFileBytes(w.Doc()), c.Recovered ? recovered : onDisk);
+    EXPECT_EQ(w.Doc().FileChanged, c.Recovered);
     EXPECT_EQ(w.W().cbSave->isEnabled(), c.Recovered);
     EXPECT_EQ(w.Kept().has_value(), c.Kept);
     EXPECT_EQ(ReadBytes(w.FilePath), onDisk);
@@ -182,8 +182,8 @@ TEST(UnsavedWork, NoOfferForARecoveryOlderThanTheFileOrOfAnotherFile) {
   std::ofstream(w.RecoveryPath(), std::ios::binary) << RecoveryFileBytes(other);
 
   w.OpenAgain();  // no question: a modal window would fail the test
-  EXPECT_EQ(DistrictFileBytes(w.S()), onDisk);
-  EXPECT_FALSE(w.S().FileChanged);
+  EXPECT_EQ(DistrictFileBytes(w.Doc()), onDisk);
+  EXPECT_FALSE(w.Doc().FileChanged);
 }
 
 TEST(UnsavedWork, ClosingDiscardsTheRecoveryOnlyWhenTheUserLetsTheChangesGo) {
@@ -205,7 +205,7 @@ TEST(UnsavedWork, AnOpenThatLetsTheChangesGoDiscardsTheRecovery) {
   w.Scripted.AnswerMsgBox(MsgResultYes);
   w.OpenAgain();
   EXPECT_FALSE(w.Kept().has_value());
-  EXPECT_FALSE(w.S().FileChanged);
+  EXPECT_FALSE(w.Doc().FileChanged);
 }
 
 TEST(UnsavedWork, StartUpOffersTheNewestRecoveryAndOpensItsFile) {
@@ -235,13 +235,13 @@ TEST(UnsavedWork, StartUpOffersTheNewestRecoveryAndOpensItsFile) {
     EXPECT_EQ(shown.Title, QStringLiteral("newer.txt"));
     EXPECT_EQ(shown.Buttons, kRecoveryButtons);
     if (press == QStringLiteral("Recover")) {
-      EXPECT_EQ(f.W().State().CurrentFileName, records[1].DistrictPath);
-      EXPECT_EQ(DistrictFileBytes(f.W().State()), records[1].Bytes);
-      EXPECT_TRUE(f.W().State().FileChanged);
+      EXPECT_EQ(f.W().Document().CurrentFileName, records[1].DistrictPath);
+      EXPECT_EQ(DistrictFileBytes(f.W().Document()), records[1].Bytes);
+      EXPECT_TRUE(f.W().Document().FileChanged);
       EXPECT_EQ(f.W().State().EditMode, ModeFileOpen);
     } else {
       EXPECT_EQ(f.W().State().EditMode, ModeNoFile);
-      EXPECT_EQ(f.W().State().DistrictCount(), 0);
+      EXPECT_EQ(f.W().Document().DistrictCount(), 0);
     }
   }
   // Nothing to offer: nothing asked.
@@ -273,7 +273,7 @@ TEST(UnsavedWorkChild, DISABLED_EditsThenWaitsToBeKilled) {
     QTest::keyClicks(w.tbEdit, QString::fromLatin1(text));
     ASSERT_TRUE(testing::ClickButton(w, QStringLiteral("cbOk")));
   }
-  const std::string expected = DistrictFileBytes(w.State());
+  const std::string expected = DistrictFileBytes(w.Document());
   const std::string path = (folder + QStringLiteral("/districts.txt")).toStdString();
   QTRY_VERIFY_WITH_TIMEOUT(
       [&] {
@@ -328,9 +328,9 @@ TEST(UnsavedWork, KillingTheEditorLosesNoChange) {
   f.W().OfferRecoveryAtStart();
   f.Scripted.VerifyAllAnswersUsed();
   EXPECT_EQ(shown.Buttons, kRecoveryButtons);
-  EXPECT_EQ(f.W().State().CurrentFileName, path);
-  EXPECT_EQ(DistrictFileBytes(f.W().State()), expected);
-  EXPECT_TRUE(f.W().State().FileChanged);
+  EXPECT_EQ(f.W().Document().CurrentFileName, path);
+  EXPECT_EQ(DistrictFileBytes(f.W().Document()), expected);
+  EXPECT_TRUE(f.W().Document().FileChanged);
 
   f.Scripted.AnswerSaveFile(QString::fromStdString(path));
   f.Scripted.AnswerMsgBox(MsgResultOk);
@@ -373,7 +373,7 @@ TEST(UnsavedWork, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
     const std::string theirs = ReadBytes(w.FilePath);
     if (!c.Asks) {
       w.Save();
-      EXPECT_EQ(ReadBytes(w.FilePath), DistrictFileBytes(w.S()));
+      EXPECT_EQ(ReadBytes(w.FilePath), DistrictFileBytes(w.Doc()));
       continue;
     }
     // Cancel: nothing written, everything still unsaved.
@@ -389,7 +389,7 @@ TEST(UnsavedWork, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
             "districts.txt was changed by another program since it was opened. Overwrite it?"));
     EXPECT_EQ(shown.Buttons, (QStringList{QStringLiteral("Overwrite"), QStringLiteral("Cancel")}));
     EXPECT_EQ(ReadBytes(w.FilePath), theirs);
-    EXPECT_TRUE(w.S().FileChanged);
+    EXPECT_TRUE(w.Doc().FileChanged);
     EXPECT_TRUE(w.W().cbSave->isEnabled());
     QTRY_VERIFY(w.Kept().has_value());
 
@@ -399,11 +399,11 @@ TEST(UnsavedWork, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
         [](QDialog& dialog) { PressCaption(dialog, QStringLiteral("Overwrite")); });
     w.Scripted.AnswerMsgBox(MsgResultOk);
     w.Press("cbSave");
-    EXPECT_EQ(ReadBytes(w.FilePath), DistrictFileBytes(w.S()));
-    EXPECT_FALSE(w.S().FileChanged);
+    EXPECT_EQ(ReadBytes(w.FilePath), DistrictFileBytes(w.Doc()));
+    EXPECT_FALSE(w.Doc().FileChanged);
     w.AddVariation(2, QStringLiteral("Bartun"));
     w.Save();
-    EXPECT_EQ(ReadBytes(w.FilePath), DistrictFileBytes(w.S()));
+    EXPECT_EQ(ReadBytes(w.FilePath), DistrictFileBytes(w.Doc()));
   }
 }
 
@@ -416,7 +416,7 @@ TEST(UnsavedWork, SavingUnderAnotherNameAsksNothingOfThatFile) {
   w.Scripted.AnswerSaveFile(QString::fromStdString(other));
   w.Scripted.AnswerMsgBox(MsgResultOk);
   w.Press("cbSave");
-  EXPECT_EQ(ReadBytes(other), DistrictFileBytes(w.S()));
+  EXPECT_EQ(ReadBytes(other), DistrictFileBytes(w.Doc()));
 }
 
 void Activate(Form1& w) {
@@ -480,7 +480,7 @@ TEST(ScreenshotsUnsavedWork, TheRecoveryQuestionAndTheStatusBar) {
     PressCaption(dialog, QStringLiteral("Recover"));
   });
   w.OpenAgain();
-  ASSERT_TRUE(w.S().FileChanged);
+  ASSERT_TRUE(w.Doc().FileChanged);
   std::ofstream(w.FilePath, std::ios::app | std::ios::binary) << "x\r\n";
   Activate(w.W());
   ASSERT_TRUE(w.W().statusBar->isVisible());

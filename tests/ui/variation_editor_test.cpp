@@ -71,7 +71,7 @@ TEST(VariationEditor, TheAddCheckDecidesOkAndTheStatusLine) {
     EXPECT_TRUE(w.lbStatus->text().isEmpty());
   }
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
-  EXPECT_FALSE(f.S().FileChanged);
+  EXPECT_FALSE(f.Doc().FileChanged);
   EXPECT_EQ(w.BeepCount(), 0);
 }
 
@@ -224,7 +224,7 @@ TEST(VariationEditor, OkOnAnAddAppendsRecordsAndClearsTheEditor) {
   EditingWindow f;
   Form1& w = f.W();
   // A deleted slot before the end stays deleted: new variations go at the end.
-  ASSERT_TRUE(f.S().DeleteVariation(kAlford, 1));
+  ASSERT_TRUE(f.Doc().DeleteVariation(kAlford, 1));
   f.ClickDistrict(kAlford);
   f.Press("cbAdd");
   f.Type(QStringLiteral("!Alfourd"));
@@ -236,7 +236,7 @@ TEST(VariationEditor, OkOnAnAddAppendsRecordsAndClearsTheEditor) {
   EXPECT_TRUE(w.tbEdit->text().isEmpty());
   for (QCheckBox* box : {w.cbSpelling, w.cbVariation, w.cbValidinyears, w.cbVNF})
     EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
-  EXPECT_TRUE(f.S().FileChanged);
+  EXPECT_TRUE(f.Doc().FileChanged);
   EXPECT_TRUE(w.cbSave->isEnabled());
   EXPECT_TRUE(w.cbAdd->isEnabled());
   EXPECT_FALSE(w.cbOk->isEnabled());
@@ -287,7 +287,7 @@ TEST(VariationEditor, OkOnAnEditChangesTheSlotTrimmed) {
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Alfords to Alfordse"));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
   EXPECT_TRUE(w.tbEdit->text().isEmpty());
-  EXPECT_TRUE(f.S().FileChanged);
+  EXPECT_TRUE(f.Doc().FileChanged);
 }
 
 TEST(VariationEditor, AnEditIsStoredEvenEmptyOrDuplicated) {
@@ -337,9 +337,9 @@ TEST(VariationEditor, CancelAndEscapeLeaveTheRecords) {
   EXPECT_TRUE(w.tbEdit->text().isEmpty());
 
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
-  EXPECT_FALSE(f.S().FileChanged);
+  EXPECT_FALSE(f.Doc().FileChanged);
   EXPECT_TRUE(w.lbUndo->text().isEmpty());
-  EXPECT_EQ(f.S().Undo.Current().Count(), 0);
+  EXPECT_EQ(f.Doc().Undo.Current().Count(), 0);
 }
 
 TEST(VariationEditor, CtrlZUndoesTheTypingWhileTypingAndTheLastEditOtherwise) {

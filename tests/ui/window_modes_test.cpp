@@ -1,11 +1,12 @@
-// The mode table, row by row, and the marker boxes' ticks for a text.
+// The mode table, row by row, the wording of a null variation in each mode,
+// and the marker boxes' ticks for a text.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "core/district_records.h"
+#include "core/variation_rules.h"
 #include "ui/main_window/window_modes.h"
 
 namespace quorvin {
@@ -90,6 +91,26 @@ TEST(ModeTable, DistrictModeTakesTheChangeButtonsFromTheChangeList) {
 
 TEST(ModeTable, ValuesOutsideTheTableChangeNothing) {
   for (int16_t mode : {0, 7, 11, -1}) EXPECT_FALSE(ControlStatesFor(mode, true, {})) << mode;
+}
+
+TEST(ModeTable, OnlyWhileReadingIsANullVariationFlaggedForRepair) {
+  // Every mode the window takes, and one it never takes.
+  const int16_t modes[] = {
+      ModeNoFile,       ModeOneVariation, ModeFileOpen, ModeDistrict,       ModeChangesApplied,
+      ModeEditSelected, ModeNewInvalid,   ModeNewValid, ModeManyVariations, 7};
+  for (const int16_t mode : modes) {
+    const ValidationResult r = ValidateVariation("%", NullWordingFor(mode));
+    EXPECT_FALSE(r.Valid) << mode;
+    if (mode == ModeNoFile) {
+      EXPECT_TRUE(r.NullFlag);
+      EXPECT_EQ(r.ErrorText, "");
+    } else {
+      EXPECT_FALSE(r.NullFlag) << mode;
+      EXPECT_EQ(r.ErrorText, "Null District") << mode;
+    }
+    EXPECT_FALSE(r.WarningFlag) << mode;
+    EXPECT_EQ(r.WarningText, "") << mode;
+  }
 }
 
 TEST(MarkerBoxes, TicksFollowTheMarkersOfTheText) {

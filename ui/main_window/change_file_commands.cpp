@@ -182,7 +182,7 @@ std::vector<ChangeListRow> Form1::ChangeListRows() const {
 void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
   lbWhyError->clear();
   PaintLabel(*lbWhyError, ColourGrey);
-  if (state_.EditDistrict(state_.CurrentDistrict) == nullptr) return;
+  if (document_.EditDistrict(document_.CurrentDistrict) == nullptr) return;
 
   const std::vector<ChangeListRow> rows = ChangeListRows();
   const int32_t planned = CountPlannedChanges(rows, SelectedOnly);
@@ -196,14 +196,14 @@ void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
   {
     BusyPointer busy(*this);
     BoxMessages messages(platform_.Messages);
-    result = ApplyChangesToDistrict(state_, rows, SelectedOnly, AsSpelling, messages);
-    FillVariationList(state_.CurrentDistrict);
+    result = ApplyChangesToDistrict(document_, rows, SelectedOnly, AsSpelling, messages);
+    FillVariationList(document_.CurrentDistrict);
   }
   NoteUnsavedChange();
   platform_.Messages.MsgBox(ToQString(result.Message), MsgInformation + MsgOkOnly);
 
   if (!result.DuplicateDetails.empty()) {
-    VarCheck details(platform_, PathText(state_.CurrentFileName), this);
+    VarCheck details(platform_, PathText(document_.CurrentFileName), this);
     details.setWindowTitle(ToQString(DuplicateDetailsCaption));
     details.List1()->clear();
     details.SetFileName(PathText(state_.ChangeFileName));
@@ -214,7 +214,7 @@ void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
   state_.EditMode = ModeChangesApplied;
   RefreshControls();
   lbApplyTo->clear();
-  lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
+  lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
 }
 
 // ---- Save Selected Variations ----

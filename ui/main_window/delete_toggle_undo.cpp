@@ -60,29 +60,29 @@ void Form1::cbDelete_Click() {
   lbWhyError->clear();
   const std::vector<QTreeWidgetItem*> rows = SelectedRowsInOrder(*lvVariations);
   const auto n = static_cast<int>(rows.size());
-  const int32_t d = state_.CurrentDistrict;
+  const int32_t d = document_.CurrentDistrict;
   if (n > 0 && IsEditableDistrict(d)) {
     const QString question = n == 1 ? QStringLiteral("Are you sure you want to delete variation ") +
                                           TrimSpaces(rows.front()->text(0))
                                     : QStringLiteral("Are you sure you want to delete these ") +
                                           QString::number(n) + QStringLiteral(" variations?");
     if (platform_.Messages.MsgBox(question, MsgQuestion + MsgYesNo) == MsgResultYes) {
-      const DistrictRecord& r = state_.District(d);
+      const DistrictRecord& r = document_.District(d);
       BoxMessages messages(platform_.Messages);
       for (QTreeWidgetItem* row : rows) {
         const std::string t(quorvin::TrimSpaces(FromQStringLossy(row->text(0))));
         const int32_t j = RowTag(row);
-        SelectUndoSlot(state_.Undo, d);
+        SelectUndoSlot(document_.Undo, d);
         // The slot keeps its number, so undo items and list rows stay valid.
-        if (IsLiveSlot(r, j)) state_.DeleteVariation(d, j);
-        state_.Undo.Current().NewItem(UndoDelete, t, std::string(), d, messages);
-        lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
+        if (IsLiveSlot(r, j)) document_.DeleteVariation(d, j);
+        document_.Undo.Current().NewItem(UndoDelete, t, std::string(), d, messages);
+        lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
       }
-      state_.FileChanged = true;
+      document_.FileChanged = true;
       NoteUnsavedChange();
       tbEdit->clear();
       state_.CurrentVariation = 0;
-      ScanDistrictDuplicates(state_, d, false);
+      ScanDistrictDuplicates(document_, d, false);
       FillVariationList(d);
     }
   }
@@ -101,9 +101,9 @@ void Form1::cbDate_Click() { ToggleMarkers(*cbDate, MarkerToggle::Date); }
 void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
   state_.SuppressEvents = true;
   const bool add = ToggleAdds(FromQStringLossy(button.text()));
-  const int32_t d = state_.CurrentDistrict;
+  const int32_t d = document_.CurrentDistrict;
   if (IsEditableDistrict(d)) {
-    const DistrictRecord& r = state_.District(d);
+    const DistrictRecord& r = document_.District(d);
     BoxMessages messages(platform_.Messages);
     // The rows keep their order and colours while their texts change, until
     // the list is next filled.
@@ -112,14 +112,14 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
       const std::string newText = ApplyMarkerRule(toggle, add, oldText);
       if (newText != oldText) row->setText(0, ToQString(newText));
       const int32_t j = RowTag(row);
-      SelectUndoSlot(state_.Undo, d);
+      SelectUndoSlot(document_.Undo, d);
       // The item holds the text as stored, surrounding spaces and all: Undo
       // finds the variation by that text.
-      state_.Undo.Current().NewItem(UndoChange, newText, oldText, d, messages);
-      lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
+      document_.Undo.Current().NewItem(UndoChange, newText, oldText, d, messages);
+      lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
       tbEdit->clear();
-      if (IsLiveSlot(r, j)) state_.SetVariationText(d, j, newText);
-      state_.FileChanged = true;
+      if (IsLiveSlot(r, j)) document_.SetVariationText(d, j, newText);
+      document_.FileChanged = true;
     }
     NoteUnsavedChange();
   }
@@ -132,12 +132,12 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
 // ---- Undo ----
 
 void Form1::UndoLastEdit() {
-  UndoClass& slot = state_.Undo.Current();
+  UndoClass& slot = document_.Undo.Current();
   if (slot.Count() < 1) return;
   lbWhyError->clear();
 
   const int32_t d = slot.DistrictIndex();
-  if (d != state_.CurrentDistrict) {
+  if (d != document_.CurrentDistrict) {
     // Bring the district on screen first, so the user sees what is reversed.
     if (!IsEditableDistrict(d) || !SelectDistrictRow(d)) {
       // The item stays in the history: the district may only be hidden by the
@@ -156,10 +156,10 @@ void Form1::UndoLastEdit() {
   std::string oldName;
   int32_t district = 0;
   slot.GetItem(type, newName, oldName, district);
-  const DistrictRecord& r = state_.District(d);
+  const DistrictRecord& r = document_.District(d);
   switch (type) {
     case UndoAdd:
-      if (const int32_t j = FirstSlotWith(r, newName)) state_.DeleteVariation(d, j);
+      if (const int32_t j = FirstSlotWith(r, newName)) document_.DeleteVariation(d, j);
       break;
     case UndoChange: {
       // A change is reversed only when the list shows the new text. A category
@@ -172,36 +172,37 @@ void Form1::UndoLastEdit() {
       for (int i = 0; i < lvVariations->topLevelItemCount() && !shown; ++i)
         shown = lvVariations->topLevelItem(i)->text(0) == shownText;
       if (shown) {
-        if (const int32_t j = FirstSlotWith(r, newName)) state_.SetVariationText(d, j, oldName);
+        if (const int32_t j = FirstSlotWith(r, newName)) document_.SetVariationText(d, j, oldName);
       }
       break;
     }
     case UndoDelete:
       // Only the text comes back, into the first deleted slot or at the end.
       if (const int32_t j = FirstSlotWith(r, DeletedSlotText)) {
-        state_.SetVariationText(d, j, newName);
+        document_.SetVariationText(d, j, newName);
       } else {
-        state_.AppendVariation(d, newName);
+        document_.AppendVariation(d, newName);
       }
       break;
     default:
       break;
   }
-  state_.FileChanged = true;
+  document_.FileChanged = true;
   NoteUnsavedChange();
 
-  if (state_.Undo.Current().Count() > 0) {
-    lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
+  if (document_.Undo.Current().Count() > 0) {
+    lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
   } else {
     // This district's run is used up: the next Undo continues with the
     // district edited before it.
-    int16_t previous = static_cast<int16_t>(state_.Undo.CurrentUndoSlot - 1);
+    int16_t previous = static_cast<int16_t>(document_.Undo.CurrentUndoSlot - 1);
     if (previous < 1) previous = UndoSlotCount;
-    state_.Undo.CurrentUndoSlot = previous;
-    const UndoClass& before = state_.Undo.Current();
-    lbUndo->setText(before.Count() >= 1 ? ToQString(before.WhatAmI(state_.Districts)) : QString());
+    document_.Undo.CurrentUndoSlot = previous;
+    const UndoClass& before = document_.Undo.Current();
+    lbUndo->setText(before.Count() >= 1 ? ToQString(before.WhatAmI(document_.Districts))
+                                        : QString());
   }
-  ScanDistrictDuplicates(state_, d, false);
+  ScanDistrictDuplicates(document_, d, false);
   FillVariationList(d);
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/code_page.h"
 #include "core/colours.h"
+#include "core/comment_categories.h"
 #include "core/duplicated_names.h"
 #include "core/variation_rules.h"
 #include "platform/message_box.h"
@@ -26,20 +27,11 @@ namespace quorvin {
 
 namespace {
 
-constexpr std::string_view kCategoryMark = "#QV_";
 constexpr int kCommentMargin = 400;  // twips kept free at the comment column's right
 
 bool HasRowColour(const DistrictRecord& record) {
   return record.QuestionMarkCount > 0 || record.DuplicateCount > 0 || record.InvalidCount > 0 ||
          record.WarningCount > 0;
-}
-
-// The nearest district line above d, or 0 when there is none.
-int32_t DistrictLineAbove(const EditorState& state, int32_t d) {
-  for (int32_t k = d - 1; k >= 1; --k) {
-    if (!state.Districts[static_cast<size_t>(k)].IsRetainedLine) return k;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -92,8 +84,8 @@ int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
 }
 
 void Form1::AddDistrictRow(int32_t d) {
-  if (d < 1 || d > state_.DistrictCount()) return;
-  const DistrictRecord& record = state_.District(d);
+  if (d < 1 || d > document_.DistrictCount()) return;
+  const DistrictRecord& record = document_.District(d);
   if (record.IsRetainedLine) return;
   districtRows_->AddRow(
       d, HasRowColour(record) ? std::optional<uint32_t>(ColourInvalid) : std::nullopt);
@@ -145,7 +137,7 @@ void Form1::FillDistrictList() {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
         std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
   }
-  for (int32_t d = 1; d <= state_.DistrictCount(); ++d) AddDistrictRow(d);
+  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) AddDistrictRow(d);
   districtRows_->SetSorted(true);
 
   // Neighbours in the sorted list with the same name, markers aside.
@@ -153,7 +145,7 @@ void Form1::FillDistrictList() {
   for (size_t row = 0; row < sorted.size(); ++row) {
     sorted[row] = districtRows_->Tag(static_cast<int>(row));
   }
-  for (const DuplicatedName& name : DuplicatedNamesInOrder(state_, sorted)) {
+  for (const DuplicatedName& name : DuplicatedNamesInOrder(document_, sorted)) {
     const int answer =
         platform_.Messages.MsgBox(QStringLiteral("District ") + ToQString(name.Core) +
                                       QStringLiteral(" is duplicated in that file"),
@@ -165,34 +157,6 @@ void Form1::FillDistrictList() {
     lvAlpha->setColumnWidth(column,
                             TwipsToPixels(state_.ColumnWidths[static_cast<size_t>(column + 1)]));
   }
-}
-
-void Form1::AddCommentCategory(const std::string& line) {
-  if (line.size() < kCategoryMark.size()) return;
-  std::string category(TrimSpaces(std::string_view(line).substr(kCategoryMark.size())));
-  category = category.substr(0, category.find(' '));
-  if (category.empty()) return;
-  const std::string upper = UpperCase(category);
-  for (int i = 1; i < lbComments->count(); ++i) {
-    if (UpperCase(FromQStringLossy(lbComments->item(i)->text())) == upper) return;
-  }
-  const QSignalBlocker blocker(lbComments);
-  lbComments->addItem(ToQString(category));
-}
-
-bool Form1::DistrictHasCategory(int32_t d, const std::string& category) const {
-  if (d < 1 || d > state_.DistrictCount()) return false;
-  const std::string wanted = UpperCase(category);
-  for (int32_t k = DistrictLineAbove(state_, d); k < d; ++k) {
-    const DistrictRecord& record = state_.District(k);
-    if (k < 1 || !record.IsRetainedLine) continue;
-    const std::string upper = UpperCase(record.Name);
-    if (upper.compare(0, kCategoryMark.size(), kCategoryMark) != 0) continue;
-    std::string_view rest = std::string_view(upper).substr(kCategoryMark.size());
-    rest = TrimSpaces(rest.substr(0, rest.find(' ')));
-    if (rest == wanted) return true;
-  }
-  return false;
 }
 
 void Form1::FilterByCategory() {
@@ -217,33 +181,21 @@ void Form1::FilterByCategory() {
 
   const QSignalBlocker blocker(lvAlpha->selectionModel());
   districtRows_->SetSorted(false);
-  for (int32_t d = 1; d <= state_.DistrictCount(); ++d) {
-    if (state_.District(d).IsRetainedLine) continue;
-    if (everyDistrict || DistrictHasCategory(d, category)) AddDistrictRow(d);
+  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
+    if (document_.District(d).IsRetainedLine) continue;
+    if (everyDistrict || DistrictHasCategory(document_.Districts, d, category)) AddDistrictRow(d);
   }
   districtRows_->SetSorted(true);
 }
 
 void Form1::ShowDistrictComments() {
   lvComments->clear();
-  const int32_t current = state_.CurrentDistrict;
-  if (current < 1 || current > state_.DistrictCount()) return;
+  const int32_t current = document_.CurrentDistrict;
+  if (!document_.Districts.Contains(current)) return;
   const double limit = lvComments->columnWidth(1) * TwipsPerPixel() - kCommentMargin;
-  for (int32_t k = DistrictLineAbove(state_, current); k < current; ++k) {
-    if (k < 1) continue;
-    const DistrictRecord& record = state_.District(k);
-    if (!record.IsRetainedLine) continue;
-    const std::string upper = UpperCase(record.Name);
-    const size_t mark = upper.find(kCategoryMark);
-    if (mark == std::string::npos) continue;
-    const size_t start = mark + kCategoryMark.size();
-    const size_t space = record.Name.View().find(' ', start);
-    const size_t end = space == std::string::npos ? record.Name.size() : space;
-    const QString category = ToQString(std::string_view(record.Name).substr(start, end - start));
-    const QString comment = end < record.Name.size()
-                                ? ToQString(std::string_view(record.Name).substr(end + 1))
-                                : QString();
-    auto* row = new QTreeWidgetItem(lvComments, {category});
+  for (const DistrictComment& found : DistrictComments(document_.Districts, current)) {
+    const QString comment = ToQString(found.Comment);
+    auto* row = new QTreeWidgetItem(lvComments, {ToQString(found.Category)});
     if (limit >= TextWidth(comment)) {
       row->setText(1, comment);
     } else {

@@ -34,8 +34,8 @@ QString Volumes(const DistrictRecord& record) {
 
 }  // namespace
 
-DistrictListModel::DistrictListModel(const EditorState& state, QObject* parent)
-    : QAbstractTableModel(parent), state_(state) {}
+DistrictListModel::DistrictListModel(const DistrictDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document) {}
 
 int DistrictListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -67,8 +67,8 @@ QString DistrictListModel::ColumnTitle(int column) {
 }
 
 QString DistrictListModel::CellTextOf(int32_t district, int column) const {
-  if (!state_.Districts.Contains(district)) return QString();
-  const DistrictRecord& record = state_.District(district);
+  if (!document_.Districts.Contains(district)) return QString();
+  const DistrictRecord& record = document_.District(district);
   switch (column) {
     case ColName:
       return ToQString(record.Name);
@@ -155,7 +155,7 @@ void DistrictListModel::SortRows() {
   };
   std::vector<Keyed> keys(rows_.size());
   for (size_t i = 0; i < rows_.size(); ++i) {
-    const std::string_view name = state_.District(rows_[i].District).Name;
+    const std::string_view name = document_.District(rows_[i].District).Name;
     uint64_t prefix = 0;
     for (size_t k = 0; k < 8; ++k) {
       const auto byte = k < name.size() ? static_cast<unsigned char>(UpperCaseByte(name[k])) : 0u;
@@ -165,8 +165,8 @@ void DistrictListModel::SortRows() {
   }
   std::sort(keys.begin(), keys.end(), [this](const Keyed& a, const Keyed& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    const std::string_view x = state_.District(rows_[a.Position].District).Name;
-    const std::string_view y = state_.District(rows_[b.Position].District).Name;
+    const std::string_view x = document_.District(rows_[a.Position].District).Name;
+    const std::string_view y = document_.District(rows_[b.Position].District).Name;
     if (NameLess(x, y)) return true;
     if (NameLess(y, x)) return false;
     return a.Position < b.Position;
@@ -198,7 +198,7 @@ int DistrictListModel::AddRow(int32_t district, std::optional<uint32_t> colour) 
     // After every row of an equal or smaller name.
     const auto at =
         std::upper_bound(rows_.begin(), rows_.end(), row, [this](const Row& a, const Row& b) {
-          return NameLess(state_.District(a.District).Name, state_.District(b.District).Name);
+          return NameLess(document_.District(a.District).Name, document_.District(b.District).Name);
         });
     position = static_cast<int>(at - rows_.begin());
   }
@@ -219,7 +219,7 @@ int32_t DistrictListModel::Tag(int row) const {
 
 int DistrictListModel::FindRow(int32_t district) const {
   if (!firstRowValid_) {
-    firstRow_.assign(static_cast<size_t>(std::max(0, state_.DistrictCount())) + 1, -1);
+    firstRow_.assign(static_cast<size_t>(std::max(0, document_.DistrictCount())) + 1, -1);
     for (size_t i = 0; i < rows_.size(); ++i) {
       const auto d = static_cast<size_t>(rows_[i].District);
       if (d >= firstRow_.size()) firstRow_.resize(d + 1, -1);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -22,7 +22,7 @@ class DistrictListModel : public QAbstractTableModel {
   // The district index of a row, as its tag.
   static constexpr int TagRole = Qt::UserRole;
 
-  explicit DistrictListModel(const EditorState& state, QObject* parent = nullptr);
+  explicit DistrictListModel(const DistrictDocument& document, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -61,7 +61,7 @@ class DistrictListModel : public QAbstractTableModel {
   };
   void SortRows();
 
-  const EditorState& state_;
+  const DistrictDocument& document_;
   std::vector<Row> rows_;
   // The first row of each district, built when first asked after a change.
   mutable std::vector<int> firstRow_;

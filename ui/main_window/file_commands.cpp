@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "core/colours.h"
+#include "core/comment_categories.h"
 #include "core/complete_check.h"
 #include "core/district_file.h"
 #include "core/file_io.h"
@@ -38,7 +39,7 @@ QString LoseChangesQuestion() {
 }  // namespace
 
 bool Form1::AskToLoseChanges() {
-  if (!state_.FileChanged) return true;
+  if (!document_.FileChanged) return true;
   if (platform_.Messages.MsgBox(LoseChangesQuestion(), MsgYesNo + MsgQuestion) != MsgResultYes)
     return false;
   // Let go by the user's choice: no recovery is offered for them.
@@ -54,7 +55,8 @@ void Form1::ResetForOpen() {
   lvComments->setColumnWidth(1, std::max(0, commentWidth));
   lbWhyError->clear();
 
-  state_.Undo.ClearAll();
+  document_.Undo.ClearAll();
+  document_.Categories.clear();
 
   {
     const QSignalBlocker blocker(lbComments);
@@ -107,7 +109,7 @@ void Form1::OpenFileAtStart(const QString& sPath) {
 }
 
 void Form1::ReadChosenFile(const QString& sPath) {
-  state_.CurrentFileName = PathBytes(sPath);
+  document_.CurrentFileName = PathBytes(sPath);
   lastDistrictPath_ = sPath;
   const qsizetype separator = sPath.lastIndexOf(QLatin1Char('/'));
   if (separator > 0) {
@@ -116,7 +118,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
   }
 
   const std::optional<std::string> recovered = RecoveredRecordsOf(sPath);
-  state_.FileChanged = false;
+  document_.FileChanged = false;
   ReadResults results;
   {
     const BusyPointer busy(*this);
@@ -125,13 +127,13 @@ void Form1::ReadChosenFile(const QString& sPath) {
       districtRows_->Clear();
     }
     WindowReadFeedback feedback(platform_);
-    results = recovered ? ReadDistrictBytes(state_, *recovered, feedback)
-                        : ReadDistrictFile(state_, feedback);
+    results = recovered ? ReadDistrictBytes(document_, *recovered, feedback)
+                        : ReadDistrictFile(document_, feedback);
     // After a Quit the file is forgotten, its lines with it.
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
   }
   if (!results.Opened) {
-    state_.Districts.Clear();
+    document_.Districts.Clear();
     platform_.Messages.MsgBox(QStringLiteral("The file ") + sPath +
                                   QStringLiteral(" could not be read.\r\n") +
                                   QString::fromStdString(results.FailureReason),
@@ -140,7 +142,15 @@ void Form1::ReadChosenFile(const QString& sPath) {
     return;
   }
 
-  for (const std::string& line : results.CategoryLines) AddCommentCategory(line);
+  for (const std::string& line : results.CategoryLines) {
+    AddCommentCategory(document_.Categories, line);
+  }
+  {
+    const QSignalBlocker blocker(lbComments);
+    for (const std::string& category : document_.Categories) {
+      lbComments->addItem(ToQString(category));
+    }
+  }
   if (!results.Quit) ShowReadResults(results);
   {
     // Still selected: choosing it again runs no filter.
@@ -148,12 +158,12 @@ void Form1::ReadChosenFile(const QString& sPath) {
     lbComments->setCurrentRow(0);
   }
   if (results.Quit) {
-    state_.Districts.Clear();
+    document_.Districts.Clear();
     RefreshForNoFile();
     return;
   }
   RememberOpenedFile(sPath, recovered.has_value());
-  if (state_.DistrictCount() > 0) {
+  if (document_.DistrictCount() > 0) {
     FillDistrictList();
     state_.EditMode = ModeFileOpen;
     RefreshControls();
@@ -163,7 +173,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
 }
 
 void Form1::ShowReadResults(const ReadResults& results) {
-  VarCheck report(platform_, PathText(state_.CurrentFileName), this);
+  VarCheck report(platform_, PathText(document_.CurrentFileName), this);
   report.setWindowTitle(QStringLiteral("Read File Results"));
   report.List1()->clear();
   report.cbPrint()->hide();
@@ -189,7 +199,7 @@ void Form1::ShowReportModal(VarCheck& report) {
 void Form1::SaveCommand() {
   lbWhyError->clear();
   PaintLabel(*lbWhyError, ColourGrey);
-  if (SaveDistrictFile()) state_.FileChanged = false;
+  if (SaveDistrictFile()) document_.FileChanged = false;
 }
 
 bool Form1::SaveDistrictFile() {
@@ -201,7 +211,7 @@ bool Form1::SaveDistrictFile() {
   const QString path = ComDlg1.FileName;
   // Cancel keeps everything unsaved, the other program's change on disk.
   if (!fileWatch_.MayOverwrite(platform_, path)) return false;
-  const std::string bytes = DistrictFileBytes(state_);
+  const std::string bytes = DistrictFileBytes(document_);
   const FileWriteResult written = WriteFileAtomically(PathBytes(path), bytes);
   if (!written.Ok) {
     platform_.Messages.MsgBox(QStringLiteral("The district file could not be saved to ") + path +
@@ -222,9 +232,9 @@ void Form1::CompleteVariationCheck() {
     const BusyPointer busy(*this);
     lbWhyError->clear();
     PaintLabel(*lbWhyError, ColourGrey);
-    check = ::quorvin::CompleteVariationCheck(state_);
+    check = ::quorvin::CompleteVariationCheck(document_);
   }
-  VarCheck report(platform_, PathText(state_.CurrentFileName), this);
+  VarCheck report(platform_, PathText(document_.CurrentFileName), this);
   report.List1()->clear();
   report.cbSave()->show();
   report.cbPrint()->show();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/code_page.h"
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -100,14 +100,14 @@ PasteResult FilterPastedText(std::string_view sText, int32_t iSelStart, int32_t 
   return result;
 }
 
-bool TypedVariationMayBeAdded(const EditorState& state, std::string_view sTyped,
+bool TypedVariationMayBeAdded(const DistrictDocument& state, std::string_view sTyped,
                               DistrictDuplicateMatch& match) {
   match = DistrictDuplicateMatch{};
   if (sTyped.empty()) return false;
   match = IsDuplicateInDistrict(state, sTyped);
   const std::string_view trimmed = TrimSpaces(sTyped);
   if (match.Found || trimmed == "!" || trimmed == "%" || trimmed.ends_with('%')) return false;
-  return ValidateVariation(sTyped, ModeNewValid).Valid;
+  return ValidateVariation(sTyped, NullWording::NullDistrict).Valid;
 }
 
 }  // namespace quorvin

@@ -48,7 +48,7 @@ PasteResult FilterPastedText(std::string_view sText, int32_t iSelStart, int32_t 
 // text as typed) to state.CurrentDistrict. It may when the text is not empty,
 // duplicates nothing there, is valid, is not a lone marker and does not end in
 // "%". match tells what it duplicates.
-bool TypedVariationMayBeAdded(const EditorState& state, std::string_view sTyped,
+bool TypedVariationMayBeAdded(const DistrictDocument& state, std::string_view sTyped,
                               DistrictDuplicateMatch& match);
 
 }  // namespace quorvin

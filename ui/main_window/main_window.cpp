@@ -92,7 +92,7 @@ Form1::Form1(Platform platform, QWidget* parent)
   smaller.setStretch(QFont::SemiCondensed);
   setFont(smaller);
 
-  districtRows_ = new DistrictListModel(state_, this);
+  districtRows_ = new DistrictListModel(document_, this);
   CreateControls();
   layout_ = baseLayout_ = DesignLayout();
   resize(TwipsToPixels(DesignClientWidth), TwipsToPixels(DesignClientHeight));
@@ -101,7 +101,6 @@ Form1::Form1(Platform platform, QWidget* parent)
 
   ConnectControls();
   ConnectEditingControls();
-  // editing: connect the editor, delete, toggles and undo controls here.
   ConnectChangeFileControls();
   CreateUnsavedWork();
 
@@ -122,12 +121,12 @@ Form1::~Form1() {
 QWidget* Form1::Control(std::string_view name) const { return findChild<QWidget*>(Text(name)); }
 
 void Form1::CreateControls() {
-  for (const ControlSpec& spec : MainWindowControls()) {
+  for (const ControlEntry& control : MainWindowControls()) {
     QWidget* container =
-        spec.Container.empty() ? static_cast<QWidget*>(this) : Control(spec.Container);
+        control.Container.empty() ? static_cast<QWidget*>(this) : Control(control.Container);
     QWidget* widget = nullptr;
-    const QString caption = Text(spec.Caption);
-    switch (spec.Kind) {
+    const QString caption = Text(control.Caption);
+    switch (control.Kind) {
       case ControlKind::Label: {
         auto* label = new QLabel(caption, container);
         label->setWordWrap(true);
@@ -138,7 +137,7 @@ void Form1::CreateControls() {
       }
       case ControlKind::ListView:
       case ControlKind::CheckListView: {
-        if (spec.Name == "lvAlpha") {
+        if (control.Name == "lvAlpha") {
           auto* view = new QTreeView(container);
           view->setModel(districtRows_);
           widget = view;
@@ -170,15 +169,15 @@ void Form1::CreateControls() {
         widget = new WrapButton(caption, container);
         break;
     }
-    widget->setObjectName(Text(spec.Name));
-    if (spec.Background) {
+    widget->setObjectName(Text(control.Name));
+    if (control.Background) {
       QPalette::ColorRole role = QPalette::Window;
-      if (spec.Kind == ControlKind::Button) role = QPalette::Button;
-      if (spec.Kind == ControlKind::TextBox || spec.Kind == ControlKind::ListBox)
+      if (control.Kind == ControlKind::Button) role = QPalette::Button;
+      if (control.Kind == ControlKind::TextBox || control.Kind == ControlKind::ListBox)
         role = QPalette::Base;
-      SetBackground(*widget, role, *spec.Background);
+      SetBackground(*widget, role, *control.Background);
     }
-    if (spec.Kind == ControlKind::TextBox) {
+    if (control.Kind == ControlKind::TextBox) {
       // The style's grey for disabled text all but vanishes on the box's grey
       // background; a variation shown while several are selected must stay readable.
       QPalette palette = widget->palette();
@@ -318,15 +317,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::StartUp() {
   // Twenty undo slots exist with the state; the first is the current one.
-  state_.Undo.CurrentUndoSlot = 1;
-  state_.Undo.UndoSlots[1].Clear();
+  document_.Undo.CurrentUndoSlot = 1;
+  document_.Undo.UndoSlots[1].Clear();
 
   const QString wordList = WordListPath(platform_.ProgramFolder);
   LowercaseWordsResult words = LoadLowercaseWords(QFile::encodeName(wordList).toStdString());
   if (words.Found) {
-    state_.LowercaseWords = std::move(words.Words);
+    document_.LowercaseWords = std::move(words.Words);
   } else {
-    state_.LowercaseWords.assign(1, std::string());
+    document_.LowercaseWords.assign(1, std::string());
     platform_.Messages.MsgBox(ToQString(NoLowercaseFileMessage), MsgInformation + MsgOkOnly);
   }
 
@@ -334,7 +333,7 @@ void Form1::StartUp() {
   lvVariations->setColumnWidth(0, 2 * lvVariations->width());
   LvChanges->setColumnWidth(0, 2 * LvChanges->width());
 
-  state_.FileChanged = false;
+  document_.FileChanged = false;
   state_.EditMode = ModeNoFile;
   RefreshControls();
 }
@@ -403,7 +402,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 
 void Form1::closeEvent(QCloseEvent* event) {
   // Closing with unsaved changes asks the Open command's question first.
-  if (state_.FileChanged &&
+  if (document_.FileChanged &&
       platform_.Messages.MsgBox(
           QStringLiteral("This will loose your changes.\r\nAre you sure you want to do this?"),
           MsgYesNo + MsgQuestion) != MsgResultYes) {
@@ -411,7 +410,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     return;
   }
   // The changes are let go by the user's choice: no recovery is kept.
-  if (state_.FileChanged) recovery_->Forget();
+  if (document_.FileChanged) recovery_->Forget();
   event->accept();
 }
 

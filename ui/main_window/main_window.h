@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
 #include "ui/main_window/changed_file_watch.h"
 #include "ui/main_window/marker_rules.h"
 #include "ui/main_window/window_layout.h"
+#include "ui/main_window/window_state.h"
 
 class QCheckBox;
 class QFrame;
@@ -56,8 +57,12 @@ class Form1 : public QWidget {
   explicit Form1(Platform platform, QWidget* parent = nullptr);
   ~Form1() override;
 
-  EditorState& State() { return state_; }
-  const EditorState& State() const { return state_; }
+  // The district file shown: records, undo history, unsaved changes.
+  DistrictDocument& Document() { return document_; }
+  const DistrictDocument& Document() const { return document_; }
+  // The window's own state: its mode, its selection, its column widths.
+  WindowState& State() { return state_; }
+  const WindowState& State() const { return state_; }
   Platform& Services() { return platform_; }
 
   // The tag of a list row: a district index in lvAlpha, a slot number in
@@ -86,8 +91,6 @@ class Form1 : public QWidget {
   int32_t WidenColumn(const QString& text, int32_t current) const;
   // The text width in the window's font, in twips.
   double TextWidth(const QString& text) const;
-  void AddCommentCategory(const std::string& line);
-  bool DistrictHasCategory(int32_t d, const std::string& category) const;
   void FilterByCategory();
   void ShowDistrictComments();
   void WrapComment(QTreeWidgetItem* row, const QString& comment);
@@ -131,7 +134,6 @@ class Form1 : public QWidget {
   void ShowStatus(const QString& sText);
 
   // ---- editing: variation editor, delete, toggles, undo ----
-  // (declarations of the editing handlers go here)
   // The variation editor (variation_editor.cpp).
   void cbAdd_Click();
   void tbEdit_Change();
@@ -253,7 +255,9 @@ class Form1 : public QWidget {
   bool AskToLoseChanges();
   // Open's resets before the file is chosen.
   void ResetForOpen();
-  // Open after the file is chosen: steps 8 on of the Open command.
+  // Open after the file is chosen: remembers its folder, reads it, lists its
+  // categories, shows what the read found and lists its districts; a file
+  // that cannot be read, a Quit or a file without lines leaves ModeNoFile.
   void ReadChosenFile(const QString& sPath);
   // The enabled states of ModeNoFile, after an Open that ended without a file.
   void RefreshForNoFile();
@@ -266,7 +270,8 @@ class Form1 : public QWidget {
   void PlaceStatusBar();
 
   Platform platform_;
-  EditorState state_;
+  DistrictDocument document_;
+  WindowState state_;
   DistrictListModel* districtRows_ = nullptr;
   WindowLayout layout_;      // where the controls stand now
   WindowLayout baseLayout_;  // design or fitted: growth starts from it

@@ -19,7 +19,7 @@ void Form1::RefreshControls() {
   changes.HasRows = LvChanges->topLevelItemCount() > 0;
   changes.HasSelectedRow = changes.HasRows && !LvChanges->selectedItems().isEmpty();
   const std::optional<ControlStates> states =
-      ControlStatesFor(state_.EditMode, state_.FileChanged, changes);
+      ControlStatesFor(state_.EditMode, document_.FileChanged, changes);
   if (!states) return;  // a value the table does not know changes nothing
 
   cbAdd->setEnabled(states->cbAdd);

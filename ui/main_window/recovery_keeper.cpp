@@ -31,7 +31,7 @@ QString RecoveryQuestion(int64_t iWrittenNs) {
   return QStringLiteral("Recover the unsaved changes of ") + date + QLatin1Char('?');
 }
 
-RecoveryKeeper::RecoveryKeeper(EditorState& state, Platform& platform, QObject* parent)
+RecoveryKeeper::RecoveryKeeper(DistrictDocument& state, Platform& platform, QObject* parent)
     : QObject(parent), state_(state), platform_(platform), folder_(DefaultFolder()) {
   timer_.setSingleShot(true);
   timer_.setInterval(DefaultDelayMs);

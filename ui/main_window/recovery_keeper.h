@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/recovery_file.h"
 #include "platform/platform.h"
 
@@ -30,7 +30,7 @@ class RecoveryKeeper : public QObject {
   // How long after a change the recovery is written, at most.
   static constexpr int DefaultDelayMs = 10000;
 
-  RecoveryKeeper(EditorState& state, Platform& platform, QObject* parent = nullptr);
+  RecoveryKeeper(DistrictDocument& state, Platform& platform, QObject* parent = nullptr);
 
   // Where recovery files live: "recovery" in the user's program data folder.
   static QString DefaultFolder();
@@ -62,7 +62,7 @@ class RecoveryKeeper : public QObject {
   void WriteFailed(const QString& sReason);
 
  private:
-  EditorState& state_;
+  DistrictDocument& state_;
   Platform& platform_;
   QString folder_;
   QTimer timer_;

@@ -21,7 +21,7 @@ constexpr int kStatusMilliseconds = 20000;
 }  // namespace
 
 void Form1::CreateUnsavedWork() {
-  recovery_ = new RecoveryKeeper(state_, platform_, this);
+  recovery_ = new RecoveryKeeper(document_, platform_, this);
   connect(recovery_, &RecoveryKeeper::WriteFailed, this, [this](const QString& sReason) {
     ShowStatus(QStringLiteral("The unsaved changes could not be kept for recovery: ") + sReason);
   });
@@ -74,11 +74,11 @@ void Form1::RememberOpenedFile(const QString& sPath, bool bRecovered) {
     // The recovered records are unsaved changes of the district file; its
     // recovery stays until they are saved or let go.
     fileWatch_.RememberFromDisk(sPath);
-    state_.FileChanged = true;
+    document_.FileChanged = true;
     NoteUnsavedChange();
-  } else if (state_.FileBytes) {
+  } else if (document_.FileBytes) {
     fileWatch_.Remember(sPath,
-                        std::string_view(state_.FileBytes->data(), state_.FileBytes->size()));
+                        std::string_view(document_.FileBytes->data(), document_.FileBytes->size()));
   } else {
     fileWatch_.RememberFromDisk(sPath);
   }

@@ -196,11 +196,11 @@ void Form1::CheckTypedVariation() {
     return;
   }
   DistrictDuplicateMatch match;
-  const bool mayBeAdded = TypedVariationMayBeAdded(state_, t, match);
+  const bool mayBeAdded = TypedVariationMayBeAdded(document_, t, match);
   if (match.Found) {
     // A match with the district's own name has no slot to name: the status
     // line names the district, never a variation of some other one.
-    const DistrictRecord& r = state_.District(state_.CurrentDistrict);
+    const DistrictRecord& r = document_.District(document_.CurrentDistrict);
     const std::string_view other =
         match.DuplicateIndex > 0 ? r.Variations[match.DuplicateIndex].Text.View() : r.Name.View();
     lbStatus->setText(QStringLiteral("Duplicates ") + ToQString(other));
@@ -213,26 +213,26 @@ void Form1::CheckTypedVariation() {
 // ---- Ok and Cancel ----
 
 bool Form1::IsEditableDistrict(int32_t lDistrict) const {
-  return state_.Districts.Contains(lDistrict) && !state_.District(lDistrict).IsRetainedLine;
+  return document_.Districts.Contains(lDistrict) && !document_.District(lDistrict).IsRetainedLine;
 }
 
 void Form1::cbOk_Click() {
   const int16_t mode = state_.EditMode;
   if (mode != ModeNewValid && mode != ModeEditSelected) return;
-  const int32_t d = state_.CurrentDistrict;
+  const int32_t d = document_.CurrentDistrict;
   if (!IsEditableDistrict(d)) {
     Beep();
     return;
   }
-  const DistrictRecord& r = state_.District(d);
+  const DistrictRecord& r = document_.District(d);
   const std::string typed = BoxBytes(*tbEdit);
   const std::string t(TrimSpaces(typed));
   BoxMessages messages(platform_.Messages);
   if (mode == ModeNewValid) {
     // A new variation always goes at the end, even when the district has deleted slots.
-    SelectUndoSlot(state_.Undo, d);
-    state_.Undo.Current().NewItem(UndoAdd, t, std::string(), d, messages);
-    state_.AppendVariation(d, t);
+    SelectUndoSlot(document_.Undo, d);
+    document_.Undo.Current().NewItem(UndoAdd, t, std::string(), d, messages);
+    document_.AppendVariation(d, t);
   } else {
     // Only a variation of this district that is still there may be overwritten.
     const int32_t j = state_.CurrentVariation;
@@ -241,16 +241,16 @@ void Form1::cbOk_Click() {
       Beep();
       return;
     }
-    SelectUndoSlot(state_.Undo, d);
-    state_.Undo.Current().NewItem(UndoChange, t, slot->Text.ToString(), d, messages);
-    state_.SetVariationText(d, j, t);  // stored as typed, without the checks of an Add
+    SelectUndoSlot(document_.Undo, d);
+    document_.Undo.Current().NewItem(UndoChange, t, slot->Text.ToString(), d, messages);
+    document_.SetVariationText(d, j, t);  // stored as typed, without the checks of an Add
   }
 
   state_.EditMode = ModeDistrict;
-  const ValidationResult check = ValidateVariation(typed, state_.EditMode);
-  lbUndo->setText(ToQString(state_.Undo.Current().WhatAmI(state_.Districts)));
+  const ValidationResult check = ValidateVariation(typed, NullWordingFor(state_.EditMode));
+  lbUndo->setText(ToQString(document_.Undo.Current().WhatAmI(document_.Districts)));
   tbEdit->clear();  // its change behaviour passes through ModeNewInvalid
-  ScanDistrictDuplicates(state_, d, false);
+  ScanDistrictDuplicates(document_, d, false);
   if (check.WarningFlag) {
     Beep();
     PaintLabel(*lbWhyError, ColourCyan);
@@ -259,7 +259,7 @@ void Form1::cbOk_Click() {
     PaintLabel(*lbWhyError, ColourGrey);
   }
   FillVariationList(d);
-  state_.FileChanged = true;
+  document_.FileChanged = true;
   NoteUnsavedChange();
   RefreshControls();
   ClearEditControls();

@@ -34,7 +34,7 @@ void Form1::SelectDistrict() {
   if (selected.isEmpty()) return;  // rows, but none chosen: no tag to read
   const int row = selected.first().row();
   const int32_t D = districtRows_->Tag(row);
-  state_.CurrentDistrict = D;
+  document_.CurrentDistrict = D;
   FillVariationList(D);
   state_.EditMode = ModeDistrict;
   lbApplyTo->setText(districtRows_->CellText(row, DistrictListModel::ColName));
@@ -45,7 +45,7 @@ void Form1::SelectDistrict() {
 }
 
 void Form1::FillVariationList(int32_t lDistrict) {
-  DistrictRecord* district = state_.EditDistrict(lDistrict);
+  DistrictRecord* district = document_.EditDistrict(lDistrict);
   if (district == nullptr) return;
   DistrictRecord& R = *district;
   {
@@ -64,7 +64,7 @@ void Form1::FillVariationList(int32_t lDistrict) {
     auto* row = new QTreeWidgetItem({ToQString(slot.Text)});
     row->setData(0, kKeyRole, QStringLiteral("A") + QString::number(i));
     SetRowTag(row, i);
-    const VariationFinding finding = DescribeVariation(state_, lDistrict, i);
+    const VariationFinding finding = DescribeVariation(document_, lDistrict, i);
     if (finding.Shade != VariationShade::Default) row->setForeground(0, ToQColor(finding.Colour));
     if (finding.Shade == VariationShade::Invalid) ++invalidCount;
     if (finding.Shade == VariationShade::Warning) ++warningCount;
@@ -127,8 +127,8 @@ void Form1::SelectVariations(QTreeWidgetItem* item) {
 
   const int32_t slot = RowTag(item);
   QString reason;
-  if (state_.CurrentDistrict >= 1 && state_.CurrentDistrict <= state_.DistrictCount()) {
-    reason = ToQString(DescribeVariation(state_, state_.CurrentDistrict, slot).Reason);
+  if (document_.CurrentDistrict >= 1 && document_.CurrentDistrict <= document_.DistrictCount()) {
+    reason = ToQString(DescribeVariation(document_, document_.CurrentDistrict, slot).Reason);
   }
   lbWhyError->setText(reason);
   if (spellingSeen && plainSeen && lbWhyError->text().isEmpty()) {

@@ -16,8 +16,8 @@ using K = ControlKind;
 
 }  // namespace
 
-const std::vector<ControlSpec>& MainWindowControls() {
-  static const std::vector<ControlSpec> controls = {
+const std::vector<ControlEntry>& MainWindowControls() {
+  static const std::vector<ControlEntry> controls = {
       {"Label1", K::Label, "Districts", "", {630, 120, 1545, 285}, kLightGrey},
       {"Label2", K::Label, "Variations", "", {3390, 120, 1470, 285}, kLightGrey},
       {"Label3", K::Label, "Change File", "", {5940, 120, 1545, 285}, kLightGrey},
@@ -85,9 +85,9 @@ const std::vector<ControlSpec>& MainWindowControls() {
   return controls;
 }
 
-const ControlSpec* FindControlSpec(std::string_view name) {
-  for (const ControlSpec& spec : MainWindowControls()) {
-    if (spec.Name == name) return &spec;
+const ControlEntry* FindControlEntry(std::string_view name) {
+  for (const ControlEntry& control : MainWindowControls()) {
+    if (control.Name == name) return &control;
   }
   return nullptr;
 }
@@ -110,8 +110,8 @@ const TwipsRect& WindowLayout::At(std::string_view name) const {
 
 WindowLayout DesignLayout() {
   WindowLayout layout;
-  for (const ControlSpec& spec : MainWindowControls()) {
-    layout.Entries.push_back({std::string(spec.Name), spec.Position});
+  for (const ControlEntry& control : MainWindowControls()) {
+    layout.Entries.push_back({std::string(control.Name), control.Position});
   }
   return layout;
 }

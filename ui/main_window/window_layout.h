@@ -30,7 +30,7 @@ struct TwipsRect {
   friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
 
-struct ControlSpec {
+struct ControlEntry {
   std::string_view Name;
   ControlKind Kind;
   std::string_view Caption;
@@ -44,9 +44,9 @@ inline constexpr int DesignClientHeight = 8805;
 inline constexpr uint32_t WindowBackground = 0xC0C0C0;
 
 // Every control of the window, frames before what they hold.
-const std::vector<ControlSpec>& MainWindowControls();
-// The spec of the named control; nullptr when there is none.
-const ControlSpec* FindControlSpec(std::string_view name);
+const std::vector<ControlEntry>& MainWindowControls();
+// The named control; nullptr when there is none.
+const ControlEntry* FindControlEntry(std::string_view name);
 
 // Positions by control name, relative to each control's container.
 struct WindowLayout {

@@ -7,7 +7,29 @@
 #include <optional>
 #include <string_view>
 
+#include "core/variation_rules.h"
+
 namespace quorvin {
+
+// The window modes: what the user is doing, which decides the commands
+// offered. No mode has the value 7.
+enum EditModes : int16_t {
+  ModeNoFile = 1,  // also while a file is being read
+  ModeOneVariation = 2,
+  ModeFileOpen = 3,
+  ModeDistrict = 4,
+  ModeChangesApplied = 5,
+  ModeEditSelected = 6,
+  ModeNewInvalid = 8,
+  ModeNewValid = 9,
+  ModeManyVariations = 10,
+};
+
+// How the validator words a null variation in a mode: flagged for the repair
+// dialogue while a file is read, "Null District" in every other mode.
+inline NullWording NullWordingFor(int16_t EditMode) {
+  return EditMode == ModeNoFile ? NullWording::FlagForRepair : NullWording::NullDistrict;
+}
 
 // The controls a mode enables or disables, in the order of the mode table.
 enum class ModeControl : int {

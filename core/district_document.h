@@ -1,0 +1,63 @@
+#pragma once
+// The open district file as the editor and the checker hold it: the records,
+// the file's name, whether there are unsaved edits, the undo history, the
+// comment categories and what the read left for the commands (the repair
+// chosen last, the duplicate pairs, the word list the slot facts are computed
+// with). Nothing here belongs to a
+// window: the modes, the selection of rows and the column widths stay with
+// the window that shows the document.
+//
+// The main window owns one; the checker reads into one; tests make fresh
+// ones. Records are changed through the slot operations below or those of
+// DistrictRecord, so that every slot's cached facts stay true.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/district_records.h"
+#include "core/stored_text.h"
+#include "core/undo_history.h"
+
+namespace quorvin {
+
+struct DistrictDocument {
+  DistrictList Districts;
+  // The district whose variations are shown and edited: undo items and
+  // change rows go to it.
+  int32_t CurrentDistrict = 0;
+  std::string CurrentFileName;  // a native path (UTF-8 bytes on Linux), not code-page text
+  bool FileChanged = false;
+  RepairChoices RepairChoice = RepairNone;
+  std::vector<std::string> LowercaseWords;  // lower case; index 0 unused, so size() - 1 words
+  // The bytes of the file read last; the texts read from it point into them.
+  std::shared_ptr<const LargeText> FileBytes;
+
+  UndoHistory Undo;
+
+  // The categories of the "#QV_" comment lines read, each once whatever its
+  // case, in file order (core/comment_categories.h).
+  std::vector<std::string> Categories;
+
+  // Pairs found by the duplicate scans since the list was last cleared.
+  std::vector<DuplicatePair> DuplicatePairs;
+  int32_t DuplicatePairCount() const { return static_cast<int32_t>(DuplicatePairs.size()); }
+
+  int32_t DistrictCount() const { return Districts.Count(); }
+  // Record N, or the empty retained record when there is none.
+  const DistrictRecord& District(int32_t N) const { return Districts[N]; }
+  // District line N for editing, or nothing (a retained line, or no line N).
+  DistrictRecord* EditDistrict(int32_t N) { return Districts.Editable(N); }
+
+  // The slot operations of DistrictRecord on district line N, with this
+  // document's word list. Each returns false (or 0) when there is no such
+  // district line or slot. Sets the text of slot j of district N.
+  bool SetVariationText(int32_t N, int32_t j, std::string_view sText);
+  // Appends a slot to district N; its number, or 0.
+  int32_t AppendVariation(int32_t N, std::string_view sText);
+  bool DeleteVariation(int32_t N, int32_t j);
+};
+
+}  // namespace quorvin
