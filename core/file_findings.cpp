@@ -51,7 +51,7 @@ std::vector<ReaderItem> ReaderFindingOrder(const ReadResults& results,
   return items;
 }
 
-void AppendReaderFindings(const EditorState& state, const ReadResults& results,
+void AppendReaderFindings(const DistrictDocument& state, const ReadResults& results,
                           const std::vector<ReadMessage>& messages, std::vector<FileFinding>& out) {
   for (const ReaderItem& item : ReaderFindingOrder(results, messages)) {
     ForEachReaderFinding(
@@ -67,7 +67,7 @@ void AppendReaderFindings(const EditorState& state, const ReadResults& results,
   }
 }
 
-void AppendDistrictFindings(const EditorState& state, int32_t d, std::vector<FileFinding>& out) {
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out) {
   if (d < 1 || d > state.DistrictCount()) return;
   const DistrictRecord& district = state.District(d);
   if (district.IsRetainedLine) return;
@@ -91,7 +91,7 @@ void AppendDistrictFindings(const EditorState& state, int32_t d, std::vector<Fil
   }
 }
 
-void AppendNameFindings(const EditorState& state, std::vector<FileFinding>& out) {
+void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out) {
   for (const DuplicatedName& name : DuplicatedDistrictNames(state)) {
     FileFinding finding;
     finding.District = name.FirstDistrict;
@@ -100,7 +100,7 @@ void AppendNameFindings(const EditorState& state, std::vector<FileFinding>& out)
   }
 }
 
-std::vector<FileFinding> CollectFileFindings(const EditorState& state, const ReadResults& results,
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
                                              const std::vector<ReadMessage>& messages) {
   std::vector<FileFinding> findings;
   AppendReaderFindings(state, results, messages, findings);

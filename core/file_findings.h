@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/district_file.h"
-#include "core/district_records.h"
+#include "core/district_document.h"
 
 namespace quorvin {
 
@@ -62,17 +62,17 @@ void ForEachReaderFinding(const ReaderItem& item, const ReadResults& results,
 
 // The reader's findings, in the order the checker reports them. A finding
 // on a line that is a record of state names that record.
-void AppendReaderFindings(const EditorState& state, const ReadResults& results,
+void AppendReaderFindings(const DistrictDocument& state, const ReadResults& results,
                           const std::vector<ReadMessage>& messages, std::vector<FileFinding>& out);
 // The findings of district line d's variations, in slot order, as they are
 // now (after an edit, the district's findings are these again).
-void AppendDistrictFindings(const EditorState& state, int32_t d, std::vector<FileFinding>& out);
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out);
 // The names that occur twice: warnings on the whole file, naming the first.
-void AppendNameFindings(const EditorState& state, std::vector<FileFinding>& out);
+void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out);
 
 // All of them, in the checker's order: the reader's, the variations' by
 // district, the names'.
-std::vector<FileFinding> CollectFileFindings(const EditorState& state, const ReadResults& results,
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
                                              const std::vector<ReadMessage>& messages);
 
 }  // namespace quorvin

@@ -18,10 +18,9 @@ namespace {
 constexpr int32_t kDistricts = 250000;
 constexpr int32_t kFindings = 100000;
 
-const EditorState& LargeState() {
-  static const EditorState state = [] {
-    EditorState s;
-    s.EditMode = ModeNoFile;
+const DistrictDocument& LargeState() {
+  static const DistrictDocument state = [] {
+    DistrictDocument s;
     SilentFeedback feedback;
     ReadDistrictBytes(s, GenerateDistrictFile(kDistricts, 20240601), feedback);
     return s;
@@ -31,7 +30,7 @@ const EditorState& LargeState() {
 
 // Findings spread over the file in the order the checker makes them: the
 // reader's in line order, then the variations' in line order.
-std::vector<FileFinding> LargeFindings(const EditorState& state) {
+std::vector<FileFinding> LargeFindings(const DistrictDocument& state) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int32_t> line(1, state.DistrictCount());
   std::vector<FileFinding> findings(kFindings);
@@ -47,7 +46,7 @@ std::vector<FileFinding> LargeFindings(const EditorState& state) {
 }
 
 void BM_FillProblemsPanel(benchmark::State& bench) {
-  const EditorState& state = LargeState();
+  const DistrictDocument& state = LargeState();
   const std::vector<FileFinding> findings = LargeFindings(state);
   ProblemsPanel panel;
   panel.resize(900, 300);
@@ -62,7 +61,7 @@ void BM_FillProblemsPanel(benchmark::State& bench) {
 }
 
 void BM_StepToNextProblem(benchmark::State& bench) {
-  const EditorState& state = LargeState();
+  const DistrictDocument& state = LargeState();
   ProblemsPanel panel;
   panel.resize(900, 300);
   panel.show();

@@ -74,10 +74,9 @@ TEST(ProblemsPanel, RowsAreTheCheckersFindingsWithoutTheCrossCheckSortedByLine) 
 
 // Two districts with findings of each kind the filter tells apart.
 struct SmallFile {
-  EditorState State;
+  DistrictDocument State;
   ReadResults Results;
   SmallFile() {
-    State.EditMode = ModeNoFile;
     CollectingFeedback feedback;
     Results = ReadDistrictBytes(State,
                                 "Ashby+Leics+x+1837+3+9999+0+15+3b|Ashby|Ashbey|Ash by!\r\n"

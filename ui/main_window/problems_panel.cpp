@@ -34,7 +34,7 @@ void ProblemListModel::SortAndFilter() {
   }
 }
 
-void ProblemListModel::SetFindings(const EditorState& state, std::vector<FileFinding> findings) {
+void ProblemListModel::SetFindings(const DistrictDocument& state, std::vector<FileFinding> findings) {
   beginResetModel();
   state_ = &state;
   all_ = std::move(findings);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/district_records.h"
+#include "core/district_document.h"
 #include "core/file_findings.h"
 
 class QComboBox;
@@ -34,7 +34,7 @@ class ProblemListModel : public QAbstractItemModel {
   explicit ProblemListModel(QObject* parent = nullptr);
 
   // Replaces every finding; state must outlive the rows (until the next Set).
-  void SetFindings(const EditorState& state, std::vector<FileFinding> findings);
+  void SetFindings(const DistrictDocument& state, std::vector<FileFinding> findings);
   // District d's variation findings become what they are now, after an edit.
   void RefreshDistrict(int32_t d);
   // The duplicate pairs of the check across the whole file join the rows
@@ -67,7 +67,7 @@ class ProblemListModel : public QAbstractItemModel {
   bool Passes(const FileFinding& finding) const;
   void SortAndFilter();  // within a reset
 
-  const EditorState* state_ = nullptr;
+  const DistrictDocument* state_ = nullptr;
   std::vector<FileFinding> all_;  // sorted by line, in the checker's order within a line
   std::vector<uint32_t> shown_;   // indexes into all_ that pass the filter
   ProblemFilter filter_ = ProblemFilter::All;
