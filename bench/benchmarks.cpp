@@ -176,7 +176,7 @@ void BM_FreeDistrictRecords(benchmark::State& state, bool byClear) {
   SilentFeedback feedback;
   for (auto _ : state) {
     state.PauseTiming();
-    auto editor = std::make_unique<EditorState>();
+    auto editor = std::make_unique<DistrictDocument>();
     PrepareForReading(*editor);
     benchmark::DoNotOptimize(ReadDistrictBytes(*editor, fixture.Bytes, feedback).CapitalsTotal);
     state.ResumeTiming();
