@@ -8,10 +8,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSize>
-#include <QStringList>
 #include <QTime>
-#include <optional>
 
 #include "core/colours.h"
 #include "core/complete_check.h"
@@ -20,6 +17,7 @@
 #include "platform/program_folders.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
+#include "ui/dialogs/window_size_memory.h"
 
 namespace quorvin {
 
@@ -42,24 +40,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // The designed size; the window opens at it until the user makes it another.
 constexpr int kWidthTwips = 6120;
 constexpr int kHeightTwips = 6285;
-
-// Where the user's size of each report window is kept, by its caption.
-const QString kSettingsApp = QStringLiteral("VEVuro");
-const QString kSettingsSection = QStringLiteral("ReportWindows");
-
-std::optional<QSize> ParseSize(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char('x'));
-  if (parts.size() != 2) return std::nullopt;
-  bool widthOk = false;
-  bool heightOk = false;
-  const int width = parts[0].toInt(&widthOk);
-  const int height = parts[1].toInt(&heightOk);
-  // A size no screen has is a damaged entry, not a wish.
-  if (!widthOk || !heightOk || width <= 0 || height <= 0 || width > 20000 || height > 20000) {
-    return std::nullopt;
-  }
-  return QSize(width, height);
-}
 
 }  // namespace
 
@@ -135,16 +115,9 @@ QString VarCheck::SizeSettingKey() const { return windowTitle(); }
 
 void VarCheck::ShowModal() {
   // Each report (by its caption) opens at the size it last had.
-  const std::optional<QSize> remembered =
-      ParseSize(platform_.Settings.GetSetting(kSettingsApp, kSettingsSection, SizeSettingKey()));
-  if (remembered) resize(remembered->expandedTo(minimumSize()));
+  RestoreWindowSize(platform_.Settings, SizeSettingKey(), *this);
   platform_.Modals.RunModal(*this);
-  const QSize kept = isMaximized() ? normalGeometry().size() : size();
-  if (kept.isValid() && !kept.isEmpty()) {
-    platform_.Settings.SaveSetting(
-        kSettingsApp, kSettingsSection, SizeSettingKey(),
-        QString::number(kept.width()) + QLatin1Char('x') + QString::number(kept.height()));
-  }
+  KeepWindowSize(platform_.Settings, SizeSettingKey(), *this);
 }
 
 void VarCheck::UseCurrentFileNameIfEmpty() {
