@@ -11,7 +11,7 @@
 #include "app/command_line.h"
 #include "core/process_memory.h"
 #include "platform/qt_platform.h"
-#include "ui/main_window/main_window.h"
+#include "ui/main_window/desktop_window.h"
 
 namespace {
 
@@ -58,12 +58,12 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorvin.Editor")));
 
   quorvin::QtPlatform services;
-  quorvin::Form1 window(services.platform());
+  quorvin::DesktopWindow window(services.platform());
   window.show();
   if (!arguments.isEmpty()) {
-    window.OpenFileAtStart(arguments.at(0));
+    window.Editor().OpenFileAtStart(arguments.at(0));
   } else {
-    window.OfferRecoveryAtStart();
+    window.Editor().OfferRecoveryAtStart();
   }
   return QApplication::exec();
 }
