@@ -118,6 +118,8 @@ bool GroupedReportWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GroupedReportWindow::ShowModal() {
+  // Every group's text whole; the last column takes what is left.
+  for (int c = 0; c + 1 < model_->columnCount(); ++c) view_->resizeColumnToContents(c);
   RestoreWindowSize(platform_.Settings, windowTitle(), *this);
   platform_.Modals.RunModal(*this);
   KeepWindowSize(platform_.Settings, windowTitle(), *this);
