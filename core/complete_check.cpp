@@ -8,7 +8,11 @@
 #include <string_view>
 
 #include "core/code_page.h"
+#include "core/duplicate_rule.h"
 #include "core/duplicates.h"
+#include "core/fast/packed_key.h"
+#include "core/fast/quick_sort.h"
+#include "core/fast/ranking.h"
 #include "core/parallel_work.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
@@ -28,25 +32,11 @@ std::string_view EntryText(const DistrictDocument& state, int32_t d, int32_t slo
   return upper;
 }
 
-// A hash of the core the duplicate rule compares for an entry's text:
-// trimmed, in capitals. Entries of different hashes are never duplicates.
-uint32_t ComparedCoreHash(std::string_view text) {
-  uint32_t hash = 2166136261u;
-  for (const char c : TrimSpaces(CoreFormOf(text).Core)) {
-    hash ^= static_cast<unsigned char>(UpperCaseFast(c));
-    hash *= 16777619u;
-  }
-  return hash;
-}
-
 // An entry of the check: the packed key of a district's name (its slot 0)
-// or of a variation, and its position in district and slot order. Once
-// ranked, Key.Words[0] holds the rank and Words[1] the hash of the compared
-// core. 16 bytes, as a large file has millions.
-struct CrossEntry {
-  PackedKey Key;
-  uint32_t Position = 0;
-};
+// or of a variation and its position in district and slot order; once
+// ranked, its rank, its position and the hash of its compared core. 16 bytes,
+// as a large file has millions.
+using CrossEntry = RankSlot;
 static_assert(sizeof(CrossEntry) == 16);
 
 // The entries of the check, taken from the system uncleared: the threads that
@@ -135,8 +125,7 @@ bool MostlyDeleted(const DistrictDocument& state) {
 std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state) {
   const auto keyOf = [&state](const EntryPlace& place) -> std::string_view {
     const DistrictRecord& district = state.District(place.District);
-    return place.Slot == 0 ? district.Name.View()
-                           : CoreFormOf(district.Variations[place.Slot].Text).Core;
+    return place.Slot == 0 ? district.Name.View() : SortKeyOf(district.Variations[place.Slot].Text);
   };
   size_t count = 0;
   size_t withEntries = 1;  // at the most, the shared one included
@@ -157,7 +146,7 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   uint32_t shared = 0;
   const auto add = [&](int32_t d, int32_t slot, std::string_view key) {
     const auto index = static_cast<uint32_t>(entries.size());
-    entries.push_back(CrossEntry{PackedKey::Of(key), index});
+    entries.push_back(CrossEntry(KeyedEntry{PackedKey::Of(key), index}));
     entryPlaces.push_back(EntryPlace{d, slot});
     return index;
   };
@@ -176,15 +165,13 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
       items.push_back(add(d, v, keyOf(EntryPlace{d, v})));
     }
   }
-  RankEntries(
-      entries.data(), static_cast<int32_t>(entries.size()) - 1,
-      [&](const CrossEntry& entry) { return keyOf(entryPlaces[entry.Position]); },
-      [](const CrossEntry& entry) { return entry.Position; });
+  RankEntries(entries.data(), static_cast<int32_t>(entries.size()) - 1,
+              [&](const KeyedEntry& entry) { return keyOf(entryPlaces[entry.Position]); });
   {
     std::string upper;
     for (size_t k = 1; k < entries.size(); ++k) {
       const EntryPlace& place = entryPlaces[k];
-      entries[k].Key.Words[1] =
+      entries[k].Ranked.Hash =
           ComparedCoreHash(EntryText(state, place.District, place.Slot, upper));
     }
   }
@@ -199,7 +186,7 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   for (int32_t i = 1; i < n; ++i) {
     const uint32_t a = items[static_cast<size_t>(i)];
     const uint32_t b = items[static_cast<size_t>(i) + 1];
-    if (entries[a].Key.Words[1] != entries[b].Key.Words[1]) continue;
+    if (entries[a].Ranked.Hash != entries[b].Ranked.Hash) continue;
     const EntryPlace& first = entryPlaces[a];
     const EntryPlace& second = entryPlaces[b];
     if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
@@ -226,7 +213,7 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   const auto districtCount = static_cast<size_t>(std::max(0, state.DistrictCount()));
   const auto keyOf = [&state](int32_t d, int32_t slot) -> std::string_view {
     const DistrictRecord& district = state.District(d);
-    return slot == 0 ? district.Name.View() : CoreFormOf(district.Variations[slot].Text).Core;
+    return slot == 0 ? district.Name.View() : SortKeyOf(district.Variations[slot].Text);
   };
   EntryBuffer items(count + 1);
   items.Make(0, CrossEntry{});
@@ -236,27 +223,24 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
       const DistrictRecord& district = state.District(d);
       if (district.IsRetainedLine) continue;
       uint32_t at = places.First(d);
-      items.Make(at, CrossEntry{PackedKey::Of(district.Name), at});
+      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(district.Name), at}));
       // Deleted slots go in as well; the duplicate rule never matches them.
       for (int32_t v = 1; v <= district.VariationCount(); ++v) {
         ++at;
-        items.Make(at, CrossEntry{PackedKey::Of(keyOf(d, v)), at});
+        items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(keyOf(d, v)), at}));
       }
     }
   });
 
   // The keys ranked first, so that the quicksort compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  RankEntries(
-      items.data(), n,
-      [&](const CrossEntry& entry) {
-        thread_local int32_t line = 0;
-        const EntryPlace place = places.At(entry.Position, line);
-        return keyOf(place.District, place.Slot);
-      },
-      [](const CrossEntry& entry) { return entry.Position; });
-  // Words[1] then holds what the neighbour test needs of an entry: the hash
-  // of its core as the rule compares it, from the text the rule is given.
+  RankEntries(items.data(), n, [&](const KeyedEntry& entry) {
+    thread_local int32_t line = 0;
+    const EntryPlace place = places.At(entry.Position, line);
+    return keyOf(place.District, place.Slot);
+  });
+  // Each entry's Hash then holds what the neighbour test needs of it: the
+  // hash of its core as the rule compares it, from the text the rule is given.
   ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
     std::string upper;
     for (size_t k = begin; k < end; ++k) {
@@ -265,7 +249,7 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
       if (district.IsRetainedLine) continue;
       const uint32_t first = places.First(d);
       for (int32_t v = 0; v <= district.VariationCount(); ++v) {
-        items[first + static_cast<uint32_t>(v)].Key.Words[1] =
+        items[first + static_cast<uint32_t>(v)].Ranked.Hash =
             ComparedCoreHash(EntryText(state, d, v, upper));
       }
     }
@@ -285,9 +269,9 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
       const CrossEntry& b = items[i + 1];
       // Most neighbours differ in the cores the rule compares, with no need
       // to look at the texts.
-      if (a.Key.Words[1] != b.Key.Words[1]) continue;
-      const EntryPlace first = places.At(a.Position, lineA);
-      const EntryPlace second = places.At(b.Position, lineB);
+      if (a.Ranked.Hash != b.Ranked.Hash) continue;
+      const EntryPlace first = places.At(a.Ranked.Position, lineA);
+      const EntryPlace second = places.At(b.Ranked.Position, lineB);
       if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
                                EntryText(state, second.District, second.Slot, upperB),
                                first.District, second.District, state.Districts)) {

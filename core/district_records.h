@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/stored_text.h"
-#include "core/touched_allocator.h"
+#include "core/fast/touched_allocator.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {

@@ -5,16 +5,15 @@
 #include <string_view>
 
 #include "core/code_page.h"
+#include "core/duplicate_rule.h"
+#include "core/fast/packed_key.h"
+#include "core/fast/touched_allocator.h"
 #include "core/parallel_work.h"
-#include "core/touched_allocator.h"
 #include "core/variation_rules.h"
-#include "core/variation_sort.h"
 
 namespace quorvin {
 
 namespace {
-
-std::string_view TrimmedCore(std::string_view name) { return TrimSpaces(CoreFormOf(name).Core); }
 
 // A name's first 23 bytes in capitals and its length: most district names
 // are shorter, and longer ones rarely share so many first bytes, so the
@@ -59,7 +58,7 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
       Row row;
       row.District = d;
       row.Key = NameKey::Of(district.Name);
-      row.CoreKey = NameKey::Of(TrimmedCore(district.Name));
+      row.CoreKey = NameKey::Of(ComparedCoreOf(district.Name));
       rows.push_back(row);
     }
   });
@@ -119,8 +118,8 @@ std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& stat
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     // Equal cores have equal keys; neighbours almost always differ there.
     if (NameKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
-    const std::string_view core = TrimmedCore(state.District(rows[i].District).Name);
-    if (EqualIgnoringCase(core, TrimmedCore(state.District(rows[i + 1].District).Name))) {
+    const std::string_view core = ComparedCoreOf(state.District(rows[i].District).Name);
+    if (EqualIgnoringCase(core, ComparedCoreOf(state.District(rows[i + 1].District).Name))) {
       names.push_back(DuplicatedName{std::string(core), rows[i].District, rows[i + 1].District});
     }
   }
@@ -132,7 +131,7 @@ std::vector<DuplicatedName> DuplicatedNamesInOrder(const DistrictDocument& state
   std::vector<DuplicatedName> names;
   std::string_view core;
   for (size_t i = 0; i < sortedDistricts.size(); ++i) {
-    const std::string_view next = TrimmedCore(state.District(sortedDistricts[i]).Name);
+    const std::string_view next = ComparedCoreOf(state.District(sortedDistricts[i]).Name);
     if (i > 0 && EqualIgnoringCase(core, next)) {
       names.push_back(
           DuplicatedName{std::string(core), sortedDistricts[i - 1], sortedDistricts[i]});

@@ -4,86 +4,10 @@
 #include <limits>
 #include <utility>
 
-#include "core/code_page.h"
-#include "core/variation_rules.h"
+#include "core/duplicate_rule.h"
 #include "core/variation_sort.h"
 
 namespace quorvin {
-
-namespace {
-
-// The parts of one variation that the duplicate rule looks at, as parts of
-// its text.
-struct ComparedForm {
-  std::string_view Core;
-  std::string_view Suffix;
-  bool Dated = false;
-  bool Dependent = false;
-};
-
-ComparedForm CompareFormOf(std::string_view text) {
-  const CoreFormView form = CoreFormOf(TrimSpaces(text));
-  ComparedForm result;
-  result.Core = TrimSpaces(form.Core);
-  result.Suffix = TrimSpaces(form.CoreSuffix);
-  result.Dated = TrimSpaces(form.CorePrefix).find(DateMarker) != std::string_view::npos;
-  result.Dependent = result.Suffix.find(DateMarker) != std::string_view::npos;
-  return result;
-}
-
-// Two dated variations only duplicate each other when their districts existed
-// at the same time.
-bool YearsOverlap(const DistrictRecord& a, const DistrictRecord& b) {
-  if (b.Founded > a.Abolished || a.Founded > b.Abolished) return false;
-  if (a.Founded == b.Abolished) return !(a.QtrF > b.QtrA);
-  if (b.Founded == a.Abolished) return !(b.QtrF > a.QtrA);
-  return true;
-}
-
-// What the rule asks once the cores are equal: suffixes, dates and
-// dependencies, for variations of districts recordA and recordB (the same
-// district when sameDistrict).
-bool MarkersMatch(const ComparedForm& a, const ComparedForm& b, const DistrictRecord& recordA,
-                  const DistrictRecord& recordB, bool sameDistrict) {
-  // One suffix missing still matches; two different ones do not.
-  if (a.Suffix != b.Suffix && !a.Suffix.empty() && !b.Suffix.empty()) return false;
-
-  if (a.Dated != b.Dated) return false;
-  if (a.Dated && b.Dated && !YearsOverlap(recordA, recordB)) return false;
-
-  // A dependency text ties a variation to its district.
-  if ((a.Dependent || b.Dependent) && !sameDistrict && a.Suffix != b.Suffix) return false;
-  return true;
-}
-
-bool MarkersMatch(const ComparedForm& a, const ComparedForm& b, int32_t DistrictA,
-                  int32_t DistrictB, const DistrictList& Districts) {
-  return MarkersMatch(a, b, Districts[DistrictA], Districts[DistrictB], DistrictA == DistrictB);
-}
-
-// The rule for variation A of district recordA and B of recordB (the same
-// district when sameDistrict).
-bool IsDuplicateOf(std::string_view A, std::string_view B, const DistrictRecord& recordA,
-                   const DistrictRecord& recordB, bool sameDistrict) {
-  const ComparedForm a = CompareFormOf(A);
-  const ComparedForm b = CompareFormOf(B);
-
-  if (a.Core == DeletedSlotText || b.Core == DeletedSlotText) return false;
-  if (!EqualIgnoringCase(a.Core, b.Core)) return false;
-  return MarkersMatch(a, b, recordA, recordB, sameDistrict);
-}
-
-}  // namespace
-
-bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
-                          int32_t DistrictB, const DistrictList& Districts) {
-  return IsDuplicateOf(A, B, Districts[DistrictA], Districts[DistrictB], DistrictA == DistrictB);
-}
-
-bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t DistrictA,
-                           int32_t DistrictB, const DistrictList& Districts) {
-  return MarkersMatch(CompareFormOf(A), CompareFormOf(B), DistrictA, DistrictB, Districts);
-}
 
 DistrictDuplicateMatch IsDuplicateInDistrict(const DistrictDocument& state,
                                              std::string_view Candidate) {
@@ -103,13 +27,6 @@ DistrictDuplicateMatch IsDuplicateInDistrict(const DistrictDocument& state,
     match.Found = true;
   }
   return match;
-}
-
-void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High) {
-  if (High <= Low) return;
-  QuickSortItems(
-      Items.data(), Low, High,
-      [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
 }
 
 bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool AppendPairs) {
@@ -139,7 +56,7 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
   keys.resize(static_cast<size_t>(n) + 1);
   items.resize(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k) {
-    const std::string_view key = CoreFormOf(d.Variations[k].Text).Core;
+    const std::string_view key = SortKeyOf(d.Variations[k].Text);
     keys[static_cast<size_t>(k)] = key;
     items[static_cast<size_t>(k)] = SlotSortEntry{PackedKey::Of(key), 0, k};
   }
@@ -153,8 +70,8 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
   int32_t pairs = 0;
   for (int32_t k = 1; k <= n - 1; ++k) {
     // Most neighbours differ within the packed bytes, with no need to look.
-    if (!PackedKey::MayMatchTrimmed(items[static_cast<size_t>(k)].Key,
-                                    items[static_cast<size_t>(k) + 1].Key)) {
+    if (!SortKeysMayMatch(items[static_cast<size_t>(k)].Key,
+                          items[static_cast<size_t>(k) + 1].Key)) {
       continue;
     }
     const int32_t first = items[static_cast<size_t>(k)].Slot;
@@ -162,7 +79,7 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
     // Read first: a deleted slot is never one of a pair, and a slot of a
     // run of deleted slots is not given an entry for nothing.
     const VariationSlots& slots = d.Variations;
-    if (!IsDuplicateOf(slots[first].Text, slots[second].Text, d, d, true)) continue;
+    if (!IsDuplicateInRecords(slots[first].Text, slots[second].Text, d, d, true)) continue;
     VariationEntry& a = *d.Variations.Find(first);
     VariationEntry& b = *d.Variations.Find(second);
     ++pairs;

@@ -1,6 +1,6 @@
 #pragma once
-// The one rule that says when two variations are duplicates, the sort that
-// brings candidates together, and the per-district scan.
+// The duplicates of one district: a candidate against the current district,
+// and the per-district scan. The rule itself is in duplicate_rule.h.
 
 #include <cstdint>
 #include <string>
@@ -8,25 +8,10 @@
 #include <vector>
 
 #include "core/district_document.h"
+#include "core/district_records.h"
+#include "core/duplicate_rule.h"
 
 namespace quorvin {
-
-struct VariationSortItem {
-  std::string Text;  // passed to IsDuplicateVariation
-  std::string Key;   // the upper-cased core form
-  std::string DistrictName;
-  int32_t SlotIndex = 0;
-  int32_t DistrictIndex = 0;
-};
-
-// Districts supplies the years of existence of DistrictA and DistrictB.
-bool IsDuplicateVariation(std::string_view A, std::string_view B, int32_t DistrictA,
-                          int32_t DistrictB, const DistrictList& Districts);
-
-// The rule without its core test: would A and B be duplicates if their cores
-// were equal? Suffixes, dates, years of existence and dependencies as above.
-bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t DistrictA,
-                           int32_t DistrictB, const DistrictList& Districts);
 
 struct DistrictDuplicateMatch {
   bool Found = false;
@@ -37,10 +22,6 @@ struct DistrictDuplicateMatch {
 // Does Candidate duplicate a variation of state.CurrentDistrict or its name?
 DistrictDuplicateMatch IsDuplicateInDistrict(const DistrictDocument& state,
                                              std::string_view Candidate);
-
-// The quicksort of the scans, middle element as pivot, over Items[Low..High]
-// by Key. The order among equal keys is part of what the scans report.
-void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High);
 
 // Marks the duplicate pairs of one district (IsDuplicate, DuplicateOf,
 // DuplicateCount) and appends them to state.DuplicatePairs, which is emptied

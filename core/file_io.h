@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/touched_allocator.h"
+#include "core/fast/touched_allocator.h"
 
 namespace quorvin {
 

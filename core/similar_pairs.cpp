@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <utility>
 
 #include "core/code_page.h"
+#include "core/duplicate_rule.h"
 #include "core/duplicates.h"
 #include "core/parallel_work.h"
 #include "core/variation_rules.h"
@@ -29,39 +32,10 @@ uint64_t ByteValue(char c) { return static_cast<uint64_t>(static_cast<unsigned c
 // what the index and the core table use.
 uint64_t Spread(uint64_t h) { return h * 0xff51afd7ed558ccdULL; }
 
-bool IsMarkerByte(char c) { return c == SpellingMarker || c == DateMarker; }
-
-// The rule's core without a copy: CoreForm's name part, trimmed. The test
-// holds it to CoreForm.
-std::string_view CoreView(std::string_view text) {
-  std::string_view s = TrimSpaces(text);
-  size_t k = 0;
-  while (k < s.size() && IsMarkerByte(s[k])) ++k;
-  if (k > 0) s = TrimLeadingSpaces(s.substr(k));
-  size_t marker = 0;
-  while (marker < s.size() && !IsMarkerByte(s[marker])) ++marker;
-  if (marker < s.size() && marker > 0) s = s.substr(0, marker);
-  return TrimSpaces(s);
-}
-
-const std::array<char, 256>& UpperCaseTable() {
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> t{};
-    for (size_t b = 0; b < t.size(); ++b) t[b] = UpperCaseByte(static_cast<char>(b));
-    return t;
-  }();
-  return table;
-}
-
 // Cores are compared upper-cased, but read where they stand in the records:
 // a copy of every core would cost as much again as the texts.
-class Folded {
- public:
-  Folded() : upper_(UpperCaseTable()) {}
-  char operator()(char c) const { return upper_[static_cast<unsigned char>(c)]; }
-
- private:
-  const std::array<char, 256>& upper_;
+struct Folded {
+  char operator()(char c) const { return UpperCaseFast(c); }
 };
 
 uint64_t HashOf(std::string_view core, const Folded& fold) {
@@ -235,13 +209,12 @@ struct Worker {
 
 // The cores are collected in up to 64 tables at once, one per part of the
 // hash space (taken from other bits than the table's own), each of at least
-// 32,768 items; each table takes its cores in file order, so a core's first
-// item is the item that added it.
+// leastItems items; each table takes its cores in file order, so a core's
+// first item is the item that added it.
 constexpr int kMostCorePartBits = 6;
-constexpr size_t kLeastCorePartItems = size_t{1} << 15;
-int CorePartBitsFor(size_t items) {
+int CorePartBitsFor(size_t items, size_t leastItems) {
   int bits = 0;
-  while (bits < kMostCorePartBits && (kLeastCorePartItems << (bits + 1)) <= items) ++bits;
+  while (bits < kMostCorePartBits && (leastItems << (bits + 1)) <= items) ++bits;
   return bits;
 }
 size_t CorePartOf(uint64_t spread, int bits) {
@@ -255,9 +228,11 @@ struct CorePart {
 
 class PairSearch {
  public:
-  PairSearch(const DistrictDocument& state, size_t entriesPerPass, unsigned threads)
+  PairSearch(const DistrictDocument& state, size_t entriesPerPass, unsigned threads,
+             size_t itemsPerTable)
       : state_(state),
         entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
+        itemsPerTable_(std::max<size_t>(itemsPerTable, 1)),
         threads_(std::max(threads, 1U)),
         file_(state.FileBytes ? std::string_view(*state.FileBytes) : std::string_view()) {}
 
@@ -290,7 +265,7 @@ class PairSearch {
       districtOfBlock_[block] = static_cast<uint32_t>(d);
     }
     plain_.assign(count, true);
-    corePartBits_ = CorePartBitsFor(count);
+    corePartBits_ = CorePartBitsFor(count, itemsPerTable_);
     parts_.resize(size_t{1} << corePartBits_);
     // A part's share of the items, with room for the odd part that gets more.
     const size_t perPart = count / parts_.size();
@@ -336,10 +311,10 @@ class PairSearch {
     if (district.IsRetainedLine) return;
     const uint32_t first = firstItemOf_[static_cast<size_t>(d)];
     const auto add = [&](uint32_t item, std::string_view text) {
-      const std::string_view core = CoreView(text);
+      const std::string_view core = ComparedCoreOf(text);
       if (core.size() < SimilarCoreMinimum || core.size() >= CoreTable::kLongest) return;
-      // A text without markers has no suffix and no date, and passes the rule.
-      const bool plain = text.find_first_of("!%") == std::string_view::npos;
+      // Two texts without markers pass the rule but for its core test.
+      const bool plain = HasNoMarkers(text);
       w.Pending.push_back(PendingCore{item, plain, core, Spread(HashOf(core, fold_))});
     };
     add(first, district.Name);
@@ -779,9 +754,10 @@ class PairSearch {
 
   const DistrictDocument& state_;
   const size_t entriesPerPass_;
+  const size_t itemsPerTable_;
   const unsigned threads_;
   std::vector<Worker> workers_;
-  const Folded fold_;
+  const Folded fold_{};
   const std::string_view file_;
   int corePartBits_ = 0;
   std::vector<CorePart> parts_;  // while the cores are collected
@@ -823,20 +799,20 @@ bool IsOneEditApart(std::string_view a, std::string_view b) {
   return last == front + 1 && a[front] == b[last] && a[last] == b[front];
 }
 
-std::string SimilarCore(std::string_view text) { return UpperCase(CoreView(text)); }
+std::string SimilarCore(std::string_view text) { return UpperCase(ComparedCoreOf(text)); }
 
 std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? UpperCase(district.Name) : std::string(StoredTextOf(district, Slot));
 }
 
 std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state, size_t EntriesPerPass,
-                                          unsigned Threads) {
+                                          unsigned Threads, size_t ItemsPerTable) {
   // Threads pay only on large files; a real file's size takes milliseconds.
   // A large one is shared among all cores, as the other checks are.
   if (Threads == 0) {
     Threads = state.DistrictCount() < 20000 ? 1U : ThreadCount();
   }
-  return PairSearch(state, EntriesPerPass, Threads).Run();
+  return PairSearch(state, EntriesPerPass, Threads, ItemsPerTable).Run();
 }
 
 }  // namespace quorvin

@@ -33,8 +33,8 @@ struct SimilarPair {
 // neighbouring bytes swapped. Equal texts are not one edit apart.
 bool IsOneEditApart(std::string_view a, std::string_view b);
 
-// The upper-cased core of an item as the duplicate rule compares it: the
-// name part, trimmed, without markers.
+// The upper-cased core of an item as the duplicate rule compares it
+// (ComparedCoreOf in capitals).
 std::string SimilarCore(std::string_view text);
 
 // The text the duplicate rule is given for an item: a district's name is
@@ -54,10 +54,15 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot);
 // EntriesPerPass forms (8 bytes each), so its memory stays small beside the
 // records; smaller slices trade time for memory. Threads share the work (0:
 // one for a file of a real file's size, for larger ones as many as the
-// machine has cores, up to 16); the result is the same for any number.
+// machine has cores, up to 16); the result is the same for any number. The
+// cores are collected in one table, or, for a file of at least twice
+// ItemsPerTable items, in up to 64 tables of at least that many items each,
+// filled at once; the result is the same for any number of tables.
 inline constexpr size_t SimilarEntriesPerPass = size_t{3} << 19;
+inline constexpr size_t SimilarItemsPerTable = size_t{1} << 15;
 std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state,
                                           size_t EntriesPerPass = SimilarEntriesPerPass,
-                                          unsigned Threads = 0);
+                                          unsigned Threads = 0,
+                                          size_t ItemsPerTable = SimilarItemsPerTable);
 
 }  // namespace quorvin

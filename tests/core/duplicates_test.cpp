@@ -17,6 +17,24 @@
 namespace quorvin {
 namespace {
 
+// The entries the scans sort, with string keys, and their quicksort (middle
+// element as pivot, over Items[Low..High] by Key): the form the scans' packed
+// entries are held to.
+struct VariationSortItem {
+  std::string Text;  // passed to IsDuplicateVariation
+  std::string Key;   // the upper-cased core form
+  std::string DistrictName;
+  int32_t SlotIndex = 0;
+  int32_t DistrictIndex = 0;
+};
+
+void SortVariationItems(std::vector<VariationSortItem>& Items, int32_t Low, int32_t High) {
+  if (High <= Low) return;
+  QuickSortItems(
+      Items.data(), Low, High,
+      [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
+}
+
 DistrictRecord MakeDistrict(const std::string& name, int16_t founded, int16_t qtrF,
                             int16_t abolished, int16_t qtrA,
                             const std::vector<std::string>& variations = {}) {
@@ -299,20 +317,9 @@ TEST(SortVariationItemsTest, LargeDegenerateInputsComeOutSorted) {
 // The partition written out as plainly as possible, recursion and all, to
 // compare whole orders with: where equal keys land is what the scans report.
 void ReferenceSort(std::vector<VariationSortItem>& items, int32_t low, int32_t high) {
-  int32_t i = low;
-  int32_t j = high;
-  if (high <= low) return;
-  const VariationSortItem pivot = items[static_cast<size_t>((low + high) / 2)];
-  while (i <= j) {
-    while (i < high && items[static_cast<size_t>(i)].Key < pivot.Key) ++i;
-    while (j > low && pivot.Key < items[static_cast<size_t>(j)].Key) --j;
-    if (i > j) break;
-    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
-    ++i;
-    --j;
-  }
-  if (low < j) ReferenceSort(items, low, j);
-  if (i < high) ReferenceSort(items, i, high);
+  PlainQuickSortItems(
+      items.data(), low, high,
+      [](const VariationSortItem& a, const VariationSortItem& b) { return a.Key < b.Key; });
 }
 
 std::vector<int32_t> SlotOrder(const std::vector<VariationSortItem>& items) {
@@ -353,6 +360,121 @@ TEST(SortVariationItemsTest, SameOrderAsThePlainPartitionOnRandomInputs) {
       if (differing > 5) break;
     }
   }
+}
+
+// ---- the per-district scan against the plain one ----
+
+// The scan as written out plainly: the keys as strings, the plain partition,
+// the rule on every pair of neighbours. Marks and pairs as the scan leaves
+// them, with DuplicateOf 0 on slots in no pair.
+struct PlainScan {
+  int16_t DuplicateCount = 0;
+  std::vector<std::pair<bool, int32_t>> Marks;  // per slot 1..n: IsDuplicate, DuplicateOf
+  std::vector<std::pair<std::string, std::string>> Pairs;
+};
+
+PlainScan PlainScanOf(const DistrictDocument& state, int32_t district) {
+  const DistrictRecord& d = state.District(district);
+  const int32_t n = d.VariationCount();
+  PlainScan scan;
+  scan.Marks.assign(static_cast<size_t>(n) + 1, {false, 0});
+  std::vector<VariationSortItem> items(static_cast<size_t>(n) + 1);
+  for (int32_t k = 1; k <= n; ++k) {
+    VariationSortItem& item = items[static_cast<size_t>(k)];
+    item.SlotIndex = k;
+    item.Text = d.Variations[k].Text.ToString();
+    item.Key = UpperCase(CoreForm(item.Text).Core);
+    item.DistrictIndex = district;
+  }
+  if (n < 2) return scan;
+  ReferenceSort(items, 1, n);
+  for (int32_t k = 1; k < n; ++k) {
+    const VariationSortItem& a = items[static_cast<size_t>(k)];
+    const VariationSortItem& b = items[static_cast<size_t>(k) + 1];
+    if (!IsDuplicateVariation(a.Text, b.Text, district, district, state.Districts)) continue;
+    ++scan.DuplicateCount;
+    scan.Marks[static_cast<size_t>(a.SlotIndex)] = {true, b.SlotIndex};
+    scan.Marks[static_cast<size_t>(b.SlotIndex)] = {true, a.SlotIndex};
+    scan.Pairs.emplace_back(a.Text, b.Text);
+  }
+  return scan;
+}
+
+// Variations of a few names in every capitals, with markers, suffixes,
+// spaces before them, names around the packed key's length and deleted slots.
+std::vector<std::string> RandomVariations(std::mt19937& dice) {
+  static const char* const stems[] = {"Ashby",        "ASHBY",        "ashby ",      "Ashbie",
+                                      "\xC9ton",      "\xE9TON",      "Smithtonbur", "SMITHTONBUR",
+                                      "Smithtonbury", "smithtonbury", "Smithtonbu"};
+  static const char* const prefixes[] = {"", "", "", "!", "%", "!%"};
+  static const char* const suffixes[] = {"", "", "", "%Leics", "%LEICS", " %Leics", "!x", " !x"};
+  std::vector<std::string> texts(dice() % 12);
+  for (std::string& text : texts) {
+    if (dice() % 10 == 0) {
+      text = "\t";
+      continue;
+    }
+    text = std::string(prefixes[dice() % std::size(prefixes)]) + stems[dice() % std::size(stems)] +
+           suffixes[dice() % std::size(suffixes)];
+  }
+  return texts;
+}
+
+TEST(ScanDistrictDuplicatesTest, FindsWhatThePlainScanFinds) {
+  std::mt19937 dice(17);
+  int pairsFound = 0;
+  int hidden = 0;  // duplicates the neighbour comparison does not see
+  for (int round = 0; round < 3000; ++round) {
+    const std::vector<std::string> texts = RandomVariations(dice);
+    DistrictDocument state =
+        MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
+                   MakeDistrict("Ashby", 1840, 2, static_cast<int16_t>(1840 + dice() % 3),
+                                static_cast<int16_t>(1 + dice() % 4), texts)});
+    const PlainScan expected = PlainScanOf(state, 2);
+    const bool found = ScanDistrictDuplicates(state, 2, false);
+
+    const DistrictRecord& d = state.District(2);
+    ASSERT_EQ(found, expected.DuplicateCount > 0) << "round " << round;
+    ASSERT_EQ(d.DuplicateCount, expected.DuplicateCount) << "round " << round;
+    for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+      const auto& [marked, of] = expected.Marks[static_cast<size_t>(k)];
+      ASSERT_EQ(d.Variations[k].IsDuplicate, marked) << "round " << round << " slot " << k;
+      if (marked) {
+        ASSERT_EQ(d.Variations[k].DuplicateOf, of) << "round " << round << " slot " << k;
+      }
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const DuplicatePair& p : state.DuplicatePairs)
+      pairs.emplace_back(p.FirstText, p.SecondText);
+    ASSERT_EQ(pairs, expected.Pairs) << "round " << round;
+    pairsFound += static_cast<int>(pairs.size());
+
+    // Against all pairs: every pair found is one by the rule, and two
+    // duplicates whose key no other slot shares are always found.
+    for (const auto& [first, second] : pairs) {
+      ASSERT_TRUE(IsDuplicateVariation(first, second, 2, 2, state.Districts)) << "round " << round;
+    }
+    const int32_t n = d.VariationCount();
+    for (int32_t a = 1; a <= n; ++a) {
+      for (int32_t b = a + 1; b <= n; ++b) {
+        const std::string& textA = texts[static_cast<size_t>(a) - 1];
+        const std::string& textB = texts[static_cast<size_t>(b) - 1];
+        if (!IsDuplicateVariation(textA, textB, 2, 2, state.Districts)) continue;
+        const std::string key = UpperCase(CoreForm(textA).Core);
+        int32_t sharing = 0;
+        for (const std::string& other : texts) sharing += UpperCase(CoreForm(other).Core) == key;
+        const bool linked = d.Variations[a].IsDuplicate && d.Variations[b].IsDuplicate &&
+                            (d.Variations[a].DuplicateOf == b || d.Variations[b].DuplicateOf == a);
+        if (sharing == 2 && UpperCase(CoreForm(textB).Core) == key) {
+          ASSERT_TRUE(linked) << "round " << round << " slots " << a << ", " << b;
+        } else if (!linked) {
+          ++hidden;
+        }
+      }
+    }
+  }
+  EXPECT_GT(pairsFound, 2000);
+  EXPECT_GT(hidden, 100);
 }
 
 // ---- the per-district scan ----
@@ -547,35 +669,6 @@ TEST(PackedSortTest, SortOnThreadsGivesTheSameOrder) {
   QuickSortItems(one.data(), 1, n, less);
   ParallelQuickSortItems(many.data(), 1, n, less, 3);
   for (size_t k = 1; k <= keys.size(); ++k) ASSERT_EQ(many[k].Slot, one[k].Slot) << k;
-}
-
-}  // namespace
-}  // namespace quorvin
-
-namespace quorvin {
-namespace {
-
-TEST(PackedSortTest, PackedKeysTellWhenTrimmedKeysCannotMatch) {
-  struct Case {
-    const char* a;
-    const char* b;
-    bool mayMatch;
-  };
-  const Case cases[] = {
-      {"Ashby", "ASHBY", true},
-      {"Ashby", "Ashby  ", true},
-      {"Ashby", "Ashby  x", false},
-      {"Ashby", "Ashbe", false},
-      {"", " ", true},
-      {"Abcdefghijk", "ABCDEFGHIJKLMN", true},  // past the packed bytes: look
-      {"Abcdefghijx", "ABCDEFGHIJKLMN", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PackedKey::MayMatchTrimmed(PackedKey::Of(c.a), PackedKey::Of(c.b)), c.mayMatch)
-        << c.a << " / " << c.b;
-    EXPECT_EQ(PackedKey::MayMatchTrimmed(PackedKey::Of(c.b), PackedKey::Of(c.a)), c.mayMatch)
-        << c.b << " / " << c.a;
-  }
 }
 
 }  // namespace

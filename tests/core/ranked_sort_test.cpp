@@ -18,6 +18,8 @@
 #include "core/complete_check.h"
 #include "core/district_file.h"
 #include "core/duplicates.h"
+#include "core/fast/block_partition.h"
+#include "core/fast/ranking.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 #include "tests/core_support/district_file_generator.h"
@@ -110,6 +112,15 @@ std::vector<SlotSortEntry> EntriesOf(const std::vector<std::string>& keys) {
 
 class RankedSortTest : public testing::TestWithParam<KeysCase> {};
 
+// Entry k keyed by keys[k - 1], at position k.
+std::vector<RankSlot> KeyedOf(const std::vector<std::string>& keys) {
+  std::vector<RankSlot> entries(keys.size() + 1);
+  for (size_t k = 1; k <= keys.size(); ++k) {
+    entries[k] = RankSlot(KeyedEntry{PackedKey::Of(keys[k - 1]), static_cast<uint32_t>(k)});
+  }
+  return entries;
+}
+
 TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
   std::mt19937 random(7);
   const std::vector<std::string> keys = GetParam().Keys(random);
@@ -120,32 +131,40 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
   const auto keyText = [&](const SlotSortEntry& e) {
     return std::string_view(keys[positionOf(e) - 1]);
   };
+  const auto keyedText = [&](const KeyedEntry& e) {
+    return std::string_view(keys[e.Position - 1]);
+  };
   std::vector<SlotSortEntry> expected = EntriesOf(keys);
   QuickSortItems(expected.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
+  const std::vector<uint32_t> plainRanks =
+      PlainRanks(std::vector<std::string_view>(keys.begin(), keys.end()));
 
   const RankParts oneThread{0, std::numeric_limits<size_t>::max()};
   const RankParts manyParts{3, 1};
   for (const RankParts& work : {oneThread, manyParts}) {
     SCOPED_TRACE(work.Depth == 0 ? "one thread" : "many parts");
-    std::vector<SlotSortEntry> ranked = EntriesOf(keys);
-    RankEntries(ranked.data(), n, keyText, positionOf, work);
-    // Back in file order, each knowing its place.
+    std::vector<RankSlot> ranked = KeyedOf(keys);
+    RankEntries(ranked.data(), n, keyedText, work);
+    // Back in file order, each knowing its place, ranked as the plain ranks.
     for (int32_t k = 1; k <= n; ++k) {
-      ASSERT_EQ(positionOf(ranked[static_cast<size_t>(k)]), static_cast<uint32_t>(k));
-      ASSERT_EQ(ranked[static_cast<size_t>(k)].Key.Words[1], static_cast<uint32_t>(k));
+      ASSERT_EQ(ranked[static_cast<size_t>(k)].Ranked.Position, static_cast<uint32_t>(k));
+      ASSERT_EQ(ranked[static_cast<size_t>(k)].Ranked.Rank, plainRanks[static_cast<size_t>(k) - 1])
+          << "at " << k;
     }
-    std::vector<SlotSortEntry> parallel = ranked;
+    std::vector<RankSlot> parallel = ranked;
     QuickSortItems(ranked.data(), 1, n, RankLess{});
     ParallelQuickSortItems(parallel.data(), 1, n, RankLess{}, 3);
     for (size_t k = 1; k <= keys.size(); ++k) {
-      ASSERT_EQ(positionOf(ranked[k]), positionOf(expected[k])) << "at " << k;
-      ASSERT_EQ(positionOf(parallel[k]), positionOf(expected[k])) << "on threads, at " << k;
+      ASSERT_EQ(ranked[k].Ranked.Position, positionOf(expected[k])) << "at " << k;
+      ASSERT_EQ(parallel[k].Ranked.Position, positionOf(expected[k])) << "on threads, at " << k;
     }
     // Neighbours share a rank exactly when their keys are equal in capitals.
     for (size_t k = 1; k < keys.size(); ++k) {
-      const bool equalKeys = UpperCase(keyText(ranked[k])) == UpperCase(keyText(ranked[k + 1]));
-      ASSERT_EQ(RankOf(ranked[k]) == RankOf(ranked[k + 1]), equalKeys) << "at " << k;
-      ASSERT_LE(RankOf(ranked[k]), RankOf(ranked[k + 1])) << "at " << k;
+      const std::string_view a = keys[ranked[k].Ranked.Position - 1];
+      const std::string_view b = keys[ranked[k + 1].Ranked.Position - 1];
+      const bool equalKeys = UpperCase(a) == UpperCase(b);
+      ASSERT_EQ(ranked[k].Ranked.Rank == ranked[k + 1].Ranked.Rank, equalKeys) << "at " << k;
+      ASSERT_LE(ranked[k].Ranked.Rank, ranked[k + 1].Ranked.Rank) << "at " << k;
     }
   }
 }

@@ -73,8 +73,11 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewBytesNeverAMix) {
   int runs = 0;
   int old = 0;
   int leftBehind = 0;
+  // At least MinimumRuns kills, however slow the machine (the sanitizers, a
+  // busy machine), then as many as 8 seconds allow.
+  constexpr int MinimumRuns = 10;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-  while (runs < 200 && std::chrono::steady_clock::now() < deadline) {
+  while (runs < 200 && (runs < MinimumRuns || std::chrono::steady_clock::now() < deadline)) {
     const int now = Slurp(target) == versions[1] ? 1 : 0;
     const std::string& next = versions[1 - now];
     const pid_t pid = fork();
@@ -99,8 +102,6 @@ TEST(SaveKill, AKilledSaveLeavesTheOldOrTheNewBytesNeverAMix) {
   }
   std::printf("%d runs: %d kept the old bytes, %d left a temporary behind\n", runs, old,
               leftBehind);
-  // Enough runs to matter even under the sanitizers on a busy machine.
-  EXPECT_GE(runs, 10);
 
   // The next successful save takes away every temporary the killed ones left.
   ASSERT_TRUE(WriteFileAtomically(target, versions[0]).Ok);

@@ -281,12 +281,22 @@ TEST(FindSimilarPairs, FindsWhatComparingEveryPairFinds) {
       ASSERT_EQ(Describe(FindSimilarPairs(state, SimilarEntriesPerPass, 3)), Describe(expected))
           << "seed " << seed;
     }
+    // The cores collected in many tables at once (up to 64 for the largest
+    // of these files), on one thread and on several.
+    ASSERT_EQ(Describe(FindSimilarPairs(state, SimilarEntriesPerPass, 1, 2)), Describe(expected))
+        << "many tables, seed " << seed;
+    if (seed % 10 == 5) {
+      ASSERT_EQ(Describe(FindSimilarPairs(state, 3, 3, 1)), Describe(expected))
+          << "many tables on threads, seed " << seed;
+    }
   }
   for (uint32_t seed = 1; seed <= 100; ++seed) {
     const DistrictDocument state = RandomFileState(seed);
     size_t ignored = 0;
-    ASSERT_EQ(Describe(FindSimilarPairs(state)), Describe(AllPairs(state, ignored)))
-        << "file of seed " << seed;
+    const std::vector<SimilarPair> expected = AllPairs(state, ignored);
+    ASSERT_EQ(Describe(FindSimilarPairs(state)), Describe(expected)) << "file of seed " << seed;
+    ASSERT_EQ(Describe(FindSimilarPairs(state, SimilarEntriesPerPass, 2, 1)), Describe(expected))
+        << "many tables, file of seed " << seed;
   }
   // The files must hold pairs, and pairs that the markers or years turn down,
   // for the comparison to mean anything.

@@ -3,9 +3,13 @@
 // by several cores as soon as it is taken, so that the system maps its pages
 // at once on all of them rather than one fault at a time on the core that
 // first writes each page.
+//
+// Plain reference: std::allocator (PlainAllocator below); a container holds
+// the same with either.
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -43,5 +47,9 @@ struct TouchedAllocator {
 
 // The bytes of a large file, held in such a block.
 using LargeText = std::basic_string<char, std::char_traits<char>, TouchedAllocator<char>>;
+
+// The plain reference.
+template <typename T>
+using PlainAllocator = std::allocator<T>;
 
 }  // namespace quorvin

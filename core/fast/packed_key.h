@@ -1,0 +1,83 @@
+#pragma once
+// Sort keys packed into a few machine words, so that most comparisons of the
+// scans touch no text.
+//
+// Plain reference: the key upper-cased and compared as a string
+// (PlainKeyLess below). PackedKeyOf::Compare with LongKeyLess behind it must
+// order keys exactly as PlainKeyLess does, and call two keys equal exactly
+// when their upper-cased strings are.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/code_page.h"
+
+namespace quorvin {
+
+// An upper-cased sort key in WordCount 32-bit words: its first
+// 4 * WordCount - 1 bytes, then its length (one more standing for any longer
+// length). Compared word by word as numbers they order keys as the strings
+// would, and two keys no longer than the packed bytes are equal exactly when
+// their words are.
+template <size_t WordCount>
+struct PackedKeyOf {
+  static constexpr size_t Bytes = 4 * WordCount - 1;
+  uint32_t Words[WordCount] = {};
+
+  static PackedKeyOf Of(std::string_view key) {
+    PackedKeyOf packed;
+    const size_t n = key.size() < Bytes ? key.size() : Bytes;
+    for (size_t i = 0; i < n; ++i) {
+      const auto byte = static_cast<uint32_t>(static_cast<unsigned char>(UpperCaseFast(key[i])));
+      packed.Words[i / 4] |= byte << (24 - 8 * (i % 4));
+    }
+    packed.Words[WordCount - 1] |=
+        static_cast<uint32_t>(key.size() <= Bytes ? key.size() : Bytes + 1);
+    return packed;
+  }
+  // -1, 0 or 1 as the words order a and b.
+  static int Compare(const PackedKeyOf& a, const PackedKeyOf& b) {
+    for (size_t k = 0; k < WordCount; ++k) {
+      if (a.Words[k] != b.Words[k]) return a.Words[k] < b.Words[k] ? -1 : 1;
+    }
+    return 0;
+  }
+  // Byte b (0..Bytes) as the words order them: the key's bytes, then its
+  // length.
+  uint32_t Byte(size_t b) const { return (Words[b / 4] >> (24 - 8 * (b % 4))) & 0xFF; }
+  // The key's length, or Bytes + 1 for any longer one.
+  size_t Length() const { return Words[WordCount - 1] & 0xFF; }
+  // The key's text runs past the packed bytes.
+  bool Long() const { return Length() == Bytes + 1; }
+};
+
+// The key of the scans' entries: 11 bytes and the length in 12 bytes.
+using PackedKey = PackedKeyOf<3>;
+
+// Byte b (0..11) of a packed key, as its words order it.
+inline uint32_t PackedByte(const PackedKey& key, int b) { return key.Byte(static_cast<size_t>(b)); }
+
+// Less for two keys whose first PackedKey::Bytes bytes, upper-cased, are equal.
+inline bool LongKeyLess(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = PackedKey::Bytes; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(UpperCaseFast(a[i]));
+    const auto y = static_cast<unsigned char>(UpperCaseFast(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+// The plain reference: the keys upper-cased and compared as strings by byte.
+inline bool PlainKeyLess(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(UpperCaseFast(a[i]));
+    const auto y = static_cast<unsigned char>(UpperCaseFast(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+}  // namespace quorvin
