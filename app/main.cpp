@@ -1,13 +1,17 @@
 // The editor: the application, the real platform services, the main window.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
+#include "app/command_line.h"
 #include "core/process_memory.h"
 #include "platform/qt_platform.h"
-#include "ui/main_window/main_window.h"
+#include "ui/main_window/desktop_window.h"
 
 namespace {
 
@@ -20,6 +24,20 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help, --version and a mistyped option are answered before any display
+  // is needed, and without a window.
+  QStringList arguments;
+  {
+    QCoreApplication parsing(argc, argv);
+    const quorvin::EditorCommandLine commandLine =
+        quorvin::ParseEditorCommandLine(QCoreApplication::arguments());
+    if (commandLine.Exit) {
+      std::fputs(commandLine.Output.toLocal8Bit().constData(),
+                 commandLine.ExitCode == 0 ? stdout : stderr);
+      return commandLine.ExitCode;
+    }
+    arguments = commandLine.Files;
+  }
   if (!HasDisplay()) {
     std::fputs(
         "quorvin-editor: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
@@ -35,21 +53,17 @@ int main(int argc, char** argv) {
   // StartupWMClass; on Wayland the desktop file name is the window's app id.
   // Both are set before the first window exists, which is when Qt reads them.
   QApplication::setApplicationName(QStringLiteral("Quorvin Editor"));
+  QApplication::setApplicationVersion(QStringLiteral(QUORVIN_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvin.Editor"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quorvin.Editor")));
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 2) {
-    std::fputs("usage: quorvin-editor [FILE]\n", stderr);
-    return 2;
-  }
 
   quorvin::QtPlatform services;
-  quorvin::Form1 window(services.platform());
+  quorvin::DesktopWindow window(services.platform());
   window.show();
-  if (arguments.size() == 2) {
-    window.OpenFileAtStart(arguments.at(1));
+  if (!arguments.isEmpty()) {
+    window.Editor().OpenFileAtStart(arguments.at(0));
   } else {
-    window.OfferRecoveryAtStart();
+    window.Editor().OfferRecoveryAtStart();
   }
   return QApplication::exec();
 }

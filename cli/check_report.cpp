@@ -8,6 +8,7 @@
 #include "core/code_page.h"
 #include "core/complete_check.h"
 #include "core/duplicated_names.h"
+#include "core/file_findings.h"
 #include "core/similar_pairs.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
@@ -15,23 +16,6 @@
 namespace quorvin {
 
 namespace {
-
-std::string_view FirstLine(std::string_view text) {
-  return text.substr(0, std::min(text.find('\r'), text.find('\n')));
-}
-
-// A result line may hold several findings separated by CR LF.
-std::vector<std::string_view> Parts(std::string_view text) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) parts.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return parts;
-}
 
 // An entry of the file as a finding names it: its line, its district, its
 // slot (0 for the name) and its text as stored.
@@ -168,45 +152,6 @@ class ReportWriter {
   FindingFormatter& formatter_;
   quorvin::Finding finding_;
 };
-
-// One of the reader's findings in the order they are reported: a message
-// (Message) or a result line, by its index.
-struct ReaderItem {
-  uint32_t Index = 0;
-  bool Message = false;
-};
-
-// Both lists are in line order, and a line's messages are shown while it is
-// read, before its result text is made.
-std::vector<ReaderItem> ReaderFindingOrder(const ReadResults& results,
-                                           const std::vector<ReadMessage>& messages) {
-  std::vector<ReaderItem> items;
-  items.reserve(results.ResultLines.size() + messages.size());
-  size_t m = 0;
-  for (size_t r = 0; r < results.ResultLines.size(); ++r) {
-    for (; m < messages.size() && messages[m].LineNumber <= results.ResultLines[r].LineNumber;
-         ++m) {
-      items.push_back(ReaderItem{static_cast<uint32_t>(m), true});
-    }
-    items.push_back(ReaderItem{static_cast<uint32_t>(r), false});
-  }
-  for (; m < messages.size(); ++m) items.push_back(ReaderItem{static_cast<uint32_t>(m), true});
-  return items;
-}
-
-// Calls finding(lineNumber, isError, codePageText) for each finding of item:
-// a message's first line, or each part of a result line.
-template <typename Finding>
-void ForEachReaderFinding(const ReaderItem& item, const ReadResults& results,
-                          const std::vector<ReadMessage>& messages, const Finding& finding) {
-  if (item.Message) {
-    const ReadMessage& message = messages[item.Index];
-    finding(message.LineNumber, message.RetainsIncompleteLine, FirstLine(message.Text));
-    return;
-  }
-  const ResultLine& result = results.ResultLines[item.Index];
-  for (std::string_view part : Parts(result.Text)) finding(result.LineNumber, false, part);
-}
 
 void AddReaderFindings(ReportWriter& out, const ReadResults& results,
                        const std::vector<ReadMessage>& messages) {

@@ -47,8 +47,11 @@ class WindowReadFeedback : public ReadFeedback {
   int32_t IncompleteLinesLeft() const { return incompleteLinesLeft_; }
   // One box with their number, when there are any.
   void ShowIncompleteLinesLeft();
+  // Every message of the read, shown or not, in order.
+  const std::vector<ReadMessage>& Messages() const { return messages_; }
 
  private:
+  std::vector<ReadMessage> messages_;
   Platform& platform_;
   int32_t incompleteLinesShown_ = 0;
   int32_t incompleteLinesLeft_ = 0;

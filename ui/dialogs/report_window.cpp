@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTime>
 
 #include "core/colours.h"
@@ -16,6 +17,7 @@
 #include "platform/program_folders.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
+#include "ui/dialogs/window_size_memory.h"
 
 namespace quorvin {
 
@@ -28,14 +30,16 @@ void SetBackground(QWidget& widget, QPalette::ColorRole role, uint32_t colour) {
   widget.setAutoFillBackground(true);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
-  button->setGeometry(TwipsToPixels(left), TwipsToPixels(5625), TwipsToPixels(1365),
-                      TwipsToPixels(435));
   SetBackground(*button, QPalette::Button, ColourLightGrey);
   return button;
 }
+
+// The designed size; the window opens at it until the user makes it another.
+constexpr int kWidthTwips = 6120;
+constexpr int kHeightTwips = 6285;
 
 }  // namespace
 
@@ -47,19 +51,27 @@ VarCheck::VarCheck(Platform& platform, const QString& CurrentFileName, QWidget* 
   setObjectName(QStringLiteral("VarCheck"));
   setWindowTitle(QStringLiteral("Duplicate Check"));
   SetBackground(*this, QPalette::Window, ColourGrey);
-  setFixedSize(TwipsToPixels(6120), TwipsToPixels(6285));
+  // A report can be made larger, or maximised, to read long lines whole.
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setSizeGripEnabled(true);
+  setMinimumSize(TwipsToPixels(3 * 1365 + 3 * 135), TwipsToPixels(2000));
+  resize(TwipsToPixels(kWidthTwips), TwipsToPixels(kHeightTwips));
 
   List1_ = new QListWidget(this);
   List1_->setObjectName(QStringLiteral("List1"));
-  List1_->setGeometry(TwipsToPixels(120), TwipsToPixels(135), TwipsToPixels(5880),
-                      TwipsToPixels(5130));
   List1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A line longer than the list scrolls sideways rather than being cut.
+  List1_->setTextElideMode(Qt::ElideNone);
+  List1_->setWordWrap(false);
+  List1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  List1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   SetBackground(*List1_, QPalette::Base, ColourLightGrey);
 
-  cbSave_ = MakeButton(this, "cbSave", QStringLiteral("Save List"), 135);
-  cbPrint_ = MakeButton(this, "cbPrint", QStringLiteral("Print"), 2370);
-  cbClose_ = MakeButton(this, "cbClose", QStringLiteral("Close"), 4650);
+  cbSave_ = MakeButton(this, "cbSave", QStringLiteral("Save List"));
+  cbPrint_ = MakeButton(this, "cbPrint", QStringLiteral("Print"));
+  cbClose_ = MakeButton(this, "cbClose", QStringLiteral("Close"));
   cbClose_->setDefault(true);
+  PlaceControls();
 
   connect(cbSave_, &QPushButton::clicked, this, &VarCheck::cbSave_Click);
   connect(cbPrint_, &QPushButton::clicked, this, &VarCheck::cbPrint_Click);
@@ -78,7 +90,35 @@ void VarCheck::AddLines(const std::vector<std::string>& lines) {
   }
 }
 
-void VarCheck::ShowModal() { platform_.Modals.RunModal(*this); }
+void VarCheck::PlaceControls() {
+  // At the designed size every control is where the layout puts it; larger,
+  // the list takes the room and the buttons keep to the foot, Save at the
+  // left, Print in the middle, Close at the right.
+  const int extraWidth = width() - TwipsToPixels(kWidthTwips);
+  const int extraHeight = height() - TwipsToPixels(kHeightTwips);
+  List1_->setGeometry(TwipsToPixels(120), TwipsToPixels(135), TwipsToPixels(5880) + extraWidth,
+                      TwipsToPixels(5130) + extraHeight);
+  const int top = TwipsToPixels(5625) + extraHeight;
+  const int buttonWidth = TwipsToPixels(1365);
+  const int buttonHeight = TwipsToPixels(435);
+  cbSave_->setGeometry(TwipsToPixels(135), top, buttonWidth, buttonHeight);
+  cbPrint_->setGeometry(TwipsToPixels(2370) + extraWidth / 2, top, buttonWidth, buttonHeight);
+  cbClose_->setGeometry(TwipsToPixels(4650) + extraWidth, top, buttonWidth, buttonHeight);
+}
+
+void VarCheck::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlaceControls();
+}
+
+QString VarCheck::SizeSettingKey() const { return windowTitle(); }
+
+void VarCheck::ShowModal() {
+  // Each report (by its caption) opens at the size it last had.
+  RestoreWindowSize(platform_.Settings, SizeSettingKey(), *this);
+  platform_.Modals.RunModal(*this);
+  KeepWindowSize(platform_.Settings, SizeSettingKey(), *this);
+}
 
 void VarCheck::UseCurrentFileNameIfEmpty() {
   if (FileName_.isEmpty()) {

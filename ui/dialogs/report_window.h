@@ -36,7 +36,8 @@ class VarCheck : public QDialog {
   // Lines of code-page bytes.
   void AddLines(const std::vector<std::string>& lines);
 
-  // Modally, through platform.Modals.
+  // Modally, through platform.Modals, at the size this report (by its
+  // caption) had when it was last closed; the size is kept in the settings.
   void ShowModal();
 
   // What is printed and saved: the two heading lines, an empty line and the
@@ -45,12 +46,15 @@ class VarCheck : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void cbSave_Click();
   void cbPrint_Click();
   void cbClose_Click();
   void UseCurrentFileNameIfEmpty();
+  void PlaceControls();
+  QString SizeSettingKey() const;
 
   Platform& platform_;
   QString currentFileName_;

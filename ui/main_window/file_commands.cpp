@@ -131,6 +131,9 @@ void Form1::ReadChosenFile(const QString& sPath) {
                         : ReadDistrictFile(document_, feedback);
     // After a Quit the file is forgotten, its lines with it.
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
+    readFindings_ = results.Opened && !results.Quit
+                        ? CollectFileFindings(document_, results, feedback.Messages())
+                        : std::vector<FileFinding>{};
   }
   if (!results.Opened) {
     document_.Districts.Clear();
@@ -170,6 +173,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
   } else {
     RefreshForNoFile();
   }
+  emit FileRead();
 }
 
 void Form1::ShowReadResults(const ReadResults& results) {
@@ -200,6 +204,18 @@ void Form1::SaveCommand() {
   lbWhyError->clear();
   PaintLabel(*lbWhyError, ColourGrey);
   if (SaveDistrictFile()) document_.FileChanged = false;
+  emit DocumentShown();
+}
+
+void Form1::SaveInPlace() {
+  if (lastDistrictPath_.isEmpty()) {
+    SaveCommand();
+    return;
+  }
+  lbWhyError->clear();
+  PaintLabel(*lbWhyError, ColourGrey);
+  if (WriteDistrictFileTo(lastDistrictPath_)) document_.FileChanged = false;
+  emit DocumentShown();
 }
 
 bool Form1::SaveDistrictFile() {
@@ -208,7 +224,10 @@ bool Form1::SaveDistrictFile() {
   ComDlg1.FileName = lastDistrictPath_;
   ComDlg1.Flags = FileOverwritePrompt | FileHideReadOnly | FileNoReadOnlyReturn;
   if (!ComDlg1.ShowSave()) return false;
-  const QString path = ComDlg1.FileName;
+  return WriteDistrictFileTo(ComDlg1.FileName);
+}
+
+bool Form1::WriteDistrictFileTo(const QString& path) {
   // Cancel keeps everything unsaved, the other program's change on disk.
   if (!fileWatch_.MayOverwrite(platform_, path)) return false;
   const std::string bytes = DistrictFileBytes(document_);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/district_document.h"
+#include "core/file_findings.h"
 #include "core/marker_rules.h"
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
@@ -54,6 +55,13 @@ class VarCheck;
 
 class Form1 : public QWidget {
   Q_OBJECT
+
+ signals:
+  // After a read (FileRead) and after the controls were refreshed for a
+  // command (DocumentShown): what a window around this one shows of the
+  // document (its title, its problems) may have changed.
+  void FileRead();
+  void DocumentShown();
 
  public:
   // Start-up runs here: undo slots, the word list from the program's folder,
@@ -119,6 +127,14 @@ class Form1 : public QWidget {
   void OpenFileAtStart(const QString& sPath);
   void SaveCommand();
   bool SaveDistrictFile();
+  // Save without the dialog to the district file last opened or saved; as
+  // the "Save" button when there is none. The same bytes either way.
+  void SaveInPlace();
+  // The district file last opened or saved; empty when none.
+  const QString& LastDistrictPath() const { return lastDistrictPath_; }
+  // The findings of the last read as the checker reports them without the
+  // check across the whole file (core/file_findings.h).
+  const std::vector<FileFinding>& ReadFindings() const { return readFindings_; }
   void CompleteVariationCheck();
   // Hides this window while the report shows, and shows it again however the
   // report is closed.
@@ -282,6 +298,8 @@ class Form1 : public QWidget {
   bool LayoutFitted_ = false;
   // The district file last opened or saved, proposed by the Save dialog.
   QString lastDistrictPath_;
+  std::vector<FileFinding> readFindings_;
+  bool WriteDistrictFileTo(const QString& path);
   // Whether the selection of lvAlpha or lvVariations changed during the
   // current mouse press, so its click does not run the handler twice.
   // Off while Open resets the lists: the category filter then empties them

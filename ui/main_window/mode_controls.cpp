@@ -21,6 +21,11 @@ void Form1::RefreshControls() {
   const std::optional<ControlStates> states =
       ControlStatesFor(state_.EditMode, document_.FileChanged, changes);
   if (!states) return;  // a value the table does not know changes nothing
+  // However this refresh ends, a window around this one may show more.
+  struct ShownAtEnd {
+    Form1& window;
+    ~ShownAtEnd() { emit window.DocumentShown(); }
+  } shownAtEnd{*this};
 
   cbAdd->setEnabled(states->cbAdd);
   cbCancel->setEnabled(states->cbCancel);

@@ -1,0 +1,116 @@
+#include "core/file_findings.h"
+
+#include <algorithm>
+
+#include "core/duplicated_names.h"
+#include "core/variation_display.h"
+
+namespace quorvin {
+
+const char* SeverityName(FindingSeverity severity) {
+  switch (severity) {
+    case FindingSeverity::Error:
+      return "error";
+    case FindingSeverity::Warning:
+      return "warning";
+    case FindingSeverity::Duplicate:
+      return "duplicate";
+  }
+  return "warning";
+}
+
+std::string_view FirstLineOf(std::string_view text) {
+  return text.substr(0, std::min(text.find('\r'), text.find('\n')));
+}
+
+std::vector<std::string_view> ResultLineParts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return parts;
+}
+
+std::vector<ReaderItem> ReaderFindingOrder(const ReadResults& results,
+                                           const std::vector<ReadMessage>& messages) {
+  std::vector<ReaderItem> items;
+  items.reserve(results.ResultLines.size() + messages.size());
+  size_t m = 0;
+  for (size_t r = 0; r < results.ResultLines.size(); ++r) {
+    for (; m < messages.size() && messages[m].LineNumber <= results.ResultLines[r].LineNumber;
+         ++m) {
+      items.push_back(ReaderItem{static_cast<uint32_t>(m), true});
+    }
+    items.push_back(ReaderItem{static_cast<uint32_t>(r), false});
+  }
+  for (; m < messages.size(); ++m) items.push_back(ReaderItem{static_cast<uint32_t>(m), true});
+  return items;
+}
+
+void AppendReaderFindings(const DistrictDocument& state, const ReadResults& results,
+                          const std::vector<ReadMessage>& messages, std::vector<FileFinding>& out) {
+  for (const ReaderItem& item : ReaderFindingOrder(results, messages)) {
+    ForEachReaderFinding(
+        item, results, messages, [&](int32_t lineNumber, bool isError, std::string_view text) {
+          FileFinding finding;
+          finding.Line = lineNumber;
+          finding.District =
+              lineNumber >= 1 && lineNumber <= state.DistrictCount() ? lineNumber : 0;
+          finding.Severity = isError ? FindingSeverity::Error : FindingSeverity::Warning;
+          finding.Reason.assign(text);
+          out.push_back(std::move(finding));
+        });
+  }
+}
+
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out) {
+  if (d < 1 || d > state.DistrictCount()) return;
+  const DistrictRecord& district = state.District(d);
+  if (district.IsRetainedLine) return;
+  int32_t slot = 0;
+  for (const VariationEntry& entry : district.Variations) {
+    ++slot;
+    if (entry.IsDeleted()) continue;
+    // A slot without a fact to show has nothing to describe.
+    if (!entry.IsInvalid && !entry.HasWarning && !entry.IsDuplicate && !entry.UnusualCapitals) {
+      continue;
+    }
+    VariationFinding description = DescribeVariation(state, d, slot);
+    if (description.Shade == VariationShade::Default) continue;
+    FileFinding finding;
+    finding.Line = d;
+    finding.District = d;
+    finding.Slot = slot;
+    finding.Severity = description.Rejected ? FindingSeverity::Error : FindingSeverity::Warning;
+    finding.Reason = std::move(description.Reason);
+    out.push_back(std::move(finding));
+  }
+}
+
+void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out) {
+  for (const DuplicatedName& name : DuplicatedDistrictNames(state)) {
+    // A name that occurs twice is a warning at the later of its two lines,
+    // as the checker reports it.
+    FileFinding finding;
+    finding.Line = std::max(name.FirstDistrict, name.SecondDistrict);
+    finding.District = finding.Line;
+    finding.Severity = FindingSeverity::Warning;
+    finding.Reason = "District " + name.Core + " is duplicated in that file";
+    out.push_back(std::move(finding));
+  }
+}
+
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
+                                             const std::vector<ReadMessage>& messages) {
+  std::vector<FileFinding> findings;
+  AppendReaderFindings(state, results, messages, findings);
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) AppendDistrictFindings(state, d, findings);
+  AppendNameFindings(state, findings);
+  return findings;
+}
+
+}  // namespace quorvin

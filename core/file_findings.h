@@ -1,0 +1,78 @@
+#pragma once
+// The findings of one district file as the checker reports them without the
+// check across the whole file: what the reader showed or left on a result
+// line, each variation the rules colour, and each district name that occurs
+// twice. The checker prints them; the window lists them in its problems
+// panel. Texts are code-page bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/district_file.h"
+#include "core/district_document.h"
+
+namespace quorvin {
+
+enum class FindingSeverity : uint8_t { Error, Warning, Duplicate };
+
+struct FileFinding {
+  int32_t Line = 0;      // the line of the file; 0 for the whole file
+  int32_t District = 0;  // the district record it is about; 0 for none
+  int32_t Slot = 0;      // the variation slot; 0 for the line or the name
+  FindingSeverity Severity = FindingSeverity::Warning;
+  std::string Reason;  // what the checker prints after the finding's place
+};
+
+// "error", "warning" or "duplicate", as the checker names them.
+const char* SeverityName(FindingSeverity severity);
+
+// One of the reader's findings in the order they are reported: a message
+// (Message) or a result line, by its index.
+struct ReaderItem {
+  uint32_t Index = 0;
+  bool Message = false;
+};
+
+// Both lists are in line order, and a line's messages are shown while it is
+// read, before its result text is made.
+std::vector<ReaderItem> ReaderFindingOrder(const ReadResults& results,
+                                           const std::vector<ReadMessage>& messages);
+
+std::string_view FirstLineOf(std::string_view text);
+// A result line may hold several findings separated by CR LF.
+std::vector<std::string_view> ResultLineParts(std::string_view text);
+
+// Calls finding(lineNumber, isError, codePageText) for each finding of item:
+// a message's first line, or each part of a result line.
+template <typename Finding>
+void ForEachReaderFinding(const ReaderItem& item, const ReadResults& results,
+                          const std::vector<ReadMessage>& messages, const Finding& finding) {
+  if (item.Message) {
+    const ReadMessage& message = messages[item.Index];
+    finding(message.LineNumber, message.RetainsIncompleteLine, FirstLineOf(message.Text));
+    return;
+  }
+  const ResultLine& result = results.ResultLines[item.Index];
+  for (std::string_view part : ResultLineParts(result.Text)) {
+    finding(result.LineNumber, false, part);
+  }
+}
+
+// The reader's findings, in the order the checker reports them. A finding
+// on a line that is a record of state names that record.
+void AppendReaderFindings(const DistrictDocument& state, const ReadResults& results,
+                          const std::vector<ReadMessage>& messages, std::vector<FileFinding>& out);
+// The findings of district line d's variations, in slot order, as they are
+// now (after an edit, the district's findings are these again).
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out);
+// The names that occur twice: warnings on the whole file, naming the first.
+void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out);
+
+// All of them, in the checker's order: the reader's, the variations' by
+// district, the names'.
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
+                                             const std::vector<ReadMessage>& messages);
+
+}  // namespace quorvin

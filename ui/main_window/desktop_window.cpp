@@ -1,0 +1,347 @@
+#include "ui/main_window/desktop_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "core/district_diff.h"
+#include "core/district_file.h"
+#include "core/read_feedback.h"
+#include "core/similar_pairs.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "ui/dialogs/changes_since_opening.h"
+#include "ui/dialogs/similar_variations.h"
+#include "ui/main_window/problems_panel.h"
+
+namespace quorvin {
+
+namespace {
+
+const QString kProgram = QStringLiteral("Quorvin Editor");
+
+QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The file on disk read again to compare: nothing is asked or shown.
+class QuietFeedback : public ReadFeedback {
+ public:
+  void ShowReadMessage(const ReadMessage&) override {}
+};
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(Platform platform, QWidget* parent)
+    : QMainWindow(parent), platform_(platform) {
+  setObjectName(QStringLiteral("DesktopWindow"));
+  form_ = new Form1(platform_, this);
+  setCentralWidget(form_);
+  // The menu's Save writes in place; the window's own Ctrl+S would press the
+  // button (Save As) and make the key ambiguous.
+  for (QShortcut* shortcut : form_->findChildren<QShortcut*>()) {
+    if (shortcut->key() == QKeySequence(QKeySequence::Save)) shortcut->setEnabled(false);
+  }
+
+  problems_ = new ProblemsPanel(this);
+  problemsDock_ = new QDockWidget(QStringLiteral("Problems"), this);
+  problemsDock_->setObjectName(QStringLiteral("dockProblems"));
+  problemsDock_->setWidget(problems_);
+  problemsDock_->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+  addDockWidget(Qt::BottomDockWidgetArea, problemsDock_);
+  problemsDock_->hide();
+
+  CreateMenus();
+  connect(form_, &Form1::FileRead, this, &DesktopWindow::FillProblems);
+  connect(form_, &Form1::DocumentShown, this, &DesktopWindow::ShowTitle);
+  connect(problems_, &ProblemsPanel::ProblemChosen, this, &DesktopWindow::GoTo);
+  // What the buttons did, said in the status bar after their handlers ran.
+  connect(form_->cbSave, &QPushButton::clicked, this, [this] {
+    if (!form_->Document().FileChanged && !form_->LastDistrictPath().isEmpty()) {
+      SayDone(QStringLiteral("Saved ") + QString::number(form_->Document().DistrictCount()) +
+              QStringLiteral(" lines to ") + FileNameOf(form_->LastDistrictPath()));
+    }
+  });
+  connect(form_->cbCompleteCheck, &QPushButton::clicked, this, [this] {
+    SayDone(QString::number(form_->Document().DuplicatePairCount()) +
+            QStringLiteral(" duplicate pairs across the file"));
+  });
+  connect(form_->cbUndo, &QPushButton::clicked, this, [this] {
+    SayDone(QStringLiteral("Undone"));
+    problems_->Model().RefreshDistrict(form_->Document().CurrentDistrict);
+  });
+  // An edit of a district changes its problems.
+  for (QPushButton* edit :
+       {form_->cbOk, form_->cbDelete, form_->cbShriek, form_->cbDate, form_->cbApplyAll,
+        form_->cbApplySelected, form_->cbApplyAllSpell, form_->cbApplySelSpell}) {
+    connect(edit, &QPushButton::clicked, this,
+            [this] { problems_->Model().RefreshDistrict(form_->Document().CurrentDistrict); });
+  }
+  NameForScreenReaders();
+  resize(form_->size());
+  ShowTitle();
+}
+
+void DesktopWindow::NameForScreenReaders() {
+  // Each list by the caption above it; the boxes and labels that carry
+  // results by what they say.
+  form_->lvAlpha->setAccessibleName(form_->Label1->text());
+  form_->lvVariations->setAccessibleName(form_->Label2->text());
+  form_->LvChanges->setAccessibleName(form_->Label3->text());
+  const struct {
+    QWidget* Widget;
+    const char* Name;
+  } named[] = {
+      {form_->lbComments, "Categories"}, {form_->lvComments, "Comments"},
+      {form_->tbEdit, "Variation"},      {form_->lbWhyError, "What is wrong"},
+      {form_->lbStatus, "Status"},       {form_->lbSelectCount, "Selected"},
+      {form_->lbUndo, "Undo"},           {form_->lbApplyTo, "Apply to"},
+  };
+  for (const auto& n : named) n.Widget->setAccessibleName(QLatin1String(n.Name));
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+QAction* DesktopWindow::Action(const QString& objectName) const {
+  return findChild<QAction*>(objectName);
+}
+
+QAction* DesktopWindow::Mirror(QMenu& menu, const char* objectName, const QString& text,
+                               QPushButton& button) {
+  QAction* action = menu.addAction(text);
+  action->setObjectName(QLatin1String(objectName));
+  action->setEnabled(button.isEnabled());
+  connect(action, &QAction::triggered, &button, [&button] {
+    if (button.isEnabled()) button.click();
+  });
+  // The item follows its button's enabled state, whoever sets it.
+  button.installEventFilter(this);
+  mirrors_.emplace_back(&button, action);
+  return action;
+}
+
+bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) {
+    for (const auto& [button, action] : mirrors_) {
+      if (button == watched) action->setEnabled(button->isEnabled());
+    }
+    if (save_ != nullptr && watched == form_->cbSave) save_->setEnabled(form_->cbSave->isEnabled());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void DesktopWindow::CreateMenus() {
+  QMenu& file = *menuBar()->addMenu(QStringLiteral("&File"));
+  file.setObjectName(QStringLiteral("menuFile"));
+  QAction* open = Mirror(file, "actOpen", QStringLiteral("&Open…"), *form_->cbOpen);
+  // Shown in the menu; the window's own key presses the button.
+  open->setShortcut(QKeySequence::Open);
+  open->setShortcutContext(Qt::WidgetShortcut);
+  save_ = file.addAction(QStringLiteral("&Save"));
+  save_->setObjectName(QStringLiteral("actSave"));
+  save_->setShortcut(QKeySequence::Save);
+  save_->setEnabled(form_->cbSave->isEnabled());
+  connect(save_, &QAction::triggered, this, [this] {
+    if (!form_->cbSave->isEnabled()) return;
+    form_->SaveInPlace();
+    if (!form_->Document().FileChanged) {
+      SayDone(QStringLiteral("Saved ") + QString::number(form_->Document().DistrictCount()) +
+              QStringLiteral(" lines to ") + FileNameOf(form_->LastDistrictPath()));
+    }
+  });
+  QAction* saveAs = Mirror(file, "actSaveAs", QStringLiteral("Save &As…"), *form_->cbSave);
+  saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  Mirror(file, "actProcess", QStringLiteral("&Process Change File…"), *form_->btnProcess);
+  Mirror(file, "actSaveVariations", QStringLiteral("Save Selected &Variations…"),
+         *form_->cbSaveVariations);
+  file.addSeparator();
+  QAction* quit = file.addAction(QStringLiteral("&Quit"));
+  quit->setObjectName(QStringLiteral("actQuit"));
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu& edit = *menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit.setObjectName(QStringLiteral("menuEdit"));
+  undo_ = Mirror(edit, "actUndo", QStringLiteral("&Undo"), *form_->cbUndo);
+  undo_->setShortcut(QKeySequence::Undo);
+  undo_->setShortcutContext(Qt::WidgetShortcut);  // the window's own key decides
+  connect(&edit, &QMenu::aboutToShow, this, [this] {
+    const QString caption = form_->lbUndo->text();
+    undo_->setText(caption.isEmpty() ? QStringLiteral("&Undo")
+                                     : QStringLiteral("&Undo ") + caption);
+  });
+  edit.addSeparator();
+  Mirror(edit, "actAdd", QStringLiteral("&Add"), *form_->cbAdd);
+  Mirror(edit, "actDelete", QStringLiteral("&Delete"), *form_->cbDelete);
+  Mirror(edit, "actShriek", QStringLiteral("Add/Remove &!"), *form_->cbShriek);
+  Mirror(edit, "actDate", QStringLiteral("Add/Remove Date&%"), *form_->cbDate);
+
+  QMenu& check = *menuBar()->addMenu(QStringLiteral("&Check"));
+  check.setObjectName(QStringLiteral("menuCheck"));
+  Mirror(check, "actCompleteCheck", QStringLiteral("&Complete Variation Check"),
+         *form_->cbCompleteCheck);
+  check.addSeparator();
+  QAction* next = check.addAction(QStringLiteral("&Next Problem"));
+  next->setObjectName(QStringLiteral("actNextProblem"));
+  next->setShortcut(QKeySequence(Qt::Key_F8));
+  connect(next, &QAction::triggered, this, [this] { StepToProblem(true); });
+  QAction* previous = check.addAction(QStringLiteral("&Previous Problem"));
+  previous->setObjectName(QStringLiteral("actPreviousProblem"));
+  previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  connect(previous, &QAction::triggered, this, [this] { StepToProblem(false); });
+  QAction* panel = problemsDock_->toggleViewAction();
+  panel->setObjectName(QStringLiteral("actProblems"));
+  panel->setText(QStringLiteral("P&roblems Panel"));
+  check.addAction(panel);
+  check.addSeparator();
+  QAction* similar = check.addAction(QStringLiteral("&Similar Variations…"));
+  similar->setObjectName(QStringLiteral("actSimilar"));
+  connect(similar, &QAction::triggered, this, &DesktopWindow::ShowSimilarVariations);
+  QAction* changes = check.addAction(QStringLiteral("Changes Since &Opening…"));
+  changes->setObjectName(QStringLiteral("actChanges"));
+  connect(changes, &QAction::triggered, this, &DesktopWindow::ShowChangesSinceOpening);
+  // Both need a file.
+  connect(form_, &Form1::DocumentShown, this, [this, similar, changes] {
+    const bool open = form_->Document().DistrictCount() > 0;
+    similar->setEnabled(open);
+    changes->setEnabled(open);
+  });
+
+  QMenu& help = *menuBar()->addMenu(QStringLiteral("&Help"));
+  help.setObjectName(QStringLiteral("menuHelp"));
+  QAction* keys = help.addAction(QStringLiteral("&Keyboard Shortcuts"));
+  keys->setObjectName(QStringLiteral("actShortcuts"));
+  connect(keys, &QAction::triggered, this, &DesktopWindow::ShowShortcuts);
+  QAction* about = help.addAction(QStringLiteral("&About Quorvin Editor"));
+  about->setObjectName(QStringLiteral("actAbout"));
+  connect(about, &QAction::triggered, this, &DesktopWindow::ShowAbout);
+}
+
+void DesktopWindow::ShowTitle() {
+  const QString path = form_->LastDistrictPath();
+  const bool open = !path.isEmpty() && form_->Document().DistrictCount() > 0;
+  if (open) {
+    setWindowFilePath(path);
+    setWindowTitle(FileNameOf(path) + QStringLiteral("[*] \u2014 ") + kProgram);
+  } else {
+    setWindowFilePath(QString());
+    setWindowTitle(kProgram);
+  }
+  setWindowModified(open && form_->Document().FileChanged);
+}
+
+void DesktopWindow::FillProblems() {
+  problems_->Model().SetFindings(form_->Document(), form_->ReadFindings());
+  if (problems_->Model().TotalCount() > 0) problemsDock_->show();
+  const int32_t districts = form_->Document().DistrictCount();
+  if (districts > 0) {
+    SayDone(QStringLiteral("Read ") + QString::number(districts) + QStringLiteral(" lines of ") +
+            FileNameOf(form_->LastDistrictPath()) + QStringLiteral(": ") +
+            QString::number(problems_->Model().TotalCount()) + QStringLiteral(" problems"));
+  }
+  ShowTitle();
+}
+
+void DesktopWindow::StepToProblem(bool forward) {
+  if (!problemsDock_->isVisible()) problemsDock_->show();
+  const int32_t district = form_->Document().CurrentDistrict;
+  if (!problems_->StepToProblem(district, form_->State().CurrentVariation, forward)) {
+    SayDone(QStringLiteral("No problems"));
+  }
+}
+
+void DesktopWindow::GoTo(int district, int slot) {
+  // As the user's clicks would: only where the lists can be clicked now.
+  if (district <= 0 || !form_->lvAlpha->isEnabled()) return;
+  if (!form_->SelectDistrictRow(district)) {
+    // Hidden by the category filter: every district again.
+    form_->lbComments->setCurrentRow(0);
+    if (!form_->SelectDistrictRow(district)) return;
+  }
+  form_->SelectDistrict();
+  if (slot <= 0) return;
+  for (int i = 0; i < form_->lvVariations->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = form_->lvVariations->topLevelItem(i);
+    if (Form1::RowTag(item) != slot) continue;
+    form_->lvVariations->scrollToItem(item);
+    if (item->isSelected() && form_->lvVariations->currentItem() == item) {
+      form_->SelectVariations(item);
+    } else {
+      form_->lvVariations->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+    }
+    return;
+  }
+}
+
+void DesktopWindow::ShowSimilarVariations() {
+  const DistrictDocument& document = form_->Document();
+  std::unique_ptr<GroupedReportWindow> window = MakeSimilarVariationsWindow(platform_, this);
+  FillSimilarVariations(*window, document, FindSimilarPairs(document));
+  connect(window.get(), &GroupedReportWindow::GoTo, this, [this, &window](int d, int s) {
+    window->accept();
+    GoTo(d, s);
+  });
+  window->ShowModal();
+}
+
+void DesktopWindow::ShowChangesSinceOpening() {
+  // The file as it is on disk, read without a question, against the records
+  // in memory: what Save would write differently.
+  DistrictDocument onDisk;
+  onDisk.CurrentFileName = form_->Document().CurrentFileName;
+  onDisk.LowercaseWords = form_->Document().LowercaseWords;
+  QuietFeedback feedback;
+  const ReadResults read = ReadDistrictFile(onDisk, feedback);
+  if (!read.Opened) onDisk.Districts.Clear();
+  std::unique_ptr<GroupedReportWindow> window = MakeChangesSinceOpeningWindow(platform_, this);
+  FillChangesSinceOpening(*window, DiffDistrictFiles(onDisk, form_->Document()));
+  connect(window.get(), &GroupedReportWindow::GoTo, this, [this, &window](int d, int s) {
+    window->accept();
+    GoTo(d, s);
+  });
+  window->ShowModal();
+}
+
+void DesktopWindow::ShowShortcuts() {
+  platform_.Messages.MsgBox(
+      QStringLiteral("Ctrl+O\tOpen File\r\n"
+                     "Ctrl+S\tSave to the file last opened or saved\r\n"
+                     "Ctrl+Shift+S\tSave under a name chosen\r\n"
+                     "Ctrl+Q\tQuit\r\n"
+                     "Ctrl+Z\tUndo (while typing: the typing)\r\n"
+                     "Enter\tOk\r\n"
+                     "Escape\tCancel\r\n"
+                     "Delete\tDelete the selected variations (in the variation list)\r\n"
+                     "F8\tNext problem\r\n"
+                     "Shift+F8\tPrevious problem"),
+      MsgInformation + MsgOkOnly, QStringLiteral("Keyboard Shortcuts"));
+}
+
+void DesktopWindow::ShowAbout() {
+  platform_.Messages.MsgBox(
+      kProgram + QStringLiteral(" ") + QStringLiteral(QUORVIN_VERSION) +
+          QStringLiteral("\r\nAn editor for the district file: registration districts and the "
+                         "variations of their names.\r\n\r\nLicence: the GNU General Public "
+                         "License, version 3 or later (GPL-3.0-or-later)."),
+      MsgInformation + MsgOkOnly, QStringLiteral("About Quorvin Editor"));
+}
+
+void DesktopWindow::SayDone(const QString& text) { form_->ShowStatus(text); }
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+  // The window inside asks before unsaved changes are lost.
+  if (!form_->close()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace quorvin
