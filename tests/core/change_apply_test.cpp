@@ -13,15 +13,10 @@
 #include "core/file_io.h"
 #include "core/variation_rules.h"
 #include "tests/core_support/silent_feedback.h"
+#include "tests/core_support/recording_messages.h"
 
 namespace quorvin {
 namespace {
-
-class RecordingMessages : public UserMessages {
- public:
-  void ShowMessage(const std::string& sPrompt, MessageIcon) override { shown.push_back(sPrompt); }
-  std::vector<std::string> shown;
-};
 
 // District 1 "Other" owns an undo slot already; district 2 is the one applied to.
 DistrictDocument MakeState(const std::string& name, const std::vector<std::string>& variations) {

@@ -16,30 +16,21 @@
 #include "core/code_page.h"
 #include "core/fast/packed_key.h"
 #include "core/variation_rules.h"
+#include "tests/core_support/state_builder.h"
 
 namespace quorvin {
 namespace {
 
-DistrictRecord MakeDistrict(int16_t founded, int16_t qtrF, int16_t abolished, int16_t qtrA) {
-  DistrictRecord d;
-  d.Name = "Ashby";
-  d.LineText = "Ashby";
-  d.Founded = founded;
-  d.QtrF = qtrF;
-  d.Abolished = abolished;
-  d.QtrA = qtrA;
-  return d;
-}
 
 // Districts whose years overlap, touch in one year, or lie apart.
 DistrictList RuleDistricts() {
   DistrictList list;
-  list.Append(MakeDistrict(1837, 1, 1850, 3));
-  list.Append(MakeDistrict(1851, 1, 9999, 8));
-  list.Append(MakeDistrict(1850, 2, 9999, 8));
-  list.Append(MakeDistrict(1850, 4, 9999, 8));
-  list.Append(MakeDistrict(1850, 1, 1850, 2));
-  list.Append(MakeDistrict(1850, 3, 1850, 4));
+  list.Append(DatedDistrict(1837, 1, 1850, 3));
+  list.Append(DatedDistrict(1851, 1, 9999, 8));
+  list.Append(DatedDistrict(1850, 2, 9999, 8));
+  list.Append(DatedDistrict(1850, 4, 9999, 8));
+  list.Append(DatedDistrict(1850, 1, 1850, 2));
+  list.Append(DatedDistrict(1850, 3, 1850, 4));
   return list;
 }
 

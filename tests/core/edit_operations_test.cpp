@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "core/district_records.h"
+#include "tests/core_support/recording_messages.h"
 
 namespace quorvin {
 namespace {
-
-class RecordingMessages : public UserMessages {
- public:
-  void ShowMessage(const std::string& sPrompt, MessageIcon) override { shown.push_back(sPrompt); }
-  std::vector<std::string> shown;
-};
 
 constexpr const char* kDeleted = "\t";
 

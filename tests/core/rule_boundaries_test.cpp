@@ -12,6 +12,7 @@
 #include "core/district_document.h"
 #include "core/duplicates.h"
 #include "core/variation_rules.h"
+#include "tests/core_support/state_builder.h"
 
 namespace quorvin {
 namespace {
@@ -132,16 +133,6 @@ TEST(RuleBoundaries, TheCoreFormAtTheFirstSecondAndLastByte) {
 
 // ---- the duplicate rule's date test ----
 
-DistrictRecord Dated(int16_t founded, int16_t qtrF, int16_t abolished, int16_t qtrA) {
-  DistrictRecord d;
-  d.Name = "Ashby";
-  d.LineText = "Ashby";
-  d.Founded = founded;
-  d.QtrF = qtrF;
-  d.Abolished = abolished;
-  d.QtrA = qtrA;
-  return d;
-}
 
 TEST(RuleBoundaries, DatedVariationsOfTwoDistrictsAtEveryYearAndQuarterBoundary) {
   // District 1 exists from 1850 quarter 2 to 1900 quarter 3.
@@ -151,22 +142,22 @@ TEST(RuleBoundaries, DatedVariationsOfTwoDistrictsAtEveryYearAndQuarterBoundary)
     bool Duplicate;  // in both orders
   };
   const std::vector<Case> cases = {
-      {"abolished the year before", Dated(1800, 1, 1849, 4), false},
-      {"abolished the quarter before", Dated(1800, 1, 1850, 1), false},
-      {"abolished in the founding quarter", Dated(1800, 1, 1850, 2), true},
-      {"abolished the quarter after", Dated(1800, 1, 1850, 3), true},
-      {"founded the quarter before abolition", Dated(1900, 2, 1950, 1), true},
-      {"founded in the abolition quarter", Dated(1900, 3, 1950, 1), true},
-      {"founded the quarter after", Dated(1900, 4, 1950, 1), false},
-      {"founded the year after", Dated(1901, 1, 1950, 1), false},
-      {"within", Dated(1860, 1, 1870, 1), true},
-      {"the same years", Dated(1850, 2, 1900, 3), true},
-      {"around", Dated(1840, 1, 9999, 8), true},
+      {"abolished the year before", DatedDistrict(1800, 1, 1849, 4), false},
+      {"abolished the quarter before", DatedDistrict(1800, 1, 1850, 1), false},
+      {"abolished in the founding quarter", DatedDistrict(1800, 1, 1850, 2), true},
+      {"abolished the quarter after", DatedDistrict(1800, 1, 1850, 3), true},
+      {"founded the quarter before abolition", DatedDistrict(1900, 2, 1950, 1), true},
+      {"founded in the abolition quarter", DatedDistrict(1900, 3, 1950, 1), true},
+      {"founded the quarter after", DatedDistrict(1900, 4, 1950, 1), false},
+      {"founded the year after", DatedDistrict(1901, 1, 1950, 1), false},
+      {"within", DatedDistrict(1860, 1, 1870, 1), true},
+      {"the same years", DatedDistrict(1850, 2, 1900, 3), true},
+      {"around", DatedDistrict(1840, 1, 9999, 8), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     DistrictDocument state;
-    state.Districts.Append(Dated(1850, 2, 1900, 3));
+    state.Districts.Append(DatedDistrict(1850, 2, 1900, 3));
     state.Districts.Append(c.Other);
     EXPECT_EQ(IsDuplicateVariation("%Ashby", "%ashby", 1, 2, state.Districts), c.Duplicate);
     EXPECT_EQ(IsDuplicateVariation("%ashby", "%Ashby", 2, 1, state.Districts), c.Duplicate);
@@ -176,9 +167,9 @@ TEST(RuleBoundaries, DatedVariationsOfTwoDistrictsAtEveryYearAndQuarterBoundary)
   }
   // A district of one quarter against itself and against the next quarter.
   DistrictDocument state;
-  state.Districts.Append(Dated(1850, 3, 1850, 3));
-  state.Districts.Append(Dated(1850, 3, 1850, 3));
-  state.Districts.Append(Dated(1850, 4, 1850, 4));
+  state.Districts.Append(DatedDistrict(1850, 3, 1850, 3));
+  state.Districts.Append(DatedDistrict(1850, 3, 1850, 3));
+  state.Districts.Append(DatedDistrict(1850, 4, 1850, 4));
   EXPECT_TRUE(IsDuplicateVariation("%Ashby", "%Ashby", 1, 2, state.Districts));
   EXPECT_FALSE(IsDuplicateVariation("%Ashby", "%Ashby", 3, 1, state.Districts));
 }

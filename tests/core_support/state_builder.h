@@ -45,6 +45,20 @@ inline DistrictDocument MakeState(const std::vector<DistrictFixture>& fixtures) 
   return state;
 }
 
+// A district named Ashby that existed from the quarter qtrF of founded to the
+// quarter qtrA of abolished, for the date tests of the duplicate rule.
+inline DistrictRecord DatedDistrict(int16_t founded, int16_t qtrF, int16_t abolished,
+                                    int16_t qtrA) {
+  DistrictRecord d;
+  d.Name = "Ashby";
+  d.LineText = "Ashby";
+  d.Founded = founded;
+  d.QtrF = qtrF;
+  d.Abolished = abolished;
+  d.QtrA = qtrA;
+  return d;
+}
+
 // The state an Open of these bytes leaves, null variations graded as while a
 // file is opened and kept as read; the reader's messages go unseen.
 inline DistrictDocument ReadState(std::string_view bytes,
