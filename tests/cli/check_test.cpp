@@ -17,26 +17,7 @@ using namespace quorvin;
 
 namespace {
 
-class CheckerTest : public ::testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::string Fixture(const std::string& name, const std::string& bytes) const {
-    WriteWholeFile(Path(name), bytes);
-    return Path(name);
-  }
-
-  // Words the capitalisation check may leave in lower case, so that results
-  // do not hang on the list shipped beside the program.
-  std::string Words() const { return Fixture("words.txt", "of, upon\r\n"); }
-
-  CheckerRun Check(const std::vector<std::string>& args, const std::string& sOutPath = "") const {
-    return RunCheckerProcess(args, dir_, sOutPath);
-  }
-
-  quorvin::ScratchFolder scratch_;
-  std::string dir_ = scratch_.Path().string();
-};
+class CheckerTest : public quorvin::CheckerFolderTest {};
 
 // One case of every kind of finding, in Windows-1252 with CR LF line ends.
 const char* const MixedFile =

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core_support/scratch_folder.h"
 #include "tests/core_support/test_files.h"
 
 extern char** environ;
@@ -83,5 +84,31 @@ inline CheckerRun RunCheckerProcess(const std::vector<std::string>& args,
   run.Err = ReadWholeFile(errPath);
   return run;
 }
+
+// A test that runs the checker in a scratch folder of its own, on fixture
+// files written into it.
+class CheckerFolderTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string Fixture(const std::string& name, const std::string& bytes) const {
+    WriteWholeFile(Path(name), bytes);
+    return Path(name);
+  }
+
+  // Words the capitalisation check may leave in lower case, so that results
+  // do not hang on the list shipped beside the program.
+  std::string Words() const { return Fixture("words.txt", "of, upon\r\n"); }
+
+  CheckerRun Check(const std::vector<std::string>& args, const std::string& sOutPath = "") const {
+    return RunCheckerProcess(args, dir_, sOutPath);
+  }
+  CheckerRun CheckWithInput(const std::vector<std::string>& args, const std::string& input) const {
+    return RunCheckerProcess(args, dir_, "", &input);
+  }
+
+  ScratchFolder scratch_;
+  std::string dir_ = scratch_.Path().string();
+};
 
 }  // namespace quorvin

@@ -22,24 +22,7 @@
 namespace quorvin {
 namespace {
 
-class GnuConventionsTest : public ::testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string Fixture(const std::string& name, const std::string& bytes) const {
-    WriteWholeFile(Path(name), bytes);
-    return Path(name);
-  }
-  std::string Words() const { return Fixture("words.txt", "of, upon\r\n"); }
-  CheckerRun Check(const std::vector<std::string>& args) const {
-    return RunCheckerProcess(args, dir_);
-  }
-  CheckerRun CheckWithInput(const std::vector<std::string>& args, const std::string& input) const {
-    return RunCheckerProcess(args, dir_, "", &input);
-  }
-
-  ScratchFolder scratch_;
-  std::string dir_ = scratch_.Path().string();
-};
+class GnuConventionsTest : public CheckerFolderTest {};
 
 const char* const PairFile =
     "One+Kent+x+1837+3+9999+0+5+2a|Smithton|Smyth\r\n"
