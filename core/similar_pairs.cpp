@@ -229,8 +229,9 @@ struct CorePart {
 class PairSearch {
  public:
   PairSearch(const DistrictDocument& state, size_t entriesPerPass, unsigned threads,
-             size_t itemsPerTable)
+             size_t itemsPerTable, bool corePairs = false)
       : state_(state),
+        corePairs_(corePairs),
         entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
         itemsPerTable_(std::max<size_t>(itemsPerTable, 1)),
         threads_(std::max(threads, 1U)),
@@ -242,6 +243,16 @@ class PairSearch {
     NumberByLength();
     SearchEachLength();
     return Ordered();
+  }
+
+  // The pairs of cores, not of items: a core used by thousands of districts
+  // meets another once, however many item pairs the two make.
+  SimilarCoreGraph RunForGraph() {
+    workers_.resize(threads_);
+    CollectItems();
+    NumberByLength();
+    SearchEachLength();
+    return Graph();
   }
 
  private:
@@ -656,6 +667,10 @@ class PairSearch {
     const int32_t sole = LoadedSole(a);
     if (sole > 0 && sole == LoadedSole(b)) return;
     if (!IsOneEditApart(FoldedCore(a), FoldedCore(b))) return;
+    if (corePairs_) {
+      w.Found.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
+      return;
+    }
     // A pair may meet in more than one form: its item pairs are then found
     // again, and dropped once all are sorted.
     AddItemPairs(a, b, w.Found);
@@ -752,7 +767,59 @@ class PairSearch {
     return pairs;
   }
 
+  // The pairs of cores found, once each, and the items of just those cores,
+  // numbered afresh in the order of the search's numbers.
+  SimilarCoreGraph Graph() {
+    std::vector<uint32_t>().swap(places_);
+    std::vector<const char*>().swap(owned_);
+    std::vector<bool>().swap(several_);
+    std::vector<uint64_t> found;
+    size_t total = 0;
+    for (const Worker& w : workers_) total += w.Found.size();
+    found.reserve(total);
+    for (Worker& w : workers_) {
+      found.insert(found.end(), w.Found.begin(), w.Found.end());
+      std::vector<uint64_t>().swap(w.Found);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+
+    SimilarCoreGraph graph;
+    std::vector<uint32_t> cores;  // the search's numbers of the cores that take part
+    cores.reserve(found.size() * 2);
+    for (const uint64_t pair : found) {
+      cores.push_back(static_cast<uint32_t>(pair >> 32));
+      cores.push_back(static_cast<uint32_t>(pair));
+    }
+    std::sort(cores.begin(), cores.end());
+    cores.erase(std::unique(cores.begin(), cores.end()), cores.end());
+    const auto numberOf = [&](uint32_t core) {
+      return static_cast<uint32_t>(std::lower_bound(cores.begin(), cores.end(), core) -
+                                   cores.begin());
+    };
+    graph.CorePairs.reserve(found.size());
+    for (const uint64_t pair : found) {
+      graph.CorePairs.emplace_back(numberOf(static_cast<uint32_t>(pair >> 32)),
+                                   numberOf(static_cast<uint32_t>(pair)));
+    }
+    std::vector<uint64_t>().swap(found);
+    graph.CoreItemStarts.reserve(cores.size() + 1);
+    for (const uint32_t core : cores) {
+      graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
+      ForEachItemOf(core, [&](uint32_t item) { graph.CoreItems.push_back(item); });
+    }
+    graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
+    std::vector<uint32_t>().swap(firstItem_);
+    std::vector<uint64_t>().swap(moreItems_);
+    graph.Plain.reserve(graph.CoreItems.size());
+    for (const uint32_t item : graph.CoreItems) graph.Plain.push_back(plain_[item]);
+    std::vector<bool>().swap(plain_);
+    graph.FirstItemOf = std::move(firstItemOf_);
+    return graph;
+  }
+
   const DistrictDocument& state_;
+  const bool corePairs_;
   const size_t entriesPerPass_;
   const size_t itemsPerTable_;
   const unsigned threads_;
@@ -803,6 +870,21 @@ std::string SimilarCore(std::string_view text) { return UpperCase(ComparedCoreOf
 
 std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? UpperCase(district.Name) : std::string(StoredTextOf(district, Slot));
+}
+
+SimilarItem SimilarCoreGraph::ItemAt(uint32_t item) const {
+  const auto after = std::upper_bound(FirstItemOf.begin() + 1, FirstItemOf.end() - 1, item);
+  const auto district = static_cast<int32_t>(after - FirstItemOf.begin()) - 1;
+  return SimilarItem{district,
+                     static_cast<int32_t>(item - FirstItemOf[static_cast<size_t>(district)])};
+}
+
+SimilarCoreGraph FindSimilarCoreGraph(const DistrictDocument& state, unsigned Threads) {
+  if (Threads == 0) {
+    Threads = state.DistrictCount() < 20000 ? 1U : ThreadCount();
+  }
+  return PairSearch(state, SimilarEntriesPerPass, Threads, SimilarItemsPerTable, true)
+      .RunForGraph();
 }
 
 std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state, size_t EntriesPerPass,
