@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/duplicate_rule.h"
+#include "core/parallel_work.h"
 
 namespace quorvin {
 
@@ -33,6 +36,11 @@ class UnionFind {
     size_[a] += size_[b];
   }
   bool Alone(uint32_t x) { return size_[Find(x)] == 1; }
+  // Once every entry's group has been read.
+  void Release() {
+    std::vector<uint32_t>().swap(parent_);
+    std::vector<uint32_t>().swap(size_);
+  }
 
  private:
   std::vector<uint32_t> parent_;
@@ -43,111 +51,156 @@ bool ItemBefore(const SimilarItem& a, const SimilarItem& b) {
   return a.District != b.District ? a.District < b.District : a.Slot < b.Slot;
 }
 
-// The duplicate rule's verdict on two items in different districts, cores
-// aside.
-bool RuleAllows(const DistrictDocument& state, const SimilarItem& a, const SimilarItem& b) {
-  return MarkersAllowDuplicate(SimilarRuleText(state.District(a.District), a.Slot),
-                               SimilarRuleText(state.District(b.District), b.Slot), a.District,
-                               b.District, state.Districts);
-}
-
 // Fills the clusters from the linked entries 0 .. n - 1 of a union-find:
-// item(e) names an entry, partners(members, first, end) tells a member
-// district's first partner and whether it has more.
-template <typename ItemOf, typename PartnersOf>
-void Gather(SimilarClusters& out, UnionFind& groups, size_t n, const ItemOf& item,
-            const PartnersOf& partners) {
-  // Each linked entry with the first item of its group, so that sorting
-  // orders the clusters by their first members and each one's members.
-  std::vector<std::pair<uint32_t, uint32_t>> firstOfGroup(n, {UINT32_MAX, 0});
-  std::vector<uint32_t> linked;
+// order(e) is a number that follows the file order of the entries, item(e)
+// names an entry; returns the entry of each member. The partners are left
+// to FillPartners.
+template <typename OrderOf, typename ItemOf>
+std::vector<uint32_t> Gather(SimilarClusters& out, UnionFind& groups, size_t n,
+                             const OrderOf& order, const ItemOf& item) {
+  // Each linked entry under the first of its group, so that sorting orders
+  // the clusters by their first members and each one's members.
+  std::vector<uint32_t> firstOfGroup(n, UINT32_MAX);
+  struct Linked {
+    uint32_t GroupFirst;
+    uint32_t Order;
+    uint32_t Entry;
+    uint32_t Group;
+  };
+  std::vector<Linked> linked;
   for (uint32_t e = 0; e < n; ++e) {
     if (groups.Alone(e)) continue;
-    linked.push_back(e);
-    auto& first = firstOfGroup[groups.Find(e)];
-    if (first.first == UINT32_MAX || ItemBefore(item(e), item(first.second))) {
-      first = {0, e};
-    }
+    const uint32_t group = groups.Find(e);
+    const uint32_t at = order(e);
+    linked.push_back({0, at, e, group});
+    firstOfGroup[group] = std::min(firstOfGroup[group], at);
   }
-  std::sort(linked.begin(), linked.end(), [&](uint32_t x, uint32_t y) {
-    const SimilarItem gx = item(firstOfGroup[groups.Find(x)].second);
-    const SimilarItem gy = item(firstOfGroup[groups.Find(y)].second);
-    if (gx != gy) return ItemBefore(gx, gy);
-    return ItemBefore(item(x), item(y));
+  groups.Release();
+  for (Linked& l : linked) l.GroupFirst = firstOfGroup[l.Group];
+  std::vector<uint32_t>().swap(firstOfGroup);
+  std::sort(linked.begin(), linked.end(), [](const Linked& x, const Linked& y) {
+    return x.GroupFirst != y.GroupFirst ? x.GroupFirst < y.GroupFirst : x.Order < y.Order;
   });
-  std::vector<uint32_t> entries;  // of the current member district
+  std::vector<uint32_t> entries(linked.size());
+  out.Members.resize(linked.size());
   for (size_t k = 0; k < linked.size(); ++k) {
-    const uint32_t e = linked[k];
-    const bool newCluster = k == 0 || groups.Find(linked[k - 1]) != groups.Find(e);
+    entries[k] = linked[k].Entry;
+    out.Members[k] = item(linked[k].Entry);
+  }
+  for (size_t k = 0; k < linked.size(); ++k) {
+    const bool newCluster = k == 0 || linked[k - 1].Group != linked[k].Group;
     if (newCluster && k > 0) {
-      out.ClusterMembers.push_back(static_cast<uint32_t>(out.Members.size()));
+      out.ClusterMembers.push_back(static_cast<uint32_t>(k));
       out.ClusterDistricts.push_back(static_cast<uint32_t>(out.Districts.size()));
     }
-    const SimilarItem it = item(e);
-    if (newCluster || out.Members.back().District != it.District) {
-      out.Districts.push_back({static_cast<uint32_t>(out.Members.size()), 0, {}, false});
-      entries.clear();
+    if (newCluster || out.Members[k - 1].District != out.Members[k].District) {
+      out.Districts.push_back({static_cast<uint32_t>(k), 0, {}, false});
     }
-    out.Members.push_back(it);
-    entries.push_back(e);
-    SimilarMemberDistrict& district = out.Districts.back();
-    district.EndMember = static_cast<uint32_t>(out.Members.size());
-    const bool lastOfDistrict = k + 1 == linked.size() ||
-                                groups.Find(linked[k + 1]) != groups.Find(e) ||
-                                item(linked[k + 1]).District != it.District;
-    if (lastOfDistrict) partners(entries, district);
+    out.Districts.back().EndMember = static_cast<uint32_t>(k + 1);
   }
   if (!linked.empty()) {
     out.ClusterMembers.push_back(static_cast<uint32_t>(out.Members.size()));
     out.ClusterDistricts.push_back(static_cast<uint32_t>(out.Districts.size()));
   }
+  return entries;
+}
+
+// partners(first, end, district, found) tells member district's first
+// partner and whether it has more, from the entries [first, end) of its
+// members; found is the share's own list to work in. The districts are
+// shared among the cores.
+template <typename PartnersOf>
+void FillPartners(SimilarClusters& out, const std::vector<uint32_t>& entries,
+                  const PartnersOf& partners) {
+  ForEachPart(out.Districts.size(), 4096, [&](size_t, size_t begin, size_t end) {
+    std::vector<uint32_t> found;
+    for (size_t k = begin; k < end; ++k) {
+      SimilarMemberDistrict& district = out.Districts[k];
+      partners(entries.data() + district.FirstMember, entries.data() + district.EndMember, district,
+               found);
+    }
+  });
 }
 
 // The graph of cores, made into clusters of items.
 class ClusterSearch {
  public:
-  ClusterSearch(const DistrictDocument& state, const SimilarCoreGraph& graph)
-      : state_(state), graph_(graph), groups_(graph.CoreItems.size()) {
-    const size_t cores = graph.CoreCount();
-    coreOf_.resize(graph.CoreItems.size());
-    districtOf_.resize(graph.CoreItems.size());
+  ClusterSearch(const DistrictDocument& state, SimilarCoreGraph graph)
+      : state_(state), graph_(std::move(graph)), groups_(graph_.CoreItems.size()) {
+    const SimilarCoreGraph& g = graph_;
+    const size_t cores = g.CoreCount();
+    districtOf_.resize(g.CoreItems.size());
     for (uint32_t c = 0; c < cores; ++c) {
-      for (uint32_t p = graph.CoreItemStarts[c]; p < graph.CoreItemStarts[c + 1]; ++p) {
-        coreOf_[p] = c;
-        districtOf_[p] = graph.ItemAt(graph.CoreItems[p]).District;
+      for (uint32_t p = g.CoreItemStarts[c]; p < g.CoreItemStarts[c + 1]; ++p) {
+        const SimilarItem item = g.ItemAt(g.CoreItems[p]);
+        districtOf_[p] = item.District;
+        // The rule reads a marked text many times: a district's name is
+        // given to it in capitals, so that one is made once.
+        if (!g.Plain[p] && item.Slot == 0) {
+          markedNames_.emplace_back(p, SimilarRuleText(state.District(item.District), 0));
+        }
       }
     }
     neighbourStarts_.assign(cores + 1, 0);
-    for (const auto& [a, b] : graph.CorePairs) {
+    for (const auto& [a, b] : g.CorePairs) {
       ++neighbourStarts_[a + 1];
       ++neighbourStarts_[b + 1];
     }
     std::partial_sum(neighbourStarts_.begin(), neighbourStarts_.end(), neighbourStarts_.begin());
-    neighbours_.resize(graph.CorePairs.size() * 2);
+    neighbours_.resize(g.CorePairs.size() * 2);
     std::vector<uint32_t> at(neighbourStarts_.begin(), neighbourStarts_.end() - 1);
-    for (const auto& [a, b] : graph.CorePairs) {
+    for (const auto& [a, b] : g.CorePairs) {
       neighbours_[at[a]++] = b;
       neighbours_[at[b]++] = a;
     }
+    // The neighbours hold every pair twice.
+    std::vector<std::pair<uint32_t, uint32_t>>().swap(graph_.CorePairs);
   }
 
   SimilarClusters Run() {
     SimilarClusters out;
-    for (const auto& [a, b] : graph_.CorePairs) out.Pairs += Link(a, b);
-    Gather(
-        out, groups_, graph_.CoreItems.size(), [&](uint32_t p) { return ItemOf(p); },
-        [&](const std::vector<uint32_t>& members, SimilarMemberDistrict& district) {
-          Partners(members, district);
-        });
+    for (uint32_t a = 0; a < graph_.CoreCount(); ++a) {
+      for (uint32_t n = neighbourStarts_[a]; n < neighbourStarts_[a + 1]; ++n) {
+        if (neighbours_[n] > a) out.Pairs += Link(a, neighbours_[n]);
+      }
+    }
+    const std::vector<uint32_t> entries = Gather(
+        out, groups_, graph_.CoreItems.size(), [&](uint32_t p) { return graph_.CoreItems[p]; },
+        [&](uint32_t p) { return ItemOf(p); });
+    FillPartners(out, entries,
+                 [&](const uint32_t* first, const uint32_t* end, SimilarMemberDistrict& district,
+                     std::vector<uint32_t>& found) { Partners(first, end, district, found); });
     return out;
   }
 
  private:
-  SimilarItem ItemOf(uint32_t p) const { return graph_.ItemAt(graph_.CoreItems[p]); }
+  SimilarItem ItemOf(uint32_t p) const {
+    const int32_t d = districtOf_[p];
+    return SimilarItem{
+        d, static_cast<int32_t>(graph_.CoreItems[p] - graph_.FirstItemOf[static_cast<size_t>(d)])};
+  }
+
+  // The text the duplicate rule is given for entry p (SimilarRuleText): a
+  // name without markers is the same to the rule in capitals or not.
+  std::string_view RuleText(uint32_t p) const {
+    const DistrictRecord& district = state_.District(districtOf_[p]);
+    const uint32_t slot =
+        graph_.CoreItems[p] - graph_.FirstItemOf[static_cast<size_t>(districtOf_[p])];
+    if (slot == 0) {
+      if (graph_.Plain[p]) return district.Name;
+      const auto name = std::lower_bound(markedNames_.begin(), markedNames_.end(), p,
+                                         [](const std::pair<uint32_t, std::string>& n,
+                                            uint32_t entry) { return n.first < entry; });
+      return name->second;
+    }
+    return district.Variations[static_cast<int32_t>(slot)].Text;
+  }
 
   bool Linked(uint32_t x, uint32_t y) const {
     if (districtOf_[x] == districtOf_[y]) return false;
-    return (graph_.Plain[x] && graph_.Plain[y]) || RuleAllows(state_, ItemOf(x), ItemOf(y));
+    if (graph_.Plain[x] && graph_.Plain[y]) return true;
+    return MarkersAllowDuplicate(RuleText(x), RuleText(y), districtOf_[x], districtOf_[y],
+                                 state_.Districts);
   }
 
   // A core's texts without markers, by district (the entries in file order).
@@ -256,10 +309,14 @@ class ClusterSearch {
   // The first two items in file order linked to any of a district's
   // members: the first two linked to a member among each core one edit from
   // its own hold them.
-  void Partners(const std::vector<uint32_t>& members, SimilarMemberDistrict& district) const {
-    std::vector<uint32_t> found;  // item numbers
-    for (const uint32_t x : members) {
-      const uint32_t c = coreOf_[x];
+  void Partners(const uint32_t* first, const uint32_t* end, SimilarMemberDistrict& district,
+                std::vector<uint32_t>& found) const {
+    found.clear();  // item numbers
+    for (const uint32_t* member = first; member != end; ++member) {
+      const uint32_t x = *member;
+      const auto c = static_cast<uint32_t>(
+          std::upper_bound(graph_.CoreItemStarts.begin(), graph_.CoreItemStarts.end(), x) -
+          graph_.CoreItemStarts.begin() - 1);
       for (uint32_t n = neighbourStarts_[c]; n < neighbourStarts_[c + 1]; ++n) {
         const uint32_t other = neighbours_[n];
         int taken = 0;
@@ -279,10 +336,11 @@ class ClusterSearch {
   }
 
   const DistrictDocument& state_;
-  const SimilarCoreGraph& graph_;
+  SimilarCoreGraph graph_;
   UnionFind groups_;
-  std::vector<uint32_t> coreOf_;     // per entry
   std::vector<int32_t> districtOf_;  // per entry
+  // The names with markers, in capitals, by entry.
+  std::vector<std::pair<uint32_t, std::string>> markedNames_;
   std::vector<uint32_t> neighbourStarts_;
   std::vector<uint32_t> neighbours_;
   std::vector<DistrictRun> runsA_;
@@ -300,8 +358,7 @@ size_t SimilarClusters::ClusterOfDistrict(size_t k) const {
 }
 
 SimilarClusters FindSimilarClusters(const DistrictDocument& state, unsigned Threads) {
-  const SimilarCoreGraph graph = FindSimilarCoreGraph(state, Threads);
-  return ClusterSearch(state, graph).Run();
+  return ClusterSearch(state, FindSimilarCoreGraph(state, Threads)).Run();
 }
 
 SimilarClusters SimilarClustersOfPairs(const DistrictDocument& state,
@@ -322,6 +379,10 @@ SimilarClusters SimilarClustersOfPairs(const DistrictDocument& state,
     links.emplace_back(numberOf(pair.First), numberOf(pair.Second));
   UnionFind groups(items.size());
   for (const auto& [a, b] : links) groups.Join(a, b);
+  // The items' places in file order: the map holds them in it.
+  std::vector<uint32_t> rankOf(items.size());
+  uint32_t rank = 0;
+  for (const auto& [item, number] : numbers) rankOf[number] = rank++;
   // Each item's partners, in file order.
   std::vector<std::vector<SimilarItem>> partners(items.size());
   for (const SimilarPair& pair : pairs) {
@@ -330,17 +391,21 @@ SimilarClusters SimilarClustersOfPairs(const DistrictDocument& state,
   }
   SimilarClusters out;
   out.Pairs = static_cast<int64_t>(pairs.size());
-  Gather(
-      out, groups, items.size(), [&](uint32_t e) { return items[e]; },
-      [&](const std::vector<uint32_t>& members, SimilarMemberDistrict& district) {
-        std::vector<SimilarItem> all;
-        for (const uint32_t e : members)
-          all.insert(all.end(), partners[e].begin(), partners[e].end());
-        std::sort(all.begin(), all.end(), itemBefore);
-        all.erase(std::unique(all.begin(), all.end()), all.end());
-        district.Partner = all.front();
-        district.MorePartners = all.size() > 1;
-      });
+  const std::vector<uint32_t> entries = Gather(
+      out, groups, items.size(), [&](uint32_t e) { return rankOf[e]; },
+      [&](uint32_t e) { return items[e]; });
+  FillPartners(out, entries,
+               [&](const uint32_t* first, const uint32_t* end, SimilarMemberDistrict& district,
+                   std::vector<uint32_t>&) {
+                 std::vector<SimilarItem> all;
+                 for (const uint32_t* e = first; e != end; ++e) {
+                   all.insert(all.end(), partners[*e].begin(), partners[*e].end());
+                 }
+                 std::sort(all.begin(), all.end(), itemBefore);
+                 all.erase(std::unique(all.begin(), all.end()), all.end());
+                 district.Partner = all.front();
+                 district.MorePartners = all.size() > 1;
+               });
   return out;
 }
 

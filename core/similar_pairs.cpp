@@ -785,35 +785,43 @@ class PairSearch {
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
     SimilarCoreGraph graph;
-    std::vector<uint32_t> cores;  // the search's numbers of the cores that take part
-    cores.reserve(found.size() * 2);
+    // The search's core numbers of the cores that take part, and their new
+    // numbers, in the same order.
+    std::vector<uint32_t> numberOf(firstItem_.size(), CoreTable::kNone);
     for (const uint64_t pair : found) {
-      cores.push_back(static_cast<uint32_t>(pair >> 32));
-      cores.push_back(static_cast<uint32_t>(pair));
+      numberOf[static_cast<uint32_t>(pair >> 32)] = 0;
+      numberOf[static_cast<uint32_t>(pair)] = 0;
     }
-    std::sort(cores.begin(), cores.end());
-    cores.erase(std::unique(cores.begin(), cores.end()), cores.end());
-    const auto numberOf = [&](uint32_t core) {
-      return static_cast<uint32_t>(std::lower_bound(cores.begin(), cores.end(), core) -
-                                   cores.begin());
-    };
+    uint32_t taking = 0;
+    for (uint32_t& number : numberOf) {
+      if (number == 0) number = taking++;
+    }
     graph.CorePairs.reserve(found.size());
     for (const uint64_t pair : found) {
-      graph.CorePairs.emplace_back(numberOf(static_cast<uint32_t>(pair >> 32)),
-                                   numberOf(static_cast<uint32_t>(pair)));
+      graph.CorePairs.emplace_back(numberOf[static_cast<uint32_t>(pair >> 32)],
+                                   numberOf[static_cast<uint32_t>(pair)]);
     }
     std::vector<uint64_t>().swap(found);
-    graph.CoreItemStarts.reserve(cores.size() + 1);
-    for (const uint32_t core : cores) {
+    graph.CoreItemStarts.reserve(static_cast<size_t>(taking) + 1);
+    // The further items of the cores, sorted by core, walked alongside.
+    auto more = moreItems_.begin();
+    for (uint32_t core = 0; core < numberOf.size(); ++core) {
+      if (numberOf[core] == CoreTable::kNone) continue;
       graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
-      ForEachItemOf(core, [&](uint32_t item) { graph.CoreItems.push_back(item); });
+      graph.CoreItems.push_back(firstItem_[core]);
+      while (more != moreItems_.end() && (*more >> 32) < core) ++more;
+      for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
+        graph.CoreItems.push_back(static_cast<uint32_t>(*more));
+      }
     }
     graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
+    std::vector<uint32_t>().swap(numberOf);
     std::vector<uint32_t>().swap(firstItem_);
     std::vector<uint64_t>().swap(moreItems_);
     graph.Plain.reserve(graph.CoreItems.size());
     for (const uint32_t item : graph.CoreItems) graph.Plain.push_back(plain_[item]);
     std::vector<bool>().swap(plain_);
+    graph.DistrictOfBlock = std::move(districtOfBlock_);
     graph.FirstItemOf = std::move(firstItemOf_);
     return graph;
   }
@@ -873,10 +881,11 @@ std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
 }
 
 SimilarItem SimilarCoreGraph::ItemAt(uint32_t item) const {
-  const auto after = std::upper_bound(FirstItemOf.begin() + 1, FirstItemOf.end() - 1, item);
-  const auto district = static_cast<int32_t>(after - FirstItemOf.begin()) - 1;
-  return SimilarItem{district,
-                     static_cast<int32_t>(item - FirstItemOf[static_cast<size_t>(district)])};
+  // From the district of the item's block forward: a few steps.
+  auto district = static_cast<size_t>(DistrictOfBlock[item >> kBlockBits]);
+  while (FirstItemOf[district + 1] <= item) ++district;
+  return SimilarItem{static_cast<int32_t>(district),
+                     static_cast<int32_t>(item - FirstItemOf[district])};
 }
 
 SimilarCoreGraph FindSimilarCoreGraph(const DistrictDocument& state, unsigned Threads) {

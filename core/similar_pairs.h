@@ -72,10 +72,12 @@ std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state,
 // numbered in file order: district d's name is item FirstItemOf[d], its slot
 // v item FirstItemOf[d] + v; retained lines have none.
 struct SimilarCoreGraph {
-  std::vector<uint32_t> FirstItemOf;     // per district from 1, and one past the last
-  std::vector<uint32_t> CoreItemStarts;  // per core, and one past the last
-  std::vector<uint32_t> CoreItems;       // the items of each core, in file order
-  std::vector<bool> Plain;               // per entry of CoreItems: a text without markers
+  std::vector<uint32_t> FirstItemOf;  // per district from 1, and one past the last
+  static constexpr int kBlockBits = 6;
+  std::vector<uint32_t> DistrictOfBlock;  // per 64 items: the district of the first
+  std::vector<uint32_t> CoreItemStarts;   // per core, and one past the last
+  std::vector<uint32_t> CoreItems;        // the items of each core, in file order
+  std::vector<bool> Plain;                // per entry of CoreItems: a text without markers
   // Cores one edit apart (the smaller number first), each pair once, in order.
   std::vector<std::pair<uint32_t, uint32_t>> CorePairs;
 
