@@ -1,6 +1,7 @@
 #include "core/similar_clusters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <numeric>
 #include <string>
@@ -14,37 +15,48 @@ namespace quorvin {
 
 namespace {
 
-// Connected groups, merged by size; an entry's group is found in a few steps.
+// Connected groups, joined from several threads at once: of two roots the
+// larger is put under the smaller with a compare-and-swap, so the groups
+// are the same whatever order the threads join in.
 class UnionFind {
  public:
-  explicit UnionFind(size_t n) : parent_(n), size_(n, 1) {
-    std::iota(parent_.begin(), parent_.end(), 0U);
+  explicit UnionFind(size_t n) : parent_(n), joined_(n) {
+    for (size_t x = 0; x < n; ++x) parent_[x].store(static_cast<uint32_t>(x), kRelaxed);
   }
   uint32_t Find(uint32_t x) {
-    while (parent_[x] != x) {
-      parent_[x] = parent_[parent_[x]];
-      x = parent_[x];
+    for (;;) {
+      uint32_t up = parent_[x].load(kRelaxed);
+      if (up == x) return x;
+      const uint32_t above = parent_[up].load(kRelaxed);
+      // Halving the path as it is walked; another thread may have done so.
+      if (above != up) parent_[x].compare_exchange_weak(up, above, kRelaxed);
+      x = above;
     }
-    return x;
   }
   void Join(uint32_t a, uint32_t b) {
-    a = Find(a);
-    b = Find(b);
-    if (a == b) return;
-    if (size_[a] < size_[b]) std::swap(a, b);
-    parent_[b] = a;
-    size_[a] += size_[b];
+    joined_[a].store(1, kRelaxed);
+    joined_[b].store(1, kRelaxed);
+    for (;;) {
+      a = Find(a);
+      b = Find(b);
+      if (a == b) return;
+      if (a < b) std::swap(a, b);
+      uint32_t root = a;
+      if (parent_[a].compare_exchange_strong(root, b, kRelaxed)) return;
+    }
   }
-  bool Alone(uint32_t x) { return size_[Find(x)] == 1; }
+  // Never joined: in no group with another.
+  bool Alone(uint32_t x) const { return joined_[x].load(kRelaxed) == 0; }
   // Once every entry's group has been read.
   void Release() {
-    std::vector<uint32_t>().swap(parent_);
-    std::vector<uint32_t>().swap(size_);
+    std::vector<std::atomic<uint32_t>>().swap(parent_);
+    std::vector<std::atomic<uint8_t>>().swap(joined_);
   }
 
  private:
-  std::vector<uint32_t> parent_;
-  std::vector<uint32_t> size_;
+  static constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+  std::vector<std::atomic<uint32_t>> parent_;
+  std::vector<std::atomic<uint8_t>> joined_;
 };
 
 bool ItemBefore(const SimilarItem& a, const SimilarItem& b) {
@@ -159,11 +171,18 @@ class ClusterSearch {
 
   SimilarClusters Run() {
     SimilarClusters out;
-    for (uint32_t a = 0; a < graph_.CoreCount(); ++a) {
-      for (uint32_t n = neighbourStarts_[a]; n < neighbourStarts_[a + 1]; ++n) {
-        if (neighbours_[n] > a) out.Pairs += Link(a, neighbours_[n]);
+    // The cores are shared among the threads; their items join the groups
+    // at once.
+    std::vector<int64_t> pairs(PartCount(graph_.CoreCount(), 4096), 0);
+    ForEachPart(graph_.CoreCount(), 4096, [&](size_t part, size_t begin, size_t end) {
+      Scratch scratch;
+      for (auto a = static_cast<uint32_t>(begin); a < end; ++a) {
+        for (uint32_t n = neighbourStarts_[a]; n < neighbourStarts_[a + 1]; ++n) {
+          if (neighbours_[n] > a) pairs[part] += Link(a, neighbours_[n], scratch);
+        }
       }
-    }
+    });
+    for (const int64_t n : pairs) out.Pairs += n;
     const std::vector<uint32_t> entries = Gather(
         out, groups_, graph_.CoreItems.size(), [&](uint32_t p) { return graph_.CoreItems[p]; },
         [&](uint32_t p) { return ItemOf(p); });
@@ -225,12 +244,20 @@ class ClusterSearch {
   }
 
   // Links the items of cores a and b and returns how many pairs they make.
-  int64_t Link(uint32_t a, uint32_t b) {
-    PlainRuns(a, runsA_, markedA_);
-    PlainRuns(b, runsB_, markedB_);
-    int64_t pairs = LinkPlain();
+  // What one thread linking cores keeps to itself.
+  struct Scratch {
+    std::vector<DistrictRun> RunsA;
+    std::vector<DistrictRun> RunsB;
+    std::vector<uint32_t> MarkedA;
+    std::vector<uint32_t> MarkedB;
+  };
+
+  int64_t Link(uint32_t a, uint32_t b, Scratch& scratch) {
+    PlainRuns(a, scratch.RunsA, scratch.MarkedA);
+    PlainRuns(b, scratch.RunsB, scratch.MarkedB);
+    int64_t pairs = LinkPlain(scratch.RunsA, scratch.RunsB);
     // A marked text is asked of every item of the other core.
-    for (const uint32_t x : markedA_) {
+    for (const uint32_t x : scratch.MarkedA) {
       for (uint32_t y = graph_.CoreItemStarts[b]; y < graph_.CoreItemStarts[b + 1]; ++y) {
         if (Linked(x, y)) {
           groups_.Join(x, y);
@@ -238,7 +265,7 @@ class ClusterSearch {
         }
       }
     }
-    for (const uint32_t y : markedB_) {
+    for (const uint32_t y : scratch.MarkedB) {
       for (uint32_t x = graph_.CoreItemStarts[a]; x < graph_.CoreItemStarts[a + 1]; ++x) {
         if (graph_.Plain[x] && Linked(x, y)) {
           groups_.Join(x, y);
@@ -256,19 +283,19 @@ class ClusterSearch {
   // or more districts, every two districts of the other share a partner, so
   // all that are linked at all form one group; else the few districts are
   // linked pair by pair.
-  int64_t LinkPlain() {
+  int64_t LinkPlain(const std::vector<DistrictRun>& runsA, const std::vector<DistrictRun>& runsB) {
     int64_t plainA = 0;
     int64_t plainB = 0;
-    for (const DistrictRun& r : runsA_) plainA += r.Count;
-    for (const DistrictRun& r : runsB_) plainB += r.Count;
+    for (const DistrictRun& r : runsA) plainA += r.Count;
+    for (const DistrictRun& r : runsB) plainB += r.Count;
     int64_t pairs = plainA * plainB;
-    for (size_t i = 0, j = 0; i < runsA_.size() && j < runsB_.size();) {
-      if (runsA_[i].District < runsB_[j].District) {
+    for (size_t i = 0, j = 0; i < runsA.size() && j < runsB.size();) {
+      if (runsA[i].District < runsB[j].District) {
         ++i;
-      } else if (runsB_[j].District < runsA_[i].District) {
+      } else if (runsB[j].District < runsA[i].District) {
         ++j;
       } else {
-        pairs -= int64_t{runsA_[i].Count} * runsB_[j].Count;
+        pairs -= int64_t{runsA[i].Count} * runsB[j].Count;
         ++i;
         ++j;
       }
@@ -281,13 +308,13 @@ class ClusterSearch {
         ++n;
       }
     };
-    if (runsA_.size() >= 3 || runsB_.size() >= 3) {
+    if (runsA.size() >= 3 || runsB.size() >= 3) {
       const auto linkedAtAll = [](const DistrictRun& r, const std::vector<DistrictRun>& other) {
         return !(other.size() == 1 && other.front().District == r.District);
       };
       uint32_t hub = UINT32_MAX;
-      for (const auto* side : {&runsA_, &runsB_}) {
-        const std::vector<DistrictRun>& other = side == &runsA_ ? runsB_ : runsA_;
+      for (const auto* side : {&runsA, &runsB}) {
+        const std::vector<DistrictRun>& other = side == &runsA ? runsB : runsA;
         for (const DistrictRun& r : *side) {
           if (!linkedAtAll(r, other)) continue;
           if (hub == UINT32_MAX) hub = r.First;
@@ -296,8 +323,8 @@ class ClusterSearch {
       }
       return pairs;
     }
-    for (const DistrictRun& ra : runsA_) {
-      for (const DistrictRun& rb : runsB_) {
+    for (const DistrictRun& ra : runsA) {
+      for (const DistrictRun& rb : runsB) {
         if (ra.District == rb.District) continue;
         joinRun(ra, rb.First);
         joinRun(rb, rb.First);
@@ -343,10 +370,6 @@ class ClusterSearch {
   std::vector<std::pair<uint32_t, std::string>> markedNames_;
   std::vector<uint32_t> neighbourStarts_;
   std::vector<uint32_t> neighbours_;
-  std::vector<DistrictRun> runsA_;
-  std::vector<DistrictRun> runsB_;
-  std::vector<uint32_t> markedA_;
-  std::vector<uint32_t> markedB_;
 };
 
 }  // namespace
