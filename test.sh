@@ -51,7 +51,9 @@ case "$mode" in
     ctest --test-dir "$QUORVIN_BUILD_DIR" --output-on-failure --parallel "${QUORVIN_JOBS:-$(nproc)}" --timeout 300
     # Every run also goes under the sanitizers and fuzzes each parser a little.
     "$QUORVIN_ROOT/scripts/sanitized_tests.sh"
-    "$QUORVIN_ROOT/scripts/fuzz.sh" "${QUORVIN_FUZZ_SECONDS:-20}"
+    # The targets run four at once: each still gets its seconds.
+    QUORVIN_FUZZ_PARALLEL="${QUORVIN_FUZZ_PARALLEL:-4}" \
+      "$QUORVIN_ROOT/scripts/fuzz.sh" "${QUORVIN_FUZZ_SECONDS:-20}"
     ;;
   *)
     echo "usage: ./test.sh [--quick | --sanitized [CTEST ARGS] | --fuzz [SECONDS [TARGET...]] |" \
