@@ -773,15 +773,21 @@ class PairSearch {
     std::vector<uint32_t>().swap(places_);
     std::vector<const char*>().swap(owned_);
     std::vector<bool>().swap(several_);
+    // Each worker's pairs sorted on its own core, then merged.
+    InParallel([&](Worker& w, size_t) {
+      std::sort(w.Found.begin(), w.Found.end());
+      w.Found.erase(std::unique(w.Found.begin(), w.Found.end()), w.Found.end());
+    });
     std::vector<uint64_t> found;
     size_t total = 0;
     for (const Worker& w : workers_) total += w.Found.size();
     found.reserve(total);
     for (Worker& w : workers_) {
+      const auto middle = static_cast<std::ptrdiff_t>(found.size());
       found.insert(found.end(), w.Found.begin(), w.Found.end());
       std::vector<uint64_t>().swap(w.Found);
+      std::inplace_merge(found.begin(), found.begin() + middle, found.end());
     }
-    std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
     SimilarCoreGraph graph;
