@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeView>
@@ -246,6 +247,14 @@ TEST(DesktopFrame, TheDuplicateReportIsPrintedAndSavedFromTheMenuAsItsButtonsDo)
   f.Open(path);
   EXPECT_FALSE(f.A("actPrintReport").isEnabled());
   EXPECT_FALSE(f.A("actSaveReport").isEnabled());
+  // An Open cancelled leaves no file: nothing of the last one is offered.
+  f.Check();
+  ASSERT_GT(f.Problems().TotalCount(), 0);
+  f.Scripted.AnswerOpenFile(std::nullopt);
+  f.A("actOpen").trigger();
+  EXPECT_EQ(f.F().State().EditMode, ModeNoFile);
+  EXPECT_EQ(f.Problems().TotalCount(), 0);
+  EXPECT_FALSE(f.A("actPrintReport").isEnabled());
 }
 
 TEST(DesktopFrame, EditCommandsSayWhatTheyDidInTheStatusBar) {
@@ -448,6 +457,46 @@ TEST(DesktopFrame, TheStatusBarStandsBelowTheWindowAndMovesNothing) {
   // The window is as high as on its own.
   testing::MainWindowFixture alone;
   EXPECT_EQ(f.F().height(), alone.W().height());
+}
+
+}  // namespace
+}  // namespace quorvin
+
+namespace quorvin {
+namespace {
+
+TEST(ScreenshotsDesktopFrame, PairsInTheProblemsPanelTheStatusBarAndTheCheckMenu) {
+  const QString shots = QStringLiteral(QUORVIN_SCREENSHOT_DIR);
+  ScratchFolder folder;
+  const QString path = testing::WriteTestFile(folder, "districts.txt", kPairs);
+  ScriptedPlatform scripted;
+  Frame f(scripted);
+  f.A("actReadMessagesInOneList").trigger();
+  f.Open(path);
+  f.Check();
+  f.Window->resize(f.Window->width(), f.Window->height() + 200);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f.Window->ProblemsDock().isVisible());
+  ASSERT_FALSE(f.Status().isEmpty());
+  ASSERT_TRUE(testing::SaveScreenshot(*f.Window, shots, QStringLiteral("desktop_frame_pairs")));
+  for (const char* name : {"menuFile", "menuCheck"}) {
+    QMenu* menu = f.Window->findChild<QMenu*>(QLatin1String(name));
+    ASSERT_NE(menu, nullptr);
+    menu->popup(f.Window->mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(testing::SaveScreenshot(*menu, shots,
+                                        QLatin1String(name) + QStringLiteral("_after_check")));
+    menu->hide();
+  }
+  // The read's messages in its report.
+  const QString messages = testing::WriteTestFile(folder, "messages.txt", kMessages);
+  scripted.AnswerModal([&](QDialog& dialog) {
+    dialog.resize(640, dialog.height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, shots, QStringLiteral("read_results_one_list")));
+  });
+  f.Open(messages);
+  scripted.VerifyAllAnswersUsed();
 }
 
 }  // namespace

@@ -77,6 +77,14 @@ DesktopWindow::DesktopWindow(Platform platform, QWidget* parent)
   CreateMenus();
   connect(form_, &Form1::FileRead, this, &DesktopWindow::FillProblems);
   connect(form_, &Form1::DocumentShown, this, &DesktopWindow::ShowTitle);
+  // Without a file (an Open cancelled or stopped) the rows name records no
+  // list shows: they go, and a check with them.
+  connect(form_, &Form1::DocumentShown, this, [this] {
+    if (form_->State().EditMode != ModeNoFile || problems_->Model().TotalCount() == 0) return;
+    problems_->Model().Clear();
+    checkRan_ = false;
+    EnableReportItems();
+  });
   connect(problems_, &ProblemsPanel::ProblemChosen, this, &DesktopWindow::GoTo);
   // What the buttons did, said in the status bar after their handlers ran.
   connect(form_->cbSave, &QPushButton::clicked, this, [this] {
