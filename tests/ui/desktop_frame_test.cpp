@@ -22,6 +22,7 @@
 #include "cli/check_report.h"
 #include "cli/collecting_feedback.h"
 #include "core/variation_rules.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/widget_helpers.h"
@@ -162,8 +163,10 @@ TEST(DesktopFrame, TheCompleteChecksPairsJoinTheProblemsPanelAsTheCheckerReports
   const QRect rect = view.visualRect(model.index(smithton, ProblemListModel::ColumnMessage));
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
   EXPECT_EQ(f.F().Document().CurrentDistrict, 1);
-  ASSERT_NE(f.F().lvVariations->currentItem(), nullptr);
-  EXPECT_EQ(f.F().lvVariations->currentItem()->text(0), QStringLiteral("Smithton"));
+  const QModelIndex current = f.F().lvVariations->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(testing::RowAt(*f.F().lvVariations, current.row()).Text(), QStringLiteral("Smithton"));
+  EXPECT_TRUE(testing::RowAt(*f.F().lvVariations, current.row()).Selected());
   EXPECT_EQ(f.F().tbEdit->text(), QStringLiteral("Smithton"));
 
   // An edit of Barton leaves the pairs with an entry there stale: they go,
