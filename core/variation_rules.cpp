@@ -135,13 +135,17 @@ QuestionMarkResult CheckQuestionMark(std::string_view text) {
 }
 
 ValidationResult ValidateVariation(std::string_view text, NullWording nullWording) {
+  // Most texts hold none of the bytes any rule looks for and neither start
+  // nor end with a space: every rule passes them, found in one pass.
+  if (PassesEveryRule(text)) return ValidationResult{};
+  return ValidateVariationByRules(text, nullWording);
+}
+
+ValidationResult ValidateVariationByRules(std::string_view text, NullWording nullWording) {
   // The rules run in a fixed order and most go on after a failure, each
   // overwriting ErrorText: when several fail, the last failing rule's message
   // is the one reported.
   ValidationResult result;
-  // Most texts hold none of the bytes any rule looks for and neither start
-  // nor end with a space: every rule passes them, found in one pass.
-  if (PassesEveryRule(text)) return result;
 
   if (Contains(text, "|")) {
     result.Valid = false;

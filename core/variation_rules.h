@@ -76,6 +76,10 @@ struct ValidationResult {
 };
 // The text is validated exactly as stored, spaces included.
 ValidationResult ValidateVariation(std::string_view text, NullWording nullWording);
+// The same rules asked one by one, without the one pass ValidateVariation
+// takes first over a text that holds none of the bytes they look for; the
+// tests hold that pass to these.
+ValidationResult ValidateVariationByRules(std::string_view text, NullWording nullWording);
 
 // The lowercase-word list: words that need not be written in title case.
 struct LowercaseWordsResult {
