@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -34,8 +35,7 @@ std::string_view EntryText(const DistrictDocument& state, int32_t d, int32_t slo
 
 // An entry of the check: the packed key of a district's name (its slot 0)
 // or of a variation and its position in district and slot order; once
-// ranked, its rank, its position and the hash of its compared core. 16 bytes,
-// as a large file has millions.
+// ranked, its rank and its position. 16 bytes, as a large file has millions.
 using CrossEntry = RankSlot;
 static_assert(sizeof(CrossEntry) == 16);
 
@@ -62,6 +62,28 @@ class EntryBuffer {
  private:
   CrossEntry* entries_;
   size_t count_;
+};
+
+// One bit for each entry of the check, set where the entry's key is not the
+// core the rule compares (KeyIsComparedCore): only there may two neighbours
+// of different keys be duplicates. Few are set, by threads that fill parts
+// of the entries at once, so a bit is set by an atomic or.
+class KeyMarks {
+ public:
+  explicit KeyMarks(size_t count) : words_(count / 64 + 1, 0) {}
+  void Mark(size_t k, std::string_view key, std::string_view ruleText) {
+    if (KeyIsComparedCore(key, ruleText)) return;
+    std::atomic_ref<uint64_t>(words_[k / 64])
+        .fetch_or(uint64_t{1} << (k % 64), std::memory_order_relaxed);
+  }
+  bool Marked(size_t k) const { return ((words_[k / 64] >> (k % 64)) & 1) != 0; }
+  // Whether the rule is to be asked of two neighbours, ranked a and b.
+  bool Ask(const RankedEntry& a, const RankedEntry& b) const {
+    return a.Rank == b.Rank || Marked(a.Position) || Marked(b.Position);
+  }
+
+ private:
+  std::vector<uint64_t> words_;
 };
 
 struct EntryPlace {
@@ -144,10 +166,14 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   std::vector<uint32_t> items(1);
   items.reserve(count + 1);
   uint32_t shared = 0;
+  KeyMarks marks(withEntries + 1);
   const auto add = [&](int32_t d, int32_t slot, std::string_view key) {
     const auto index = static_cast<uint32_t>(entries.size());
     entries.push_back(CrossEntry(KeyedEntry{PackedKey::Of(key), index}));
     entryPlaces.push_back(EntryPlace{d, slot});
+    // A name's key is the name itself; the rule is given it in capitals,
+    // which have its compared core where the name has it.
+    marks.Mark(index, key, slot == 0 ? key : state.District(d).Variations[slot].Text.View());
     return index;
   };
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
@@ -167,14 +193,6 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   }
   RankEntries(entries.data(), static_cast<int32_t>(entries.size()) - 1,
               [&](const KeyedEntry& entry) { return keyOf(entryPlaces[entry.Position]); });
-  {
-    std::string upper;
-    for (size_t k = 1; k < entries.size(); ++k) {
-      const EntryPlace& place = entryPlaces[k];
-      entries[k].Ranked.Hash =
-          ComparedCoreHash(EntryText(state, place.District, place.Slot, upper));
-    }
-  }
   const auto n = static_cast<int32_t>(items.size()) - 1;
   ParallelQuickSortItems(
       items.data(), 1, n,
@@ -186,7 +204,7 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   for (int32_t i = 1; i < n; ++i) {
     const uint32_t a = items[static_cast<size_t>(i)];
     const uint32_t b = items[static_cast<size_t>(i) + 1];
-    if (entries[a].Ranked.Hash != entries[b].Ranked.Hash) continue;
+    if (!marks.Ask(entries[a].Ranked, entries[b].Ranked)) continue;
     const EntryPlace& first = entryPlaces[a];
     const EntryPlace& second = entryPlaces[b];
     if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
@@ -217,17 +235,27 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   };
   EntryBuffer items(count + 1);
   items.Make(0, CrossEntry{});
+  KeyMarks marks(count + 1);
   ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       const auto d = static_cast<int32_t>(k + 1);
       const DistrictRecord& district = state.District(d);
       if (district.IsRetainedLine) continue;
       uint32_t at = places.First(d);
-      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(district.Name), at}));
+      const std::string_view name = district.Name.View();
+      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(name), at}));
+      // A name's key is the name itself; the rule is given it in capitals,
+      // which have its compared core where the name has it.
+      marks.Mark(at, name, name);
       // Deleted slots go in as well; the duplicate rule never matches them.
-      for (int32_t v = 1; v <= district.VariationCount(); ++v) {
+      int32_t v = 0;
+      for (const VariationEntry& slot : district.Variations) {
+        ++v;
         ++at;
-        items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(keyOf(d, v)), at}));
+        const std::string_view text = slot.Text.View();
+        const std::string_view key = SortKeyOf(text);
+        items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(key), at}));
+        marks.Mark(at, key, text);
       }
     }
   });
@@ -238,21 +266,6 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     thread_local int32_t line = 0;
     const EntryPlace place = places.At(entry.Position, line);
     return keyOf(place.District, place.Slot);
-  });
-  // Each entry's Hash then holds what the neighbour test needs of it: the
-  // hash of its core as the rule compares it, from the text the rule is given.
-  ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
-    std::string upper;
-    for (size_t k = begin; k < end; ++k) {
-      const auto d = static_cast<int32_t>(k + 1);
-      const DistrictRecord& district = state.District(d);
-      if (district.IsRetainedLine) continue;
-      const uint32_t first = places.First(d);
-      for (int32_t v = 0; v <= district.VariationCount(); ++v) {
-        items[first + static_cast<uint32_t>(v)].Ranked.Hash =
-            ComparedCoreHash(EntryText(state, d, v, upper));
-      }
-    }
   });
   ParallelQuickSortItems(items.data(), 1, n, RankLess{}, 5);
 
@@ -267,9 +280,9 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     for (size_t i = begin + 1; i <= end; ++i) {
       const CrossEntry& a = items[i];
       const CrossEntry& b = items[i + 1];
-      // Most neighbours differ in the cores the rule compares, with no need
-      // to look at the texts.
-      if (a.Ranked.Hash != b.Ranked.Hash) continue;
+      // Most neighbours differ in their keys, and so in the cores the rule
+      // compares, with no need to look at the texts.
+      if (!marks.Ask(a.Ranked, b.Ranked)) continue;
       const EntryPlace first = places.At(a.Ranked.Position, lineA);
       const EntryPlace second = places.At(b.Ranked.Position, lineB);
       if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),

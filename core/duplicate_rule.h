@@ -19,8 +19,11 @@
 //                      cannot hold equal compared cores are not asked
 //   ComparedCoreOf     the near-duplicate search and the duplicated district
 //                      names: the core two texts must share, ignoring case
-//   ComparedCoreHash   the check across the file: neighbours of different
-//                      hashes are not asked
+//   ComparedCoreHash   a hash that duplicates share, for a caller that
+//                      holds no sort key
+//   KeyIsComparedCore  the check across the file: neighbours of different
+//                      keys are not asked unless one of their keys holds
+//                      more than its compared core
 //   HasNoMarkers       the near-duplicate search: two texts without markers
 //                      pass every test of the rule but the core test
 
@@ -73,6 +76,17 @@ inline std::string_view ComparedCoreOf(std::string_view text) {
 
 // A hash of ComparedCoreOf(text) in capitals: duplicates hash equal.
 uint32_t ComparedCoreHash(std::string_view text);
+
+// Whether key, what an entry is sorted by (SortKeyOf a variation's text, or
+// a district's name as it stands), is the core the rule compares of text,
+// the text the rule is given for the entry. Two entries whose keys are
+// their compared cores are duplicates only when their keys are equal,
+// ignoring case; a key that is not may be longer than its match by trailing
+// spaces or, for a name, by its markers and suffix.
+inline bool KeyIsComparedCore(std::string_view key, std::string_view text) {
+  // The compared core is a part of the key, so the lengths tell.
+  return ComparedCoreOf(text).size() == key.size();
+}
 
 // Whether two packed sort keys may belong to duplicates: false only when
 // their packed bytes show the trimmed keys differ. Asked of every pair of
