@@ -286,7 +286,10 @@ void DistrictList::Clear() {
 
 SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords) {
   SlotFacts facts;
-  if (sText == DeletedSlotText) return facts;
+  if (sText == DeletedSlotText) {
+    facts.SortKey = SortKeyOfDeleted;
+    return facts;
+  }
   // Graded as while a file is read, so that a null variation says so; the
   // grade is the same in every mode, only the wording of a null one differs.
   const ValidationResult validation = ValidateVariation(sText, NullWording::FlagForRepair);
@@ -296,7 +299,10 @@ SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& Lo
   // Most texts hold no "?" at all, and then pass.
   facts.FailsQuestionMark =
       sText.find('?') != std::string_view::npos && !CheckQuestionMark(sText).Passed;
-  facts.UnusualCapitals = HasUnusualCapitals(sText, LowercaseWords);
+  // The core form once, for the capitals and the scan's key.
+  const std::string_view core = CoreFormOf(sText).Core;
+  facts.UnusualCapitals = CoreHasUnusualCapitals(core, LowercaseWords);
+  facts.SortKey = core;
   return facts;
 }
 

@@ -279,7 +279,11 @@ bool IsListedWord(std::string_view w, const std::vector<std::string>& LowercaseW
 
 bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& LowercaseWords) {
   if (text == DeletedSlotText) return false;
-  std::string_view s = TrimSpaces(CoreFormOf(text).Core);
+  return CoreHasUnusualCapitals(CoreFormOf(text).Core, LowercaseWords);
+}
+
+bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords) {
+  std::string_view s = TrimSpaces(core);
   while (!s.empty() && IsMarker(s.front())) s.remove_prefix(1);
 
   size_t start = 0;

@@ -95,5 +95,7 @@ LowercaseWordsResult LoadLowercaseWords(const std::string& sPath);
 // True when a word of the variation's name part is capitalised unusually and
 // is not in the list (elements 1.. of LowercaseWords).
 bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& LowercaseWords);
+// The same for a text whose core form's Core is core, found beforehand.
+bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords);
 
 }  // namespace quorvin
