@@ -282,7 +282,50 @@ bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& L
   return CoreHasUnusualCapitals(CoreFormOf(text).Core, LowercaseWords);
 }
 
+namespace {
+
+// Whether every word of s reads as one capital then small letters and none
+// starts with "[": then no word is unusual, found in one pass without
+// cutting out the words. A byte in small letters is one that upper-casing
+// changes, one in capitals one that lower-casing changes.
+bool EveryWordInTitleCase(std::string_view s) {
+  enum : uint8_t { Separator = 1, Small = 2, Capital = 4, Bracket = 8 };
+  static const auto table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      const char b = static_cast<char>(c);
+      uint8_t kind = 0;
+      if (IsWordSeparator(b)) kind |= Separator;
+      if (UpperCaseFast(b) != b) kind |= Small;
+      if (LowerCaseFast(b) != b) kind |= Capital;
+      if (b == '[') kind |= Bracket;
+      t[static_cast<size_t>(c)] = kind;
+    }
+    return t;
+  }();
+  // A word's first byte may not be small nor "[", the others not capitals.
+  uint8_t refused = Small | Bracket;
+  uint8_t found = 0;
+  for (const char c : s) {
+    const uint8_t kind = table[static_cast<unsigned char>(c)];
+    const bool separator = (kind & Separator) != 0;
+    found |= separator ? 0 : (kind & refused);
+    refused = separator ? uint8_t{Small | Bracket} : uint8_t{Capital};
+  }
+  return found == 0;
+}
+
+}  // namespace
+
 bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords) {
+  std::string_view s = TrimSpaces(core);
+  while (!s.empty() && IsMarker(s.front())) s.remove_prefix(1);
+  if (EveryWordInTitleCase(s)) return false;
+  return CoreHasUnusualCapitalsWordByWord(s, LowercaseWords);
+}
+
+bool CoreHasUnusualCapitalsWordByWord(std::string_view core,
+                                      const std::vector<std::string>& LowercaseWords) {
   std::string_view s = TrimSpaces(core);
   while (!s.empty() && IsMarker(s.front())) s.remove_prefix(1);
 

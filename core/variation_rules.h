@@ -97,5 +97,10 @@ LowercaseWordsResult LoadLowercaseWords(const std::string& sPath);
 bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& LowercaseWords);
 // The same for a text whose core form's Core is core, found beforehand.
 bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords);
+// The same asked word by word, without the one pass CoreHasUnusualCapitals
+// takes first over a core whose words all read as a capital then small
+// letters; the tests hold that pass to this.
+bool CoreHasUnusualCapitalsWordByWord(std::string_view core,
+                                      const std::vector<std::string>& LowercaseWords);
 
 }  // namespace quorvin
