@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -39,6 +40,19 @@ std::string_view EntryText(const DistrictDocument& state, int32_t d, int32_t slo
 using CrossEntry = RankSlot;
 static_assert(sizeof(CrossEntry) == 16);
 
+// An entry once ranked, as the quicksort moves it: its rank and its position.
+struct SortedEntry {
+  uint32_t Rank = 0;
+  uint32_t Position = 0;
+};
+static_assert(sizeof(SortedEntry) * 2 == sizeof(CrossEntry));
+
+// Less on ranks, as RankLess, for the entries shrunk to their ranks.
+struct SortedRankLess {
+  static constexpr bool IsCheap = true;
+  bool operator()(const SortedEntry& a, const SortedEntry& b) const { return a.Rank < b.Rank; }
+};
+
 // The entries of the check, taken from the system uncleared: the threads that
 // fill them touch their pages first, at once, instead of one thread clearing
 // them all beforehand.
@@ -51,6 +65,18 @@ class EntryBuffer {
   ~EntryBuffer() { Release(); }
 
   CrossEntry* data() { return entries_; }
+  // The ranked entries 0..count - 1 as their rank and position alone, in
+  // the first half of the same room: 8 bytes each, so that the quicksort
+  // moves half as much. Entry k's 8 bytes go where entries k / 2 were,
+  // already read.
+  SortedEntry* ShrinkToRanks() {
+    auto* bytes = reinterpret_cast<unsigned char*>(entries_);
+    for (size_t k = 0; k < count_; ++k) {
+      const SortedEntry entry{entries_[k].Ranked.Rank, entries_[k].Ranked.Position};
+      std::memcpy(bytes + k * sizeof(SortedEntry), &entry, sizeof entry);
+    }
+    return std::launder(reinterpret_cast<SortedEntry*>(bytes));
+  }
   CrossEntry& operator[](size_t k) { return entries_[k]; }
   // Each entry is made once, by this.
   void Make(size_t k, const CrossEntry& entry) { new (entries_ + k) CrossEntry(entry); }
@@ -78,7 +104,8 @@ class KeyMarks {
   }
   bool Marked(size_t k) const { return ((words_[k / 64] >> (k % 64)) & 1) != 0; }
   // Whether the rule is to be asked of two neighbours, ranked a and b.
-  bool Ask(const RankedEntry& a, const RankedEntry& b) const {
+  template <typename Ranked>
+  bool Ask(const Ranked& a, const Ranked& b) const {
     return a.Rank == b.Rank || Marked(a.Position) || Marked(b.Position);
   }
 
@@ -267,7 +294,8 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     const EntryPlace place = places.At(entry.Position, line);
     return keyOf(place.District, place.Slot);
   });
-  ParallelQuickSortItems(items.data(), 1, n, RankLess{}, 5);
+  SortedEntry* const sorted = items.ShrinkToRanks();
+  ParallelQuickSortItems(sorted, 1, n, SortedRankLess{}, 5);
 
   // Neighbours compared in parts at once, the pairs put together in order.
   const size_t neighbours = n > 1 ? static_cast<size_t>(n) - 1 : 0;
@@ -278,13 +306,13 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     int32_t lineA = 0;
     int32_t lineB = 0;
     for (size_t i = begin + 1; i <= end; ++i) {
-      const CrossEntry& a = items[i];
-      const CrossEntry& b = items[i + 1];
+      const SortedEntry& a = sorted[i];
+      const SortedEntry& b = sorted[i + 1];
       // Most neighbours differ in their keys, and so in the cores the rule
       // compares, with no need to look at the texts.
-      if (!marks.Ask(a.Ranked, b.Ranked)) continue;
-      const EntryPlace first = places.At(a.Ranked.Position, lineA);
-      const EntryPlace second = places.At(b.Ranked.Position, lineB);
+      if (!marks.Ask(a, b)) continue;
+      const EntryPlace first = places.At(a.Position, lineA);
+      const EntryPlace second = places.At(b.Position, lineB);
       if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
                                EntryText(state, second.District, second.Slot, upperB),
                                first.District, second.District, state.Districts)) {
