@@ -1,7 +1,8 @@
 #pragma once
-// The first of two bytes in a text, looked for eight bytes at a time: the
-// reader looks for line ends in every byte of a file and for markers in
-// every variation, and a byte-by-byte loop costs several instructions a byte.
+// The first of two bytes in a text, and the count of one, looked for eight
+// bytes at a time: the reader looks for line ends in every byte of a file,
+// counts the "|" of every line and looks for markers in every variation, and
+// a byte-by-byte loop costs several instructions a byte.
 
 #include <bit>
 #include <cstddef>
@@ -57,6 +58,28 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
     if (data[i] == a || data[i] == b) return i;
   }
   return size;
+}
+
+// How many bytes of text are c, eight bytes at a time.
+inline size_t CountByte(std::string_view text, char c) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t count = 0;
+  size_t i = 0;
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t wordC = ones * static_cast<unsigned char>(c);
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + i, sizeof word);
+    const uint64_t x = word ^ wordC;
+    // The high bit of each byte of x that is not zero, exactly: the low
+    // seven bits added to 0x7F carry into it, or it is set already.
+    const uint64_t nonZero = ((x & lows) + lows) | x;
+    count += static_cast<size_t>(std::popcount(~nonZero & ~lows));
+  }
+  for (; i < size; ++i) count += data[i] == c ? 1 : 0;
+  return count;
 }
 
 }  // namespace quorvin

@@ -86,6 +86,28 @@ TEST(PackedKey, PacksAsTheByteByBytePacking) {
   }
 }
 
+TEST(CountByte, CountsWhatThePlainCountCounts) {
+  // Every byte value as the one counted and as its neighbours, at every
+  // place of a word and its tail.
+  std::mt19937 random(7);
+  for (int round = 0; round < 256 * 20; ++round) {
+    const int value = round % 256;
+    const auto c = static_cast<char>(value);
+    // The bytes a borrow or a carry would mistake for c.
+    const char near[] = {c,
+                         static_cast<char>(value + 1),
+                         static_cast<char>(value - 1),
+                         static_cast<char>(value ^ 0x80),
+                         '\0',
+                         '\xFF'};
+    std::string text;
+    const auto length = static_cast<size_t>(random() % 40);
+    for (size_t k = 0; k < length; ++k) text += near[random() % std::size(near)];
+    ASSERT_EQ(CountByte(text, c), static_cast<size_t>(std::count(text.begin(), text.end(), c)))
+        << testing::PrintToString(text);
+  }
+}
+
 TEST(MoveToPositions, PutsEveryItemWhereThePlainMovePutsIt) {
   std::mt19937 random(23);
   // Small ranges move in place at once; large ones are halved first, on
