@@ -98,7 +98,13 @@ class KeyMarks {
  public:
   explicit KeyMarks(size_t count) : words_(count / 64 + 1, 0) {}
   void Mark(size_t k, std::string_view key, std::string_view ruleText) {
-    if (KeyIsComparedCore(key, ruleText)) return;
+    if (!KeyIsComparedCore(key, ruleText)) Set(k);
+  }
+  // The same for a variation's key, SortKeyOf its text.
+  void MarkVariation(size_t k, std::string_view key) {
+    if (!SortKeyIsComparedCore(key)) Set(k);
+  }
+  void Set(size_t k) {
     std::atomic_ref<uint64_t>(words_[k / 64])
         .fetch_or(uint64_t{1} << (k % 64), std::memory_order_relaxed);
   }
@@ -200,7 +206,11 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
     entryPlaces.push_back(EntryPlace{d, slot});
     // A name's key is the name itself; the rule is given it in capitals,
     // which have its compared core where the name has it.
-    marks.Mark(index, key, slot == 0 ? key : state.District(d).Variations[slot].Text.View());
+    if (slot == 0) {
+      marks.Mark(index, key, key);
+    } else {
+      marks.MarkVariation(index, key);
+    }
     return index;
   };
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
@@ -282,7 +292,7 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
         const std::string_view text = slot.Text.View();
         const std::string_view key = SortKeyOf(text);
         items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(key), at}));
-        marks.Mark(at, key, text);
+        marks.MarkVariation(at, key);
       }
     }
   });

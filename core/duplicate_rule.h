@@ -87,6 +87,11 @@ inline bool KeyIsComparedCore(std::string_view key, std::string_view text) {
   // The compared core is a part of the key, so the lengths tell.
   return ComparedCoreOf(text).size() == key.size();
 }
+// The same for a variation's key, key = SortKeyOf(text), without finding the
+// core form again: its compared core is the key trimmed.
+inline bool SortKeyIsComparedCore(std::string_view key) {
+  return TrimSpaces(key).size() == key.size();
+}
 
 // Whether two packed sort keys may belong to duplicates: false only when
 // their packed bytes show the trimmed keys differ. Asked of every pair of

@@ -47,7 +47,12 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
         std::memcpy(&word, data + size - 8, sizeof word);
         word >>= 8 * (8 - left);
       } else {
-        std::memcpy(&word, data + i, left);
+        // A short text byte by byte: a copy of a length not known before
+        // costs more than the few bytes.
+        for (; i < size; ++i) {
+          if (data[i] == a || data[i] == b) return i;
+        }
+        return size;
       }
       const uint64_t hits = hitsIn(word) & ((uint64_t{1} << (8 * left)) - 1);
       if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits) / 8);

@@ -210,6 +210,8 @@ TEST(DuplicateRuleShortcuts, FormsAreTheCoreFormsParts) {
     ASSERT_EQ(ComparedCoreOf(text), TrimSpaces(form.Core)) << "[" << text << "]";
     ASSERT_EQ(ComparedFormOf(text).Suffix, TrimSpaces(form.CoreSuffix)) << "[" << text << "]";
     ASSERT_EQ(HasNoMarkers(text), text.find_first_of("!%") == std::string::npos);
+    ASSERT_EQ(SortKeyIsComparedCore(SortKeyOf(text)), KeyIsComparedCore(SortKeyOf(text), text))
+        << "[" << text << "]";
   }
 }
 
