@@ -27,6 +27,8 @@
 //   HasNoMarkers       the near-duplicate search: two texts without markers
 //                      pass every test of the rule but the core test
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -101,6 +103,13 @@ inline bool SortKeysMayMatch(const PackedKey& a, const PackedKey& b) {
   // trailing spaces only. A length of Bytes + 1 stands for any longer key.
   const size_t lengthA = a.Length();
   const size_t lengthB = b.Length();
+  // Most neighbours differ within their first word, in bytes both keys
+  // have: the highest differing bit tells the first differing byte.
+  const uint32_t differ = a.Words[0] ^ b.Words[0];
+  if (differ != 0 &&
+      static_cast<size_t>(std::countl_zero(differ) / 8) < std::min(lengthA, lengthB)) {
+    return false;
+  }
   for (size_t i = 0; i < PackedKey::Bytes; ++i) {
     const bool inA = i < lengthA;
     const bool inB = i < lengthB;
