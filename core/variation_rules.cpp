@@ -51,10 +51,22 @@ size_t LastPos(std::string_view text, char c) {
 
 bool StartsWithDateMarker(std::string_view t) { return t.starts_with("%") || t.starts_with("!%"); }
 
-// Whether text holds none of the bytes a rule of ValidateVariation looks
-// for ("|", the markers, "?", the wildcards, control and unusual bytes) and
-// neither starts nor ends with a space: then every rule passes it.
-bool PassesEveryRule(std::string_view text) {
+// A variation with no name part: while a file is read it goes to the repair
+// dialogue, so only the flag is raised; anywhere else it is simply invalid.
+ValidationResult NullVariation(ValidationResult result, NullWording nullWording) {
+  result.Valid = false;
+  if (nullWording == NullWording::FlagForRepair) {
+    result.NullFlag = true;
+  } else {
+    result.ErrorText = "Null District";
+  }
+  return result;
+}
+
+}  // namespace
+
+bool HoldsNoRuleByte(std::string_view text) {
+  // One table of every byte a rule looks for, asked of each byte.
   static constexpr auto table = [] {
     std::array<bool, 256> t{};
     for (int c = 0; c < 32; ++c) t[static_cast<size_t>(c)] = true;
@@ -70,20 +82,6 @@ bool PassesEveryRule(std::string_view text) {
   for (const char c : text) any |= table[static_cast<unsigned char>(c)];
   return !any;
 }
-
-// A variation with no name part: while a file is read it goes to the repair
-// dialogue, so only the flag is raised; anywhere else it is simply invalid.
-ValidationResult NullVariation(ValidationResult result, NullWording nullWording) {
-  result.Valid = false;
-  if (nullWording == NullWording::FlagForRepair) {
-    result.NullFlag = true;
-  } else {
-    result.ErrorText = "Null District";
-  }
-  return result;
-}
-
-}  // namespace
 
 CoreFormView CoreFormOf(std::string_view text) {
   CoreFormView result;
@@ -137,7 +135,7 @@ QuestionMarkResult CheckQuestionMark(std::string_view text) {
 ValidationResult ValidateVariation(std::string_view text, NullWording nullWording) {
   // Most texts hold none of the bytes any rule looks for and neither start
   // nor end with a space: every rule passes them, found in one pass.
-  if (PassesEveryRule(text)) return ValidationResult{};
+  if (HoldsNoRuleByte(text)) return ValidationResult{};
   return ValidateVariationByRules(text, nullWording);
 }
 

@@ -76,6 +76,11 @@ struct ValidationResult {
 };
 // The text is validated exactly as stored, spaces included.
 ValidationResult ValidateVariation(std::string_view text, NullWording nullWording);
+// Whether text holds none of the bytes a rule of ValidateVariation looks for
+// ("|", the markers, "?", the wildcards, control and unusual bytes) and
+// neither starts nor ends with a space: then every rule passes it, and it is
+// its own core form's Core. Most texts are such, found in one pass.
+bool HoldsNoRuleByte(std::string_view text);
 // The same rules asked one by one, without the one pass ValidateVariation
 // takes first over a text that holds none of the bytes they look for; the
 // tests hold that pass to these.

@@ -193,6 +193,14 @@ TEST(CheckQuestionMarkTest, OnlyALongerNameFails) {
 // ValidateVariation passes most texts in one pass over their bytes; that pass
 // must grade and word every text exactly as the rules asked one by one do.
 void ExpectSameAsRules(const std::string& text) {
+  // A text the one pass lets through is its own core, as the reader and
+  // the scans then take it.
+  if (HoldsNoRuleByte(text)) {
+    const CoreFormResult form = CoreForm(text);
+    ASSERT_EQ(form.Core, text) << testing::PrintToString(text);
+    ASSERT_EQ(form.CorePrefix, "") << testing::PrintToString(text);
+    ASSERT_EQ(form.CoreSuffix, "") << testing::PrintToString(text);
+  }
   for (const NullWording wording : {NullWording::FlagForRepair, NullWording::NullDistrict}) {
     const ValidationResult fast = ValidateVariation(text, wording);
     const ValidationResult plain = ValidateVariationByRules(text, wording);
