@@ -31,6 +31,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "core/district_records.h"
@@ -103,12 +104,15 @@ inline bool SortKeysMayMatch(const PackedKey& a, const PackedKey& b) {
   // trailing spaces only. A length of Bytes + 1 stands for any longer key.
   const size_t lengthA = a.Length();
   const size_t lengthB = b.Length();
-  // Most neighbours differ within their first word, in bytes both keys
-  // have: the highest differing bit tells the first differing byte.
-  const uint32_t differ = a.Words[0] ^ b.Words[0];
-  if (differ != 0 &&
-      static_cast<size_t>(std::countl_zero(differ) / 8) < std::min(lengthA, lengthB)) {
-    return false;
+  // Most neighbours differ first in a byte both keys have: the highest
+  // differing bit of the first word that differs tells that byte. (The
+  // length byte differs only where the lengths do, past the shorter key.)
+  for (size_t k = 0; k < std::size(a.Words); ++k) {
+    const uint32_t differ = a.Words[k] ^ b.Words[k];
+    if (differ == 0) continue;
+    const size_t first = 4 * k + static_cast<size_t>(std::countl_zero(differ) / 8);
+    if (first < PackedKey::Bytes && first < std::min(lengthA, lengthB)) return false;
+    break;
   }
   for (size_t i = 0; i < PackedKey::Bytes; ++i) {
     const bool inA = i < lengthA;

@@ -81,7 +81,10 @@ inline size_t CountByte(std::string_view text, char c) {
     // The high bit of each byte of x that is not zero, exactly: the low
     // seven bits added to 0x7F carry into it, or it is set already.
     const uint64_t nonZero = ((x & lows) + lows) | x;
-    count += static_cast<size_t>(std::popcount(~nonZero & ~lows));
+    // One bit for each byte that is c, added up by a multiply into the top
+    // byte (a popcount instruction is not to be counted on).
+    const uint64_t matches = (~nonZero & ~lows) >> 7;
+    count += static_cast<size_t>((matches * ones) >> 56);
   }
   for (; i < size; ++i) count += data[i] == c ? 1 : 0;
   return count;
