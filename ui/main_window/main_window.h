@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/complete_check.h"
 #include "core/district_document.h"
 #include "core/file_findings.h"
 #include "core/marker_rules.h"
@@ -45,9 +46,12 @@ class QTreeWidgetItem;
 
 namespace quorvin {
 
+class ChangeListModel;
 class DistrictListModel;
+class VariationListModel;
 struct ChangeListRow;
 struct ChangeRows;
+struct ReadMessage;
 struct ReadResults;
 struct RecoveryRecord;
 class RecoveryKeeper;
@@ -62,6 +66,8 @@ class Form1 : public QWidget {
   // document (its title, its problems) may have changed.
   void FileRead();
   void DocumentShown();
+  // The complete check has run, before its report is shown.
+  void CompleteCheckRan(const CompleteCheckResult& check);
 
  public:
   // Start-up runs here: undo slots, the word list from the program's folder,
@@ -80,8 +86,6 @@ class Form1 : public QWidget {
   // The tag of a list row: a district index in lvAlpha, a slot number in
   // lvVariations, the change row's tag in LvChanges.
   static constexpr int TagRole = Qt::UserRole;
-  static int32_t RowTag(const QTreeWidgetItem* item);
-  static void SetRowTag(QTreeWidgetItem* item, int32_t tag);
 
   // ---- start-up and layout (main_window.cpp) ----
   // The layout the controls stand in now, in twips.
@@ -117,7 +121,13 @@ class Form1 : public QWidget {
   // ---- district and variation selection (variation_list.cpp) ----
   void SelectDistrict();
   void FillVariationList(int32_t lDistrict);
-  void SelectVariations(QTreeWidgetItem* item);
+  // row: the row of lvVariations clicked; -1 for none.
+  void SelectVariations(int row);
+  VariationListModel& VariationRows() { return *variationRows_; }
+  // The selected rows of lvVariations, top to bottom, and their slot numbers
+  // in the same order.
+  std::vector<int> SelectedVariationRows() const;
+  std::vector<int32_t> SelectedVariationSlots() const;
   void CountTickedChanges();
   void RefreshChangeButtons();
 
@@ -136,8 +146,12 @@ class Form1 : public QWidget {
   // check across the whole file (core/file_findings.h).
   const std::vector<FileFinding>& ReadFindings() const { return readFindings_; }
   void CompleteVariationCheck();
-  // Hides this window while the report shows, and shows it again however the
-  // report is closed.
+  // When on, the messages a read shows one box each go into the "Read File
+  // Results" report instead (and a frame's problems panel); off by default.
+  void SetReadMessagesInOneList(bool bOn) { readMessagesInOneList_ = bOn; }
+  bool ReadMessagesInOneList() const { return readMessagesInOneList_; }
+  // Hides this window (with a frame around it) while the report shows, and
+  // shows it again however the report is closed.
   void ShowReportModal(VarCheck& report);
 
   // ---- unsaved work (unsaved_work.cpp) ----
@@ -152,6 +166,9 @@ class Form1 : public QWidget {
   void OfferRecoveryAtStart();
   // Says text in the status bar for a while.
   void ShowStatus(const QString& sText);
+  // Says it in bar from now on (a frame's own, below this window) in place of
+  // the bar that comes up over this window's foot.
+  void UseStatusBar(QStatusBar& bar);
 
   // ---- editing: variation editor, delete, toggles, undo ----
   // The variation editor (variation_editor.cpp).
@@ -198,9 +215,10 @@ class Form1 : public QWidget {
   // The four apply buttons.
   void ApplyChangeRows(bool SelectedOnly, bool AsSpelling);
   // The user ticked or unticked a row's check box.
-  void LvChanges_ItemCheck(QTreeWidgetItem* item);
+  void LvChanges_ItemCheck(int row);
   // The user clicked a row (after the tick, when the click was on its box).
-  void LvChanges_ItemClick(QTreeWidgetItem* item);
+  void LvChanges_ItemClick(int row);
+  ChangeListModel& ChangeFileRows() { return *changeRows_; }
   void cbClearSel_Click();
   void SaveSelectedVariations();
   // The rows of LvChanges as the apply commands read them.
@@ -212,8 +230,8 @@ class Form1 : public QWidget {
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
   QTreeView* lvAlpha = nullptr;
-  QTreeWidget* lvVariations = nullptr;
-  QTreeWidget* LvChanges = nullptr;
+  QTreeView* lvVariations = nullptr;
+  QTreeView* LvChanges = nullptr;
   QFrame* Frame1 = nullptr;
   QFrame* Frame2 = nullptr;
   QFrame* Frame3 = nullptr;
@@ -270,7 +288,8 @@ class Form1 : public QWidget {
   void StartUp();
   void PlaceControls();
   QWidget* Control(std::string_view name) const;
-  void ShowReadResults(const ReadResults& results);
+  // listed: the read's messages when they go into the report, else none.
+  void ShowReadResults(const ReadResults& results, const std::vector<ReadMessage>& listed);
   // Open's question before unsaved changes are lost; true to go on.
   bool AskToLoseChanges();
   // Open's resets before the file is chosen.
@@ -293,12 +312,15 @@ class Form1 : public QWidget {
   DistrictDocument document_;
   WindowState state_;
   DistrictListModel* districtRows_ = nullptr;
+  VariationListModel* variationRows_ = nullptr;
+  ChangeListModel* changeRows_ = nullptr;
   WindowLayout layout_;      // where the controls stand now
   WindowLayout baseLayout_;  // design or fitted: growth starts from it
   bool LayoutFitted_ = false;
   // The district file last opened or saved, proposed by the Save dialog.
   QString lastDistrictPath_;
   std::vector<FileFinding> readFindings_;
+  bool readMessagesInOneList_ = false;
   bool WriteDistrictFileTo(const QString& path);
   // Whether the selection of lvAlpha or lvVariations changed during the
   // current mouse press, so its click does not run the handler twice.
