@@ -37,31 +37,64 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
   return ScanRecordDuplicates(*record, &state.DuplicatePairs);
 }
 
-bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
-  const int32_t n = d.VariationCount();
-  // Fewer than two live variations make no pair: a line of millions of blank
-  // pieces is not sorted.
+namespace {
+
+// Whether d has fewer than two live variations, which make no pair; each
+// slot's duplicate mark and the record's count are cleared.
+bool ClearForScan(DistrictRecord& d) {
   int32_t live = 0;
   d.Variations.ForEachEntry([&live](int32_t, VariationEntry& slot) {
     slot.IsDuplicate = false;
     if (!slot.IsDeleted()) ++live;
   });
   d.DuplicateCount = 0;
-  if (live < 2) return false;
-  // Not trimmed again: a space left before a suffix stays in the key. The
-  // keys are found once, and the room for them is kept from district to
+  return live < 2;
+}
+
+// The scan of d on the sort keys of its slots, keys[1..n].
+bool ScanOnKeys(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                const std::vector<std::string_view>& keys);
+
+}  // namespace
+
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
+  // A line of millions of blank pieces is not sorted.
+  if (ClearForScan(d)) return false;
+  const int32_t n = d.VariationCount();
+  // The keys are found once, and the room for them is kept from district to
   // district on each thread.
   thread_local std::vector<std::string_view> keys;
-  thread_local std::vector<SlotSortEntry> items;
   keys.resize(static_cast<size_t>(n) + 1);
+  int32_t k = 0;
+  for (const VariationEntry& slot : d.Variations)
+    keys[static_cast<size_t>(++k)] = SortKeyOf(slot.Text);
+  const bool found = ScanOnKeys(d, pairsFound, keys);
+  // A very long line's room is given back.
+  if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
+  return found;
+}
+
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                          const std::vector<std::string_view>& keys) {
+  if (ClearForScan(d)) return false;
+  return ScanOnKeys(d, pairsFound, keys);
+}
+
+namespace {
+
+bool ScanOnKeys(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                const std::vector<std::string_view>& keys) {
+  const int32_t n = d.VariationCount();
+  // Not trimmed again: a space left before a suffix stays in the key. The
+  // room for the entries is kept from district to district on each thread.
+  thread_local std::vector<SlotSortEntry> items;
   items.resize(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k) {
-    const std::string_view key = SortKeyOf(d.Variations[k].Text);
-    keys[static_cast<size_t>(k)] = key;
-    items[static_cast<size_t>(k)] = SlotSortEntry{PackedKey::Of(key), 0, k};
+    items[static_cast<size_t>(k)] =
+        SlotSortEntry{PackedKey::Of(keys[static_cast<size_t>(k)]), 0, k};
   }
 
-  const auto keyText = [](const SlotSortEntry& entry) {
+  const auto keyText = [&keys](const SlotSortEntry& entry) {
     return keys[static_cast<size_t>(entry.Slot)];
   };
   QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
@@ -93,11 +126,10 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
     }
   }
   // A very long line's room is given back.
-  if (items.capacity() > 65536) {
-    std::vector<std::string_view>().swap(keys);
-    std::vector<SlotSortEntry>().swap(items);
-  }
+  if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
   return pairs >= 1;
 }
+
+}  // namespace
 
 }  // namespace quorvin
