@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/duplicated_names.h"
 #include "core/variation_display.h"
 
 namespace quorvin {
@@ -67,7 +66,8 @@ void AppendReaderFindings(const DistrictDocument& state, const ReadResults& resu
   }
 }
 
-void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out) {
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d,
+                            std::vector<FileFinding>& out) {
   if (d < 1 || d > state.DistrictCount()) return;
   const DistrictRecord& district = state.District(d);
   if (district.IsRetainedLine) return;
@@ -92,7 +92,11 @@ void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vecto
 }
 
 void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out) {
-  for (const DuplicatedName& name : DuplicatedDistrictNames(state)) {
+  AppendNameFindings(DuplicatedDistrictNames(state), out);
+}
+
+void AppendNameFindings(const std::vector<DuplicatedName>& names, std::vector<FileFinding>& out) {
+  for (const DuplicatedName& name : names) {
     // A name that occurs twice is a warning at the later of its two lines,
     // as the checker reports it.
     FileFinding finding;
@@ -104,12 +108,20 @@ void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>&
   }
 }
 
-std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
                                              const std::vector<ReadMessage>& messages) {
+  return CollectFileFindings(state, results, messages, DuplicatedDistrictNames(state));
+}
+
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
+                                             const std::vector<ReadMessage>& messages,
+                                             const std::vector<DuplicatedName>& names) {
   std::vector<FileFinding> findings;
   AppendReaderFindings(state, results, messages, findings);
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) AppendDistrictFindings(state, d, findings);
-  AppendNameFindings(state, findings);
+  AppendNameFindings(names, findings);
   return findings;
 }
 

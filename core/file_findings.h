@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/district_file.h"
 #include "core/district_document.h"
+#include "core/district_file.h"
+#include "core/duplicated_names.h"
 
 namespace quorvin {
 
@@ -66,13 +67,23 @@ void AppendReaderFindings(const DistrictDocument& state, const ReadResults& resu
                           const std::vector<ReadMessage>& messages, std::vector<FileFinding>& out);
 // The findings of district line d's variations, in slot order, as they are
 // now (after an edit, the district's findings are these again).
-void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out);
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d,
+                            std::vector<FileFinding>& out);
 // The names that occur twice: warnings on the whole file, naming the first.
 void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out);
+// The same for the duplicated names already found (DuplicatedDistrictNames).
+void AppendNameFindings(const std::vector<DuplicatedName>& names, std::vector<FileFinding>& out);
 
 // All of them, in the checker's order: the reader's, the variations' by
 // district, the names'.
-std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
                                              const std::vector<ReadMessage>& messages);
+// The same with the file's duplicated names already found, as the window
+// finds them once for its list and its findings.
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
+                                             const std::vector<ReadMessage>& messages,
+                                             const std::vector<DuplicatedName>& names);
 
 }  // namespace quorvin

@@ -93,6 +93,52 @@ TEST_F(MainWindowLists, ADuplicatedNameIsReportedPerPairAndCancelStopsTheWarning
   EXPECT_EQ(f.W().State().EditMode, ModeFileOpen);
 }
 
+// After Open the list stands in name order without regard to case (accented
+// capitals too, a name before the longer names it begins, long names past
+// their shared beginning), equal names in file order; the duplicated names are
+// asked about in that order; "All" sorts the same rows to the same order.
+TEST_F(MainWindowLists, OpenListsInNameOrderAsAllDoesAndAsksAboutNeighbours) {
+  const std::string tail = "+Surrey+x+1837+3+9999+0+4+2a|Kingstone\r\n";
+  const std::string file = "Stoke upon Trent Ferry Bridge North" + tail + "Ely" + tail + "stoke" +
+                           tail + "Stoke upon Trent Ferry Bridge East" + tail + "\xE9ly" + tail +
+                           "Stoke upon Trent Ferry" + tail + "STOKE UPON TRENT FERRY BRIDGE EAST" +
+                           tail + "Stoke" + tail + "\xC9ly" + tail +
+                           "#QV_Trailing after the last district.\r\n";
+  for (int i = 0; i < 3; ++i) f.Scripted.AnswerMsgBox(MsgResultOk);
+  Open(file);
+  EXPECT_EQ(f.Scripted.MessageTexts(),
+            (QStringList{QStringLiteral("District stoke is duplicated in that file"),
+                         QStringLiteral("District Stoke upon Trent Ferry Bridge East is "
+                                        "duplicated in that file"),
+                         QString::fromUtf8("District \u00E9ly is duplicated in that file")}));
+  Form1& w = f.W();
+  const QStringList names{QStringLiteral("Ely"),
+                          QStringLiteral("stoke"),
+                          QStringLiteral("Stoke"),
+                          QStringLiteral("Stoke upon Trent Ferry"),
+                          QStringLiteral("Stoke upon Trent Ferry Bridge East"),
+                          QStringLiteral("STOKE UPON TRENT FERRY BRIDGE EAST"),
+                          QStringLiteral("Stoke upon Trent Ferry Bridge North"),
+                          QString::fromUtf8("\u00E9ly"),
+                          QString::fromUtf8("\u00C9ly")};
+  const std::vector<int32_t> tags{2, 3, 8, 6, 4, 7, 1, 5, 9};
+  auto rowTags = [&w] {
+    std::vector<int32_t> found;
+    for (int row = 0; row < w.DistrictRows().rowCount(); ++row)
+      found.push_back(w.DistrictRows().Tag(row));
+    return found;
+  };
+  EXPECT_EQ(DistrictNames(w), names);
+  EXPECT_EQ(rowTags(), tags);
+
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral("Trailing")));
+  EXPECT_EQ(DistrictNames(w), QStringList{});
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral(" All")));
+  EXPECT_EQ(DistrictNames(w), names);
+  EXPECT_EQ(rowTags(), tags);
+  EXPECT_EQ(f.Scripted.MessageTexts().size(), 3);
+}
+
 TEST_F(MainWindowLists, RowsShowTheFieldsAndTheTroubledDistrictsInRed) {
   Open(kVariationsFile, true);
   Form1& w = f.W();

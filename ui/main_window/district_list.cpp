@@ -89,7 +89,11 @@ void Form1::AddDistrictRow(int32_t d) {
   if (record.IsRetainedLine) return;
   districtRows_->AddRow(
       d, HasRowColour(record) ? std::optional<uint32_t>(ColourInvalid) : std::nullopt);
+  WidenDistrictColumns(d);
+}
 
+void Form1::WidenDistrictColumns(int32_t d) {
+  const DistrictRecord& record = document_.District(d);
   if (state_.ColumnWidths.size() < DistrictListModel::ColumnCount + 1)
     state_.ColumnWidths.resize(DistrictListModel::ColumnCount + 1, 0);
   // Each column widened to its text and the "W" or "WW" after it. The texts
@@ -129,23 +133,24 @@ void Form1::AddDistrictRow(int32_t d) {
   }
 }
 
-void Form1::FillDistrictList() {
+void Form1::FillDistrictList(const DistrictNameOrder& order) {
   const QSignalBlocker blocker(lvAlpha->selectionModel());
-  districtRows_->SetSorted(false);
   state_.ColumnWidths.assign(DistrictListModel::ColumnCount + 1, 0);
   for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
         std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
   }
-  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) AddDistrictRow(d);
-  districtRows_->SetSorted(true);
+  // The rows come sorted from the read's one sort of the names.
+  districtRows_->SetRowsInOrder(order.Districts, [this](int32_t d) {
+    return HasRowColour(document_.District(d)) ? std::optional<uint32_t>(ColourInvalid)
+                                               : std::nullopt;
+  });
+  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
+    if (!document_.District(d).IsRetainedLine) WidenDistrictColumns(d);
+  }
 
   // Neighbours in the sorted list with the same name, markers aside.
-  std::vector<int32_t> sorted(static_cast<size_t>(districtRows_->rowCount()));
-  for (size_t row = 0; row < sorted.size(); ++row) {
-    sorted[row] = districtRows_->Tag(static_cast<int>(row));
-  }
-  for (const DuplicatedName& name : DuplicatedNamesInOrder(document_, sorted)) {
+  for (const DuplicatedName& name : order.Names) {
     const int answer =
         platform_.Messages.MsgBox(QStringLiteral("District ") + ToQString(name.Core) +
                                       QStringLiteral(" is duplicated in that file"),

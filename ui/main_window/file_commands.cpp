@@ -120,6 +120,9 @@ void Form1::ReadChosenFile(const QString& sPath) {
   const std::optional<std::string> recovered = RecoveredRecordsOf(sPath);
   document_.FileChanged = false;
   ReadResults results;
+  // The district lines sorted by name once, for the list and for the names
+  // that occur twice among the findings.
+  DistrictNameOrder nameOrder;
   {
     const BusyPointer busy(*this);
     {
@@ -131,9 +134,12 @@ void Form1::ReadChosenFile(const QString& sPath) {
                         : ReadDistrictFile(document_, feedback);
     // After a Quit the file is forgotten, its lines with it.
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
-    readFindings_ = results.Opened && !results.Quit
-                        ? CollectFileFindings(document_, results, feedback.Messages())
-                        : std::vector<FileFinding>{};
+    if (results.Opened && !results.Quit) {
+      nameOrder = SortedDistrictNames(document_);
+      readFindings_ = CollectFileFindings(document_, results, feedback.Messages(), nameOrder.Names);
+    } else {
+      readFindings_.clear();
+    }
   }
   if (!results.Opened) {
     document_.Districts.Clear();
@@ -167,7 +173,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
   }
   RememberOpenedFile(sPath, recovered.has_value());
   if (document_.DistrictCount() > 0) {
-    FillDistrictList();
+    FillDistrictList(nameOrder);
     state_.EditMode = ModeFileOpen;
     RefreshControls();
   } else {

@@ -98,8 +98,12 @@ class Form1 : public QWidget {
   void ClearChangeTicks();
 
   // ---- district list and comments (district_list.cpp) ----
-  void FillDistrictList();
+  // Lists the districts of the file just read, in the order the read's
+  // names were sorted in, and asks about each duplicated name.
+  void FillDistrictList(const DistrictNameOrder& order);
   void AddDistrictRow(int32_t d);
+  // Widens the district list's columns to district line d's texts.
+  void WidenDistrictColumns(int32_t d);
   int32_t WidenColumn(const QString& text, int32_t current) const;
   // The text width in the window's font, in twips.
   double TextWidth(const QString& text) const;
