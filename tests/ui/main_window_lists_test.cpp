@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +139,40 @@ TEST_F(MainWindowLists, OpenListsInNameOrderAsAllDoesAndAsksAboutNeighbours) {
   EXPECT_EQ(DistrictNames(w), names);
   EXPECT_EQ(rowTags(), tags);
   EXPECT_EQ(f.Scripted.MessageTexts().size(), 3);
+}
+
+// Each column of the district list is as wide as its widest text with the
+// "W" (names) or "WW" (the others) after it, or as its title with "WW";
+// texts that repeat, and wide ones late in the file, count as any other.
+TEST_F(MainWindowLists, OpenSizesEachColumnToItsWidestTextOrTitle) {
+  const std::string file =
+      "Ely+Cambridgeshire+x+1837+1+9999+0+14++7a|Eley\r\n"
+      "Ash+Kent+x+1837+1+9999+0+14++7a|Asch\r\n"
+      "Wolstanton and Burslem upon Trent+Staffordshire+x+1837+3+1850+2+17+|Wolstanton\r\n"
+      "Hoo+Kent+x+1900+4+1901+1+++|Hooe\r\n"
+      "Wem+Shropshire and Montgomeryshire+x+1837+1+9999+0+101a+101b+102+103+104+105|Wemm\r\n"
+      "Ryde+Kent+x+1837+1+9999+0+14++7a|Ride\r\n";
+  Open(file);
+  Form1& w = f.W();
+  const DistrictListModel& rows = w.DistrictRows();
+  ASSERT_EQ(rows.rowCount(), 6);
+  ASSERT_EQ(w.State().ColumnWidths.size(), 8u);
+  for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
+    const QString suffix =
+        column == DistrictListModel::ColName ? QStringLiteral("W") : QStringLiteral("WW");
+    auto widthOf = [&w](const QString& text) {
+      return static_cast<int32_t>(std::lround(w.TextWidth(text)));
+    };
+    int32_t widest = widthOf(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"));
+    for (int row = 0; row < rows.rowCount(); ++row)
+      widest = std::max(widest, widthOf(rows.CellText(row, column) + suffix));
+    EXPECT_EQ(w.State().ColumnWidths[static_cast<size_t>(column + 1)], widest) << column;
+    EXPECT_EQ(w.lvAlpha->columnWidth(column), TwipsToPixels(widest)) << column;
+  }
+  EXPECT_EQ(rows.CellText(DistrictRow(w, QStringLiteral("Wem")), DistrictListModel::ColVolume),
+            QStringLiteral("101a+101b+102+103+104+105"));
+  EXPECT_EQ(rows.CellText(DistrictRow(w, QStringLiteral("Ely")), DistrictListModel::ColVolume),
+            QStringLiteral("14+7a"));
 }
 
 TEST_F(MainWindowLists, RowsShowTheFieldsAndTheTroubledDistrictsInRed) {

@@ -23,16 +23,6 @@ bool NameLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-QString Volumes(const DistrictRecord& record) {
-  QString text;
-  for (size_t i = 1; i < record.Volumes.size(); ++i) {
-    if (record.Volumes[i].empty()) continue;
-    if (!text.isEmpty()) text += QLatin1Char('+');
-    text += ToQString(record.Volumes[i]);
-  }
-  return text;
-}
-
 }  // namespace
 
 DistrictListModel::DistrictListModel(const DistrictDocument& document, QObject* parent)
@@ -74,7 +64,7 @@ QString DistrictListModel::CellTextOf(int32_t district, int column) const {
     case ColName:
       return ToQString(record.Name);
     case ColVolume:
-      return Volumes(record);
+      return ToQString(record.Volumes.Shown());
     case ColCounty:
       return ToQString(record.County);
     case ColFounded:

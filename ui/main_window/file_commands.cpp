@@ -188,7 +188,10 @@ void Form1::ShowReadResults(const ReadResults& results) {
   report.List1()->clear();
   report.cbPrint()->hide();
   report.cbSave()->hide();
-  for (const ResultLine& line : results.ResultLines) report.AddLine(ToQString(line.Text));
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(results.ResultLines.size()));
+  for (const ResultLine& line : results.ResultLines) lines.append(ToQString(line.Text));
+  report.AddTexts(lines);
   if (results.WarningsTotal > 0) {
     report.AddLine(QStringLiteral("There were ") + QString::number(results.WarningsTotal) +
                    QStringLiteral(" Variations with warnings.\r\n"));

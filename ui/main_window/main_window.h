@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/district_document.h"
@@ -104,7 +105,6 @@ class Form1 : public QWidget {
   void AddDistrictRow(int32_t d);
   // Widens the district list's columns to district line d's texts.
   void WidenDistrictColumns(int32_t d);
-  int32_t WidenColumn(const QString& text, int32_t current) const;
   // The text width in the window's font, in twips.
   double TextWidth(const QString& text) const;
   void FilterByCategory();
@@ -303,6 +303,9 @@ class Form1 : public QWidget {
   // The district file last opened or saved, proposed by the Save dialog.
   QString lastDistrictPath_;
   std::vector<FileFinding> readFindings_;
+  // The widths of the district list's texts measured while it is filled, in
+  // twips, by text.
+  std::unordered_map<std::string, int32_t> measuredTexts_;
   bool WriteDistrictFileTo(const QString& path);
   // Whether the selection of lvAlpha or lvVariations changed during the
   // current mouse press, so its click does not run the handler twice.
