@@ -1,7 +1,9 @@
 #include "core/file_findings.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "core/parallel_work.h"
 #include "core/variation_display.h"
 
 namespace quorvin {
@@ -120,7 +122,22 @@ std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
                                              const std::vector<DuplicatedName>& names) {
   std::vector<FileFinding> findings;
   AppendReaderFindings(state, results, messages, findings);
-  for (int32_t d = 1; d <= state.DistrictCount(); ++d) AppendDistrictFindings(state, d, findings);
+  // The district lines' findings are described in parts on the cores, each
+  // part's in line order, and joined in the order of the parts.
+  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  std::vector<std::vector<FileFinding>> parts(PartCount(lines, 8192));
+  ForEachPart(lines, 8192, [&](size_t part, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      AppendDistrictFindings(state, static_cast<int32_t>(k + 1), parts[part]);
+    }
+  });
+  size_t total = findings.size() + names.size();
+  for (const std::vector<FileFinding>& part : parts) total += part.size();
+  findings.reserve(total);
+  for (std::vector<FileFinding>& part : parts) {
+    std::move(part.begin(), part.end(), std::back_inserter(findings));
+    std::vector<FileFinding>().swap(part);
+  }
   AppendNameFindings(names, findings);
   return findings;
 }
