@@ -5,6 +5,14 @@
 
 namespace quorvin {
 
+VariationColouring ColouringOf(const VariationEntry& entry) {
+  if (entry.IsInvalid) return {VariationShade::Invalid, ColourInvalid};
+  if (entry.HasWarning) return {VariationShade::Warning, ColourWarning};
+  if (entry.IsDuplicate) return {VariationShade::Duplicate, ColourDuplicate};
+  if (entry.UnusualCapitals) return {VariationShade::UnusualCapitals, ColourUnusualCapitals};
+  return {};
+}
+
 VariationFinding DescribeVariation(const DistrictDocument& state, int32_t District, int32_t Slot) {
   VariationFinding finding;
   const DistrictRecord& record = state.District(District);
@@ -21,20 +29,10 @@ VariationFinding DescribeVariation(const DistrictDocument& state, int32_t Distri
     validation = ValidateVariation(entry.Text, NullWording::NullDistrict);
   const bool capitals = entry.UnusualCapitals;
 
-  if (entry.IsInvalid) {
-    finding.Shade = VariationShade::Invalid;
-    finding.Colour = ColourInvalid;
-    finding.Rejected = true;
-  } else if (entry.HasWarning) {
-    finding.Shade = VariationShade::Warning;
-    finding.Colour = ColourWarning;
-  } else if (entry.IsDuplicate) {
-    finding.Shade = VariationShade::Duplicate;
-    finding.Colour = ColourDuplicate;
-  } else if (capitals) {
-    finding.Shade = VariationShade::UnusualCapitals;
-    finding.Colour = ColourUnusualCapitals;
-  }
+  const VariationColouring colouring = ColouringOf(entry);
+  finding.Shade = colouring.Shade;
+  finding.Colour = colouring.Colour;
+  finding.Rejected = entry.IsInvalid;
 
   // The reason follows its own order: a duplicate is named before a warning,
   // and unusual capitals only count when the validator said nothing at all.

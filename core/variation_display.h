@@ -21,6 +21,15 @@ struct VariationFinding {
   std::string Reason;
 };
 
+// The shade and colour a listed slot is drawn in, from its cached facts alone:
+// invalid, else warning, else duplicate, else unusual capitals. The list is
+// coloured by this without building any reason text.
+struct VariationColouring {
+  VariationShade Shade = VariationShade::Default;
+  uint32_t Colour = 0;  // 0x00BBGGRR; 0 with the default shade
+};
+VariationColouring ColouringOf(const VariationEntry& entry);
+
 // For slot Slot of district District, with a district shown (not while
 // reading), from the slot's cached facts (see district_records.h).
 VariationFinding DescribeVariation(const DistrictDocument& state, int32_t District, int32_t Slot);

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "core/file_io.h"
 #include "platform/platform.h"
 #include "tests/core_support/district_file_generator.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/main_window.h"
 
 namespace quorvin {
@@ -74,7 +75,7 @@ void BM_ProcessChangeFile(benchmark::State& state) {
     w.State().EditMode = ModeDistrict;
     w.ProcessChangeFile();
   }
-  state.counters["rows"] = w.LvChanges->topLevelItemCount();
+  state.counters["rows"] = w.ChangeFileRows().Count();
 }
 
 void BM_ApplyAll(benchmark::State& state) {
@@ -99,12 +100,7 @@ void BM_Clear(benchmark::State& state) {
   w.ProcessChangeFile();
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      const QSignalBlocker blocker(w.LvChanges);
-      for (int i = 0; i < kChangeRows; i += kChangeRows / 100) {
-        w.LvChanges->topLevelItem(i)->setCheckState(0, Qt::Checked);
-      }
-    }
+    for (int i = 0; i < kChangeRows; i += kChangeRows / 100) w.ChangeFileRows().SetTicked(i, true);
     state.ResumeTiming();
     w.cbClearSel_Click();
   }
@@ -116,16 +112,13 @@ void BM_TickRow(benchmark::State& state) {
   ChangeWindow open;
   Form1& w = *open.Window;
   w.ProcessChangeFile();
-  QTreeWidgetItem* row = nullptr;
-  for (int i = kChangeRows / 2; i < w.LvChanges->topLevelItemCount() && row == nullptr; ++i) {
-    if (Form1::RowTag(w.LvChanges->topLevelItem(i)) == 0) row = w.LvChanges->topLevelItem(i);
+  int row = -1;
+  for (int i = kChangeRows / 2; i < w.ChangeFileRows().Count() && row < 0; ++i) {
+    if (w.ChangeFileRows().Tag(i) == 0) row = i;
   }
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      const QSignalBlocker blocker(w.LvChanges);
-      row->setCheckState(0, Qt::Unchecked);
-    }
+    w.ChangeFileRows().SetTicked(row, false);
     state.ResumeTiming();
     w.LvChanges_ItemClick(row);
   }

@@ -5,14 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "bench/window/window_bench_support.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/variation_list_model.h"
 
 namespace quorvin {
 namespace {
@@ -29,12 +31,12 @@ struct BigDistrict : OpenWindow {
   // Selects rows first, first + step, ... as Ctrl+clicks would, and runs the
   // list's click for the last.
   void SelectRows(int first, int count, int step = 1) {
-    QTreeWidget& list = *W().lvVariations;
+    QTreeView& list = *W().lvVariations;
     list.clearSelection();
-    QTreeWidgetItem* last = nullptr;
+    int last = -1;
     for (int k = 0; k < count; ++k) {
-      last = list.topLevelItem(first + k * step);
-      last->setSelected(true);
+      last = first + k * step;
+      list.selectionModel()->select(W().VariationRows().index(last), QItemSelectionModel::Select);
     }
     W().State().EditMode = ModeDistrict;
     W().SelectVariations(last);

@@ -8,15 +8,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "bench/window/window_bench_support.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/variation_list_model.h"
 
 namespace quorvin {
 namespace {
@@ -42,7 +44,7 @@ void BM_ClickDistrict(benchmark::State& state) {
     w.SelectDistrictRow(open.Big);
     w.SelectDistrict();
   }
-  state.counters["rows"] = w.lvVariations->topLevelItemCount();
+  state.counters["rows"] = w.VariationRows().Count();
 }
 
 void BM_ClickVariation(benchmark::State& state) {
@@ -50,11 +52,12 @@ void BM_ClickVariation(benchmark::State& state) {
   Form1& w = *open.Window;
   w.SelectDistrictRow(open.Big);
   w.SelectDistrict();
-  QTreeWidgetItem* row = w.lvVariations->topLevelItem(kBigDistrictVariations / 2);
+  const int row = kBigDistrictVariations / 2;
   for (auto _ : state) {
     w.State().EditMode = ModeDistrict;
     w.lvVariations->clearSelection();
-    row->setSelected(true);
+    w.lvVariations->selectionModel()->select(w.VariationRows().index(row),
+                                             QItemSelectionModel::Select);
     w.SelectVariations(row);
   }
 }

@@ -22,6 +22,10 @@ namespace {
 
 using testing::EditingWindow;
 using testing::ExampleFile;
+using testing::ListRow;
+using testing::RowAt;
+using testing::RowCount;
+using testing::RowTexts;
 
 constexpr int32_t kAberford = 5;
 constexpr int32_t kBrixworth = 10;
@@ -52,8 +56,8 @@ struct ChangeSession : EditingWindow {
   }
   QString Message() { return Scripted.MessageTexts().last(); }
   void TickRow(int i) {
-    QTreeWidget& list = *W().LvChanges;
-    const QRect rect = list.visualItemRect(list.topLevelItem(i));
+    QTreeView& list = *W().LvChanges;
+    const QRect rect = RowAt(list, i).Rect();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(rect.left() + 40, rect.center().y()));
   }
@@ -103,7 +107,7 @@ TEST(ChangeFileSession, TheExamplesAppliedSavedAndReadIntoAnotherDistrict) {
   EXPECT_EQ(f.Message(), QStringLiteral("3 Variations Saved to ") + saved);
   f.ClickDistrict(kWetherby);
   f.Process(saved);
-  ASSERT_EQ(f.W().LvChanges->topLevelItemCount(), 3);
+  ASSERT_EQ(RowCount(*f.W().LvChanges), 3);
   f.TickRow(0);
   f.TickRow(2);
   EXPECT_TRUE(f.Apply("cbApplySelected", false).isEmpty());

@@ -40,8 +40,12 @@ namespace {
 using testing::ClickButton;
 using testing::ExampleFile;
 using testing::FindButton;
+using testing::ListRow;
 using testing::MainWindowFixture;
 using testing::RecordedPrompt;
+using testing::RowAt;
+using testing::RowCount;
+using testing::RowTexts;
 
 // Ashby holds no pair; Barton holds one; Carlton has no variation of its name.
 const std::string kDistricts =
@@ -62,23 +66,16 @@ QString Write(const std::filesystem::path& folder, const char* name, const std::
 
 // A click on a row's text near its start: the single column of these lists
 // is wider than the list.
-void ClickItem(QTreeWidget& list, QTreeWidgetItem* item,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  const QRect rect = list.visualItemRect(item);
+void ClickItem(QTreeView& list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QRect rect = RowAt(list, row).Rect();
   QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
                     QPoint(rect.left() + 40, rect.center().y()));
-}
-
-QStringList RowTexts(const QTreeWidget& list) {
-  QStringList texts;
-  for (int i = 0; i < list.topLevelItemCount(); ++i) texts << list.topLevelItem(i)->text(0);
-  return texts;
 }
 
 class ChangeFileWindow : public ::testing::Test {
  protected:
   Form1& W() { return f.W(); }
-  QTreeWidget& Changes() { return *W().LvChanges; }
+  QTreeView& Changes() { return *W().LvChanges; }
 
   // Opens a district file; hasResults when its read shows the results window.
   void Open(const std::string& bytes = kDistricts, bool hasResults = true) {
@@ -115,20 +112,20 @@ class ChangeFileWindow : public ::testing::Test {
     return path;
   }
 
-  QTreeWidgetItem* Row(int i) { return Changes().topLevelItem(i); }
+  ListRow Row(int i) { return RowAt(Changes(), i); }
   // A click on the row's text, or on its check box.
-  void ClickRow(int i) { ClickItem(Changes(), Row(i)); }
+  void ClickRow(int i) { ClickItem(Changes(), i); }
   void ClickBox(int i) {
     QStyleOptionViewItem option;
     option.initFrom(&Changes());
-    option.rect = Changes().visualItemRect(Row(i));
+    option.rect = Row(i).Rect();
     option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    option.text = Row(i)->text(0);
+    option.text = Row(i).Text();
     const QRect box = Changes().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
                                                         &option, &Changes());
     QTest::mouseClick(Changes().viewport(), Qt::LeftButton, {}, box.center());
   }
-  bool Ticked(int i) { return Row(i)->checkState(0) == Qt::Checked; }
+  bool Ticked(int i) { return Row(i).Ticked(); }
 
   // Applies with the named button; the information box is answered, and the
   // details window, when one is expected, is read and closed.
@@ -183,10 +180,10 @@ TEST_F(ChangeFileWindow, APlainFileBecomesRowsWithKeysTagsColoursAndSummary) {
   const std::vector<uint32_t> colours = {ColourBlack,   ColourBlack, ColourBlack,
                                          ColourWarning, ColourBlack, ColourInvalid,
                                          ColourWarning, ColourBlack, ColourBlack};
-  for (int i = 0; i < Changes().topLevelItemCount(); ++i) {
-    EXPECT_EQ(Row(i)->data(0, Qt::UserRole + 1).toString(), QStringLiteral("A%1").arg(i + 1));
-    EXPECT_EQ(Form1::RowTag(Row(i)), tags[static_cast<size_t>(i)]) << i;
-    EXPECT_EQ(Row(i)->foreground(0).color(), ToQColor(colours[static_cast<size_t>(i)])) << i;
+  for (int i = 0; i < RowCount(Changes()); ++i) {
+    EXPECT_EQ(Row(i).Key(), QStringLiteral("A%1").arg(i + 1));
+    EXPECT_EQ(Row(i).Tag(), tags[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(Row(i).Foreground(), ToQColor(colours[static_cast<size_t>(i)])) << i;
     EXPECT_FALSE(Ticked(i)) << i;
   }
   EXPECT_EQ(W().lbWhyError->text(),
@@ -221,12 +218,12 @@ TEST_F(ChangeFileWindow, AWebPageGivesHeadingsAndTheCellsText) {
                          QStringLiteral("%Brixworth Hundred"), QStringLiteral("brixworthe"),
                          QStringLiteral("Br*xworth"), QString::fromUtf8("Br\u00eexworth")}));
   const std::vector<int32_t> tags = {1, 0, 0, 0, 0, -1, -1, 1, 0, 0, 0, 0, 0};
-  for (int i = 0; i < Changes().topLevelItemCount(); ++i) {
-    EXPECT_EQ(Form1::RowTag(Row(i)), tags[static_cast<size_t>(i)]) << i;
+  for (int i = 0; i < RowCount(Changes()); ++i) {
+    EXPECT_EQ(Row(i).Tag(), tags[static_cast<size_t>(i)]) << i;
   }
-  EXPECT_EQ(Row(0)->foreground(0).color(), ToQColor(ColourHeadingRow));
-  EXPECT_EQ(Row(5)->foreground(0).color(), ToQColor(ColourInvalid));
-  EXPECT_EQ(Row(11)->foreground(0).color(), ToQColor(ColourWarning));
+  EXPECT_EQ(Row(0).Foreground(), ToQColor(ColourHeadingRow));
+  EXPECT_EQ(Row(5).Foreground(), ToQColor(ColourInvalid));
+  EXPECT_EQ(Row(11).Foreground(), ToQColor(ColourWarning));
   EXPECT_EQ(W().lbWhyError->text(),
             QStringLiteral("2 invalid variations (red). 2 warnings (Brown)."));
 }
@@ -246,7 +243,7 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
   Open();
   PickDistrict(QStringLiteral("Ashby"));
   ProcessText("mixed.html", kMixedPage);
-  ASSERT_EQ(Changes().topLevelItemCount(), 5);
+  ASSERT_EQ(RowCount(Changes()), 5);
 
   ClickBox(0);
   EXPECT_TRUE(Ticked(0));
@@ -283,7 +280,7 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
   EXPECT_EQ(W().BeepCount(), beeps + 2);
   ClickRow(2);
   EXPECT_FALSE(Ticked(2));
-  EXPECT_FALSE(Row(2)->isSelected());
+  EXPECT_FALSE(Row(2).Selected());
   EXPECT_EQ(W().tbEdit->text(), QStringLiteral("Ash|by"));
   EXPECT_EQ(W().State().EditMode, ModeNewInvalid);
   EXPECT_TRUE(W().tbEdit->isEnabled());
@@ -303,7 +300,7 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
   EXPECT_TRUE(W().tbEdit->text().isEmpty());
 
   // The space key ticks the current row, as a click on its box would.
-  Changes().setCurrentItem(Row(0));
+  Changes().setCurrentIndex(Row(0).Index());
   Changes().setFocus();
   QTest::keyClick(&Changes(), Qt::Key_Space);
   EXPECT_TRUE(Ticked(0));
@@ -311,7 +308,7 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
 
   // Clear unticks every row.
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbClearSel")));
-  for (int i = 0; i < Changes().topLevelItemCount(); ++i) EXPECT_FALSE(Ticked(i)) << i;
+  for (int i = 0; i < RowCount(Changes()); ++i) EXPECT_FALSE(Ticked(i)) << i;
   EXPECT_TRUE(W().lbSelectCount->text().isEmpty());
   EXPECT_FALSE(W().cbClearSel->isEnabled());
   EXPECT_FALSE(W().cbApplySelected->isEnabled());
@@ -368,7 +365,7 @@ TEST_F(ChangeFileWindow, TheFourApplyButtons) {
     EXPECT_EQ(Variations(),
               QStringList({QStringLiteral("Ashbey"), QStringLiteral("Asbie")}) + c.Added);
     // The variation list shows them; the window is in the mode after applying.
-    EXPECT_EQ(W().lvVariations->topLevelItemCount(), 2 + c.Added.size());
+    EXPECT_EQ(RowCount(*W().lvVariations), 2 + c.Added.size());
     EXPECT_EQ(W().State().EditMode, ModeChangesApplied);
     EXPECT_TRUE(W().Document().FileChanged);
     EXPECT_TRUE(W().lbApplyTo->text().isEmpty());
@@ -380,7 +377,7 @@ TEST_F(ChangeFileWindow, TheFourApplyButtons) {
     EXPECT_FALSE(W().cbApplyAll->isEnabled());
     EXPECT_TRUE(W().cbSave->isEnabled());
     // Applying keeps the rows and their ticks.
-    EXPECT_EQ(Changes().topLevelItemCount(), 5);
+    EXPECT_EQ(RowCount(Changes()), 5);
     EXPECT_EQ(Ticked(0), c.TickFirstAndLast);
     // One undo slot for the run, one Add item per variation.
     const UndoClass& slot = W().Document().Undo.Current();
@@ -504,16 +501,16 @@ TEST_F(ChangeFileWindow, SavedVariationsReadBackAsRowsOfAnotherDistrict) {
       "Carlton+Yorkshire+x+1837+3+9999+0+9+5a|Carleton\r\n",
       false);
   PickDistrict(QStringLiteral("Ashby"));
-  QTreeWidget& list = *W().lvVariations;
-  ASSERT_EQ(list.topLevelItemCount(), 10);
+  QTreeView& list = *W().lvVariations;
+  ASSERT_EQ(RowCount(list), 10);
   // Three rows, chosen out of order with Ctrl; they are saved in list order.
   const std::vector<int> picks = {7, 1, 4};
   for (size_t i = 0; i < picks.size(); ++i) {
-    ClickItem(list, list.topLevelItem(picks[i]), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    ClickItem(list, picks[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
   }
   ASSERT_EQ(W().State().EditMode, ModeManyVariations);
-  const QStringList expected = {list.topLevelItem(1)->text(0), list.topLevelItem(4)->text(0),
-                                list.topLevelItem(7)->text(0)};
+  const QStringList expected = {RowAt(list, 1).Text(), RowAt(list, 4).Text(),
+                                RowAt(list, 7).Text()};
 
   const QString saved = PathText((folder.Path() / "saved.txt").string());
   Write(folder.Path(), "saved.txt", "an older file, replaced\r\n");
@@ -561,8 +558,8 @@ TEST_F(ChangeFileWindow, AChangeFileThatCannotBeReadChangesNothing) {
 TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
   Open();
   PickDistrict(QStringLiteral("Ashby"));
-  QTreeWidget& list = *W().lvVariations;
-  ClickItem(list, list.topLevelItem(0));
+  QTreeView& list = *W().lvVariations;
+  ClickItem(list, 0);
   const QString target = PathText((folder.Path() / "missing" / "saved.txt").string());
   f.Scripted.AnswerSaveFile(target);
   f.Scripted.AnswerMsgBox(MsgResultOk);
@@ -579,7 +576,7 @@ TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
   // A write that fails part way, over a file that exists: the old file stays.
   // A file size limit makes it fail for root too.
   const QString old = Write(folder.Path(), "old.txt", std::string(64, 'o') + "\r\n");
-  ClickItem(list, list.topLevelItem(1), Qt::ControlModifier);
+  ClickItem(list, 1, Qt::ControlModifier);
   f.Scripted.AnswerSaveFile(old);
   f.Scripted.AnswerMsgBox(MsgResultOk);
   struct rlimit saved;
@@ -659,7 +656,7 @@ TEST_F(ChangeFileWindow, CodePageBytesReachTheDistrictUnchanged) {
   std::string file;
   for (const std::string& line : bytes) file += line + "\r\n";
   ProcessText("bytes.txt", file);
-  ASSERT_EQ(Changes().topLevelItemCount(), 5);
+  ASSERT_EQ(RowCount(Changes()), 5);
   Apply("cbApplyAll");
   const DistrictRecord& d = W().Document().District(W().Document().CurrentDistrict);
   ASSERT_EQ(d.VariationCount(), 6);

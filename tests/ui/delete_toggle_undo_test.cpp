@@ -22,7 +22,11 @@ using testing::EditingLine;
 using testing::EditingLines;
 using testing::EditingWindow;
 using testing::FileBytes;
+using testing::ListRow;
 using testing::Q;
+using testing::RowAt;
+using testing::RowCount;
+using testing::RowTexts;
 using Texts = std::vector<std::string>;
 
 // Barton (2) with four variations, Chard (3) with every kind of marker.
@@ -125,10 +129,10 @@ TEST(DeleteVariations, UndoAppendsWhenNoSlotIsFree) {
 }
 
 // The rows of the list as (text, selected) in list order.
-std::vector<std::pair<QString, bool>> RowStates(QTreeWidget& list) {
+std::vector<std::pair<QString, bool>> RowStates(QTreeView& list) {
   std::vector<std::pair<QString, bool>> rows;
-  for (int i = 0; i < list.topLevelItemCount(); ++i)
-    rows.emplace_back(list.topLevelItem(i)->text(0), list.topLevelItem(i)->isSelected());
+  for (int i = 0; i < RowCount(list); ++i)
+    rows.emplace_back(RowAt(list, i).Text(), RowAt(list, i).Selected());
   return rows;
 }
 
@@ -208,14 +212,14 @@ TEST(MarkerToggles, NoRescanUntilTheNextEdit) {
   EditingWindow f(lines);
   Form1& w = f.W();
   f.ClickDistrict(kChard);
-  const QColor plain = f.VariationRow(QStringLiteral("Charde"))->foreground(0).color();
+  const QColor plain = f.VariationRow(QStringLiteral("Charde"))->Foreground();
   f.ClickVariation(QStringLiteral("%Charde"));
   f.Press("cbDate");  // two "Charde" now
   EXPECT_EQ(f.Slots(kChard), (Texts{"Charde", "Charde", "Chardy"}));
   EXPECT_FALSE(f.District(kChard).Variations[1].IsDuplicate);
   EXPECT_EQ(f.District(kChard).DuplicateCount, 0);
-  EXPECT_EQ(w.lvVariations->topLevelItem(1)->text(0), QStringLiteral("Charde"));
-  EXPECT_EQ(w.lvVariations->topLevelItem(1)->foreground(0).color(), plain);
+  EXPECT_EQ(RowAt(*w.lvVariations, 1).Text(), QStringLiteral("Charde"));
+  EXPECT_EQ(RowAt(*w.lvVariations, 1).Foreground(), plain);
   // The next edit's rescan finds the pair.
   f.AddVariation(kChard, QStringLiteral("Chardley"));
   EXPECT_EQ(f.District(kChard).DuplicateCount, 1);
@@ -360,7 +364,7 @@ TEST(UndoCommand, AChangeIsUndoneAfterACategoryEmptiedTheList) {
   f.ClickDistrict(1);
   f.EditVariation(QStringLiteral("Alfords"), QStringLiteral("Alfordes"));
   f.ClickListItem(w.lbComments->findItems(QStringLiteral("Note"), Qt::MatchContains).value(0));
-  ASSERT_EQ(w.lvVariations->topLevelItemCount(), 0);
+  ASSERT_EQ(RowCount(*w.lvVariations), 0);
   ASSERT_EQ(f.Doc().CurrentDistrict, 1);
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));

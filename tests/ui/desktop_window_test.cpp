@@ -29,6 +29,10 @@ namespace quorvin {
 namespace {
 
 using testing::ClickButton;
+using testing::ListRow;
+using testing::RowAt;
+using testing::RowCount;
+using testing::RowTexts;
 using testing::ScriptedPlatform;
 
 // Ashby's "Ash*by" wants a "!"; nothing is reported while reading.
@@ -165,8 +169,9 @@ TEST(DesktopWindow, TheProblemsDockListsTheReadAndF8StepsThroughIt) {
   const FileFinding& first = model.FindingAt(0);
   EXPECT_EQ(d.F().Document().CurrentDistrict, first.District);
   EXPECT_EQ(d.F().State().CurrentVariation, first.Slot);
-  ASSERT_NE(d.F().lvVariations->currentItem(), nullptr);
-  EXPECT_EQ(Form1::RowTag(d.F().lvVariations->currentItem()), first.Slot);
+  const QModelIndex current = d.F().lvVariations->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(RowAt(*d.F().lvVariations, current.row()).Tag(), first.Slot);
   EXPECT_EQ(d.F().tbEdit->text(), QStringLiteral("Ash*by"));
 }
 

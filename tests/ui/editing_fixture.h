@@ -17,10 +17,12 @@
 #include <QtTest/QTest>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/code_page.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/ui/main_window_fixture.h"
@@ -126,30 +128,21 @@ struct EditingWindow : MainWindowFixture {
     ASSERT_EQ(Doc().CurrentDistrict, d);
   }
 
-  QTreeWidgetItem* VariationRow(const QString& text) {
-    for (int i = 0; i < W().lvVariations->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* row = W().lvVariations->topLevelItem(i);
-      if (row->text(0) == text) return row;
-    }
-    ADD_FAILURE() << "no variation row \"" << text.toStdString() << "\"";
-    return nullptr;
+  std::optional<ListRow> VariationRow(const QString& text) {
+    std::optional<ListRow> row = RowWithText(*W().lvVariations, text);
+    if (!row) ADD_FAILURE() << "no variation row \"" << text.toStdString() << "\"";
+    return row;
   }
   // Clicks a variation row; with Ctrl it is added to the selection.
   void ClickVariation(const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTreeWidgetItem* row = VariationRow(text);
-    ASSERT_NE(row, nullptr);
-    W().lvVariations->scrollToItem(row);
+    const std::optional<ListRow> row = VariationRow(text);
+    ASSERT_TRUE(row.has_value());
     // The column is wider than the list: click near the row's left end.
-    const QRect rect = W().lvVariations->visualItemRect(row);
+    const QRect rect = row->Rect();
     QTest::mouseClick(W().lvVariations->viewport(), Qt::LeftButton, modifiers,
                       QPoint(rect.left() + 8, rect.center().y()));
   }
-  QStringList VariationRows() {
-    QStringList rows;
-    for (int i = 0; i < W().lvVariations->topLevelItemCount(); ++i)
-      rows << W().lvVariations->topLevelItem(i)->text(0);
-    return rows;
-  }
+  QStringList VariationRows() { return RowTexts(*W().lvVariations); }
 
   // Types into the edit box, which must be enabled, as keys.
   void Type(const QString& text) {

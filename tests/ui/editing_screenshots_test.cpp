@@ -75,7 +75,7 @@ TEST(ScreenshotsEditing, TheDeleteQuestion) {
   QTest::mouseClick(w.lvAlpha->viewport(), Qt::LeftButton, Qt::NoModifier,
                     w.lvAlpha->visualRect(index).center());
   w.lvVariations->selectAll();
-  w.SelectVariations(w.lvVariations->topLevelItem(0));
+  w.SelectVariations(0);
   ASSERT_EQ(w.State().EditMode, ModeManyVariations);
   ASSERT_EQ(w.tbEdit->text(), QStringLiteral("Bartons"));
 

@@ -33,8 +33,12 @@ namespace {
 using testing::ClickButton;
 using testing::ClickDistrict;
 using testing::ExampleFile;
+using testing::ListRow;
 using testing::MainWindowFixture;
 using testing::ReadTestFile;
+using testing::RowAt;
+using testing::RowCount;
+using testing::RowTexts;
 using testing::WriteTestFile;
 
 // What the reader will ask and show for a file, found by reading it in core
@@ -193,7 +197,7 @@ TEST_F(HostileFilesWindow, EachHostileFileOpensToAClearState) {
       EXPECT_EQ(w.State().EditMode, ModeDistrict);
       QStyleOptionViewItem option;
       option.initFrom(w.lvVariations);
-      for (int row = 0; row < w.lvVariations->topLevelItemCount(); ++row) {
+      for (int row = 0; row < RowCount(*w.lvVariations); ++row) {
         const QModelIndex index = w.lvVariations->model()->index(row, 0);
         ASSERT_LT(w.lvVariations->itemDelegate()->sizeHint(option, index).width(), 20000) << row;
       }
@@ -249,14 +253,14 @@ TEST_F(HostileFilesWindow, EachHostileFileReadAsAChangeFileFillsTheChangeList) {
     const size_t rows = ReadChangeRows(SplitLines(file.Bytes)).Rows.size();
     f.Scripted.AnswerOpenFile(path);
     ASSERT_TRUE(ClickButton(W(), QStringLiteral("btnProcess")));
-    EXPECT_EQ(static_cast<size_t>(W().LvChanges->topLevelItemCount()), rows);
+    EXPECT_EQ(static_cast<size_t>(RowCount(*W().LvChanges)), rows);
     EXPECT_EQ(W().State().EditMode, ModeDistrict);
     // Drawn as a user would see it, the longest rows included.
     // Each row is drawn with its text cut: a row of a 50 MB line would be
     // millions of pixels wide and take a minute to draw.
     QStyleOptionViewItem option;
     option.initFrom(W().LvChanges);
-    for (int row = 0; row < W().LvChanges->topLevelItemCount(); ++row) {
+    for (int row = 0; row < RowCount(*W().LvChanges); ++row) {
       const QModelIndex index = W().LvChanges->model()->index(row, 0);
       ASSERT_LT(W().LvChanges->itemDelegate()->sizeHint(option, index).width(), 20000) << row;
     }

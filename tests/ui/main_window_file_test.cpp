@@ -23,9 +23,13 @@ namespace {
 using testing::ClickButton;
 using testing::ClickDistrict;
 using testing::DistrictNames;
+using testing::ListRow;
 using testing::MainWindowFixture;
 using testing::ReadTestFile;
 using testing::ReportLines;
+using testing::RowAt;
+using testing::RowCount;
+using testing::ShowChangeRows;
 using testing::VisibleButtonCaptions;
 using testing::WriteTestFile;
 
@@ -167,15 +171,15 @@ TEST_F(MainWindowFile, ACancelledDialogLeavesOnlyOpenFileEnabled) {
   w.Document().FileChanged = true;
   w.RefreshControls();
   ASSERT_TRUE(w.cbSave->isEnabled());
-  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("a proposal")});
+  ShowChangeRows(w, {{QStringLiteral("a proposal"), 0}});
   f.Scripted.AnswerMsgBox(MsgResultYes);
   f.Scripted.AnswerOpenFile(std::nullopt);
   ASSERT_TRUE(ClickButton(w, QStringLiteral("cbOpen")));
   // The category filter that choosing " All" runs emptied every list.
-  EXPECT_EQ(w.LvChanges->topLevelItemCount(), 0);
+  EXPECT_EQ(RowCount(*w.LvChanges), 0);
   EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
   EXPECT_EQ(w.DistrictRows().rowCount(), 0);
-  EXPECT_EQ(w.lvVariations->topLevelItemCount(), 0);
+  EXPECT_EQ(RowCount(*w.lvVariations), 0);
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
   EXPECT_EQ(OnlyOpenEnabled(w), std::vector<QString>{});
   EXPECT_TRUE(w.lbApplyTo->text().isEmpty());

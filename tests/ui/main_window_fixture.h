@@ -41,8 +41,14 @@ struct MainWindowFixture {
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/change_file.h"
+#include "platform/text_codec.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/scratch_folder.h"
 #include "ui/main_window/district_list_model.h"
 
@@ -90,31 +96,31 @@ inline bool ClickDistrict(Form1& w, const QString& name) {
   return true;
 }
 
-inline QTreeWidgetItem* VariationRow(Form1& w, const QString& text) {
-  for (int i = 0; i < w.lvVariations->topLevelItemCount(); ++i)
-    if (w.lvVariations->topLevelItem(i)->text(0) == text) return w.lvVariations->topLevelItem(i);
-  ADD_FAILURE() << "no variation row " << text.toStdString();
-  return nullptr;
+inline std::optional<ListRow> VariationRow(Form1& w, const QString& text) {
+  std::optional<ListRow> row = RowWithText(*w.lvVariations, text);
+  if (!row) ADD_FAILURE() << "no variation row " << text.toStdString();
+  return row;
 }
 
-inline QStringList VariationTexts(Form1& w) {
-  QStringList texts;
-  for (int i = 0; i < w.lvVariations->topLevelItemCount(); ++i)
-    texts << w.lvVariations->topLevelItem(i)->text(0);
-  return texts;
-}
+inline QStringList VariationTexts(Form1& w) { return RowTexts(*w.lvVariations); }
 
 // Clicks a variation row; Ctrl adds it to the selection.
 inline bool ClickVariation(Form1& w, const QString& text,
                            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTreeWidgetItem* row = VariationRow(w, text);
-  if (row == nullptr) return false;
-  w.lvVariations->scrollToItem(row);
+  const std::optional<ListRow> row = VariationRow(w, text);
+  if (!row) return false;
   // Near the row's left end: its column is twice as wide as the list.
-  const QRect rect = w.lvVariations->visualItemRect(row);
+  const QRect rect = row->Rect();
   QTest::mouseClick(w.lvVariations->viewport(), Qt::LeftButton, modifiers,
                     QPoint(rect.left() + 8, rect.center().y()));
   return true;
+}
+
+// Puts rows of (text, tag) into the change list, as a change file read would.
+inline void ShowChangeRows(Form1& w, const std::vector<std::pair<QString, int16_t>>& rows) {
+  ChangeRows read;
+  for (const auto& [text, tag] : rows) read.Rows.push_back({FromQStringLossy(text), tag, 0});
+  w.FillChangeList(read);
 }
 
 inline bool ClickCategory(Form1& w, const QString& text) {

@@ -27,7 +27,11 @@ using testing::ClickDistrict;
 using testing::ClickVariation;
 using testing::DistrictNames;
 using testing::DistrictRow;
+using testing::ListRow;
 using testing::MainWindowFixture;
+using testing::RowAt;
+using testing::RowCount;
+using testing::ShowChangeRows;
 using testing::VariationRow;
 using testing::VariationTexts;
 using testing::WriteTestFile;
@@ -199,13 +203,13 @@ TEST_F(MainWindowLists, CategoriesNarrowTheListAndAllBringsEveryDistrictBack) {
   EXPECT_EQ(categories, (QStringList{QStringLiteral(" All"), QStringLiteral("History"),
                                      QStringLiteral("Boundary"), QStringLiteral("Spaced"),
                                      QStringLiteral("Trailing")}));
-  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("a proposal")});
+  ShowChangeRows(w, {{QStringLiteral("a proposal"), 0}});
 
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Chorlton")));
   ASSERT_TRUE(ClickCategory(w, QStringLiteral("Boundary")));
   EXPECT_EQ(DistrictNames(w), QStringList{QStringLiteral("Chorlton")});
-  EXPECT_EQ(w.LvChanges->topLevelItemCount(), 0);
-  EXPECT_EQ(w.lvVariations->topLevelItemCount(), 0);
+  EXPECT_EQ(RowCount(*w.LvChanges), 0);
+  EXPECT_EQ(RowCount(*w.lvVariations), 0);
   EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
   EXPECT_TRUE(w.lbApplyTo->text().isEmpty());
 
@@ -260,9 +264,9 @@ TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
   Form1& w = f.W();
   // A deleted slot shows no row.
   w.Document().DeleteVariation(1, 6);  // "Derbie"
-  auto* change = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Derbye")});
-  change->setFlags(change->flags() | Qt::ItemIsUserCheckable);
-  change->setCheckState(0, Qt::Checked);
+  ShowChangeRows(w, {{QStringLiteral("Derbye"), 0}});
+  ListRow change = RowAt(*w.LvChanges, 0);
+  change.SetTicked(true);
   w.tbEdit->setText(QStringLiteral("typed"));
 
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Derby")));
@@ -270,7 +274,7 @@ TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
   EXPECT_EQ(w.State().EditMode, ModeDistrict);
   EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Derby"));
   EXPECT_TRUE(w.tbEdit->text().isEmpty());
-  EXPECT_EQ(change->checkState(0), Qt::Unchecked);
+  EXPECT_FALSE(change.Ticked());
   EXPECT_EQ(VariationTexts(w), (QStringList{QStringLiteral(" Derbey"), QStringLiteral("!Darbie"),
                                             QStringLiteral("Darbie"), QStringLiteral("Derb*"),
                                             QStringLiteral("Derby Upon trent")}));
@@ -284,12 +288,11 @@ TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
               {"!Darbie", 4, ColourDuplicate},
               {"Derby Upon trent", 5, ColourUnusualCapitals}};
   for (const auto& row : rows) {
-    QTreeWidgetItem* item = VariationRow(w, QLatin1String(row.Text));
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(Form1::RowTag(item), row.Slot) << row.Text;
-    EXPECT_EQ(item->data(0, Qt::UserRole + 1).toString(),
-              QStringLiteral("A") + QString::number(row.Slot));
-    EXPECT_EQ(item->foreground(0).color(), Colour(*row.Colour)) << row.Text;
+    const std::optional<ListRow> item = VariationRow(w, QLatin1String(row.Text));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->Tag(), row.Slot) << row.Text;
+    EXPECT_EQ(item->Key(), QStringLiteral("A") + QString::number(row.Slot));
+    EXPECT_EQ(item->Foreground(), Colour(*row.Colour)) << row.Text;
   }
   EXPECT_EQ(w.lbWhyError->text(),
             QStringLiteral("1 Invalid (red).\r\n1 Duplicates(Blue).\r\n1 warnings (Brown)."));
@@ -389,16 +392,12 @@ TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {
   Open(kVariationsFile, true);
   Form1& w = f.W();
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Wetherby")));
-  auto addRow = [&](const char* text, int32_t tag) {
-    auto* row = new QTreeWidgetItem(w.LvChanges, {QLatin1String(text)});
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(0, Qt::Unchecked);
-    Form1::SetRowTag(row, tag);
-    return row;
-  };
-  QTreeWidgetItem* heading = addRow("Heading", 1);
-  QTreeWidgetItem* first = addRow("Wetherbie", 0);
-  QTreeWidgetItem* second = addRow("Wetherbey", 0);
+  ShowChangeRows(w, {{QStringLiteral("Heading"), 1},
+                     {QStringLiteral("Wetherbie"), 0},
+                     {QStringLiteral("Wetherbey"), 0}});
+  ListRow heading = RowAt(*w.LvChanges, 0);
+  ListRow first = RowAt(*w.LvChanges, 1);
+  ListRow second = RowAt(*w.LvChanges, 2);
 
   w.RefreshChangeButtons();
   EXPECT_TRUE(w.lbSelectCount->text().isEmpty());
@@ -407,10 +406,10 @@ TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {
   EXPECT_FALSE(w.cbApplySelected->isEnabled());
   EXPECT_FALSE(w.cbEditSel->isEnabled());
 
-  heading->setCheckState(0, Qt::Checked);
-  first->setCheckState(0, Qt::Checked);
+  heading.SetTicked(true);
+  first.SetTicked(true);
   w.RefreshChangeButtons();
-  EXPECT_EQ(heading->checkState(0), Qt::Unchecked);
+  EXPECT_FALSE(heading.Ticked());
   EXPECT_EQ(w.State().TickedChangeCount, 1);
   EXPECT_EQ(w.lbSelectCount->text(), QStringLiteral("Selected=1"));
   EXPECT_TRUE(w.cbEditSel->isEnabled());
@@ -420,7 +419,7 @@ TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {
   EXPECT_TRUE(w.cbClearSel->isEnabled());
 
   w.tbEdit->setText(QStringLiteral("Wetherbie"));
-  second->setCheckState(0, Qt::Checked);
+  second.SetTicked(true);
   w.RefreshChangeButtons();
   EXPECT_EQ(w.lbSelectCount->text(), QStringLiteral("Selected=2"));
   EXPECT_FALSE(w.cbEditSel->isEnabled());
@@ -437,10 +436,9 @@ TEST_F(MainWindowLists, NoListOpensAnEditFieldOnItsRows) {
   Open(kCommentsFile);
   Form1& w = f.W();
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Chorlton")));
-  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("a proposal")});
+  ShowChangeRows(w, {{QStringLiteral("a proposal"), 0}});
   for (QTreeView* view :
-       {w.lvAlpha, static_cast<QTreeView*>(w.lvVariations), static_cast<QTreeView*>(w.LvChanges),
-        static_cast<QTreeView*>(w.lvComments)}) {
+       {w.lvAlpha, w.lvVariations, w.LvChanges, static_cast<QTreeView*>(w.lvComments)}) {
     SCOPED_TRACE(view->objectName().toStdString());
     const QModelIndex first = view->model()->index(0, 0);
     ASSERT_TRUE(first.isValid());

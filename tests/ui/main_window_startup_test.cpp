@@ -19,6 +19,7 @@
 #include "core/colours.h"
 #include "platform/units.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/window_layout.h"
 #include "ui/main_window/window_modes.h"
@@ -26,7 +27,11 @@
 namespace quorvin {
 namespace {
 
+using testing::ListRow;
 using testing::MainWindowFixture;
+using testing::RowAt;
+using testing::RowCount;
+using testing::ShowChangeRows;
 
 QString Name(std::string_view name) { return QString::fromLatin1(name.data(), name.size()); }
 
@@ -129,7 +134,7 @@ TEST(MainWindowStartUp, ColumnsAsDesigned) {
               QLatin1String(titles[i]));
   }
   // The single columns are twice as wide as their lists.
-  EXPECT_EQ(w.lvVariations->columnCount(), 1);
+  EXPECT_EQ(w.lvVariations->model()->columnCount(), 1);
   EXPECT_EQ(w.lvVariations->columnWidth(0), 2 * w.lvVariations->width());
   EXPECT_EQ(w.LvChanges->columnWidth(0), 2 * w.LvChanges->width());
   EXPECT_EQ(w.lvComments->headerItem()->text(0), QStringLiteral("Type"));
@@ -154,8 +159,8 @@ TEST(MainWindowStartUp, AMissingWordListIsReportedAndStartUpGoesOn) {
 TEST(MainWindowModes, RefreshControlsAppliesEachModeToTheWidgets) {
   MainWindowFixture f;
   Form1& w = f.W();
-  auto* row = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Proposal")});
-  w.LvChanges->setCurrentItem(row);
+  ShowChangeRows(w, {{QStringLiteral("Proposal"), 0}});
+  w.LvChanges->setCurrentIndex(RowAt(*w.LvChanges, 0).Index());
   for (const ModeRow& mode : ModeTable()) {
     for (bool changed : {false, true}) {
       w.State().EditMode = mode.Mode;
@@ -234,16 +239,13 @@ TEST(MainWindowModes, MarkerBoxesAndClearingTheEditorRunNoHandlers) {
 TEST(MainWindowModes, ClearChangeTicksUnticksEveryRow) {
   MainWindowFixture f;
   Form1& w = f.W();
-  for (const char* text : {"One", "Two"}) {
-    auto* row = new QTreeWidgetItem(w.LvChanges, {QLatin1String(text)});
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(0, Qt::Checked);
-  }
+  ShowChangeRows(w, {{QStringLiteral("One"), 0}, {QStringLiteral("Two"), 0}});
+  for (int i = 0; i < 2; ++i) RowAt(*w.LvChanges, i).SetTicked(true);
   w.lbSelectCount->setText(QStringLiteral("Selected=2"));
   int ticksHandled = 0;
-  QObject::connect(w.LvChanges, &QTreeWidget::itemChanged, [&] { ++ticksHandled; });
+  QObject::connect(&w.ChangeFileRows(), &ChangeListModel::UserTicked, [&] { ++ticksHandled; });
   w.ClearChangeTicks();
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(w.LvChanges->topLevelItem(i)->checkState(0), Qt::Unchecked);
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(RowAt(*w.LvChanges, i).Ticked());
   EXPECT_EQ(ticksHandled, 0);
   EXPECT_TRUE(w.lbSelectCount->text().isEmpty());
   EXPECT_FALSE(w.cbClearSel->isEnabled());

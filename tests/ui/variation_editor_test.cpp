@@ -24,7 +24,11 @@ namespace quorvin {
 namespace {
 
 using testing::EditingWindow;
+using testing::ListRow;
 using testing::Q;
+using testing::RowAt;
+using testing::RowCount;
+using testing::ShowChangeRows;
 
 // Alford (district 1) holds Alfords and Old Alford.
 constexpr int32_t kAlford = 1;
@@ -314,8 +318,7 @@ TEST(VariationEditor, AnEditIsStoredEvenEmptyOrDuplicated) {
   EXPECT_TRUE(f.District(kAlford).Variations[1].IsDuplicate);
   EXPECT_TRUE(f.District(kAlford).Variations[2].IsDuplicate);
   EXPECT_EQ(f.District(kAlford).DuplicateCount, 1);
-  EXPECT_EQ(f.VariationRow(QStringLiteral("alfords"))->foreground(0).color(),
-            ToQColor(ColourDuplicate));
+  EXPECT_EQ(f.VariationRow(QStringLiteral("alfords"))->Foreground(), ToQColor(ColourDuplicate));
 }
 
 TEST(VariationEditor, CancelAndEscapeLeaveTheRecords) {
@@ -377,17 +380,16 @@ TEST(VariationEditor, EditFromATickedChangeRowStartsAnAddInEveryMode) {
   EditingWindow f;
   Form1& w = f.W();
   f.ClickDistrict(kAlford);
-  auto* proposal = new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Alfourde")});
-  Form1::SetRowTag(proposal, 0);
-  new QTreeWidgetItem(w.LvChanges, {QStringLiteral("Old Alforde")});
-  proposal->setCheckState(0, Qt::Checked);
+  ShowChangeRows(w, {{QStringLiteral("Alfourde"), 0}, {QStringLiteral("Old Alforde"), 0}});
+  ListRow proposal = RowAt(*w.LvChanges, 0);
+  proposal.SetTicked(true);
 
   // After change rows were applied the mode is ModeChangesApplied, in which
   // an edit would overwrite slot CurrentVariation, here of another district.
   f.ClickDistrict(2);
   f.ClickVariation(QStringLiteral("Bartons"));
   f.ClickDistrict(kAlford);
-  proposal->setCheckState(0, Qt::Checked);
+  proposal.SetTicked(true);
   f.S().EditMode = ModeChangesApplied;
   w.RefreshControls();
   w.RefreshChangeButtons();
@@ -401,7 +403,7 @@ TEST(VariationEditor, EditFromATickedChangeRowStartsAnAddInEveryMode) {
   EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Alfourde to Alford"));
 
   // In ModeDistrict the same, and the proposal can be altered before Ok.
-  proposal->setCheckState(0, Qt::Checked);
+  proposal.SetTicked(true);
   w.RefreshChangeButtons();
   f.Press("cbEditSel");
   EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
@@ -412,18 +414,14 @@ TEST(VariationEditor, TheBoxEmptiedByTheChangeListIsNoEditOfSeveralVariations) {
   EditingWindow f;
   Form1& w = f.W();
   f.ClickDistrict(kAlford);
-  for (const char* text : {"Alfourde", "Old Alforde"}) {
-    auto* row = new QTreeWidgetItem(w.LvChanges, {QString::fromLatin1(text)});
-    Form1::SetRowTag(row, 0);
-    row->setCheckState(0, Qt::Unchecked);
-  }
+  ShowChangeRows(w, {{QStringLiteral("Alfourde"), 0}, {QStringLiteral("Old Alforde"), 0}});
   f.ClickVariation(QStringLiteral("Alfords"));
   f.ClickVariation(QStringLiteral("Old Alford"), Qt::ControlModifier);
   ASSERT_EQ(f.S().EditMode, ModeManyVariations);
   ASSERT_FALSE(w.tbEdit->text().isEmpty());
   // Two rows ticked: the change list empties the edit box.
-  w.LvChanges->topLevelItem(0)->setCheckState(0, Qt::Checked);
-  w.LvChanges->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  RowAt(*w.LvChanges, 0).SetTicked(true);
+  RowAt(*w.LvChanges, 1).SetTicked(true);
   w.RefreshChangeButtons();
   EXPECT_TRUE(w.tbEdit->text().isEmpty());
   EXPECT_EQ(f.S().EditMode, ModeManyVariations);

@@ -1,7 +1,6 @@
 // The change file: Process File, the change list's ticks and clicks, applying
 // its rows to the current district, Clear, and Save Selected Variations.
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QBrush>
 #include <QLabel>
@@ -9,11 +8,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTreeView>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,42 +24,13 @@
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/dialogs/report_window.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/variation_list_model.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
-
-namespace {
-
-// "A" and the row number, as the rows' keys.
-constexpr int kKeyRole = Qt::UserRole + 1;
-
-// Reports the ticks that the user makes (a click on a row's check box, or the
-// space key), and only those: the program's own ticks and unticks pass by it.
-// The box has already changed when the report is made.
-// Rows are drawn with long texts cut, as in every list.
-class ChangeRowDelegate : public CutLongTextDelegate {
- public:
-  ChangeRowDelegate(QTreeWidget* list, std::function<void(QTreeWidgetItem*)> ticked)
-      : CutLongTextDelegate(list), list_(list), ticked_(std::move(ticked)) {}
-
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-    const QVariant before = index.data(Qt::CheckStateRole);
-    const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
-    if (handled && index.data(Qt::CheckStateRole) != before) {
-      if (QTreeWidgetItem* item = list_->topLevelItem(index.row())) ticked_(item);
-    }
-    return handled;
-  }
-
- private:
-  QTreeWidget* list_;
-  std::function<void(QTreeWidgetItem*)> ticked_;
-};
-
-}  // namespace
 
 // ---- Process File ----
 
@@ -111,71 +77,41 @@ void Form1::ProcessChangeFile() {
 }
 
 void Form1::FillChangeList(const ChangeRows& rows) {
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(rows.Rows.size()));
-  int32_t n = 0;
-  for (const ChangeRow& row : rows.Rows) {
-    auto* item = new QTreeWidgetItem(QStringList{ToQString(row.Text)});
-    ++n;
-    item->setData(0, kKeyRole, QStringLiteral("A") + QString::number(n));
-    SetRowTag(item, row.Tag);
-    item->setForeground(0, QBrush(ToQColor(row.Colour)));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
-    items.append(item);
-  }
-  const QSignalBlocker blocker(LvChanges);
-  LvChanges->clear();
-  LvChanges->addTopLevelItems(items);
+  const QSignalBlocker blocker(LvChanges->selectionModel());
+  changeRows_->Fill(rows.Rows);
 }
 
 // ---- the change list's ticks and clicks, Clear ----
 
-void Form1::LvChanges_ItemCheck(QTreeWidgetItem* item) {
-  if (RowTag(item) == ChangeRowValid) {
+void Form1::LvChanges_ItemCheck(int row) {
+  if (row < 0 || row >= changeRows_->Count()) return;
+  if (changeRows_->Tag(row) == ChangeRowValid) {
     RefreshChangeButtons();
     return;
   }
   // Rejected proposals and heading rows can never stay ticked.
-  {
-    const QSignalBlocker blocker(LvChanges);
-    item->setCheckState(0, Qt::Unchecked);
-  }
+  changeRows_->SetTicked(row, false);
   Beep();
 }
 
-void Form1::LvChanges_ItemClick(QTreeWidgetItem* item) {
-  if (RowTag(item) == ChangeRowValid) {
+void Form1::LvChanges_ItemClick(int row) {
+  if (row < 0 || row >= changeRows_->Count()) return;
+  if (changeRows_->Tag(row) == ChangeRowValid) {
     // A click ticks a valid row; it never unticks one.
-    {
-      const QSignalBlocker blocker(LvChanges);
-      item->setCheckState(0, Qt::Checked);
-    }
+    changeRows_->SetTicked(row, true);
     RefreshChangeButtons();
     return;
   }
   // Any other row goes to the editor, where a rejected proposal can be put
   // right and added with Ok.
-  {
-    const QSignalBlocker blocker(LvChanges);
-    item->setCheckState(0, Qt::Unchecked);
-    item->setSelected(false);
-  }
-  StartAddOf(item->text(0));
+  changeRows_->SetTicked(row, false);
+  LvChanges->selectionModel()->select(changeRows_->index(row), QItemSelectionModel::Deselect);
+  StartAddOf(changeRows_->Text(row));
 }
 
 void Form1::cbClearSel_Click() { ClearChangeTicks(); }
 
-std::vector<ChangeListRow> Form1::ChangeListRows() const {
-  std::vector<ChangeListRow> rows;
-  rows.reserve(static_cast<size_t>(LvChanges->topLevelItemCount()));
-  for (int i = 0; i < LvChanges->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = LvChanges->topLevelItem(i);
-    rows.push_back({FromQStringLossy(item->text(0)), static_cast<int16_t>(RowTag(item)),
-                    item->checkState(0) == Qt::Checked});
-  }
-  return rows;
-}
+std::vector<ChangeListRow> Form1::ChangeListRows() const { return changeRows_->ApplyRows(); }
 
 // ---- applying ----
 
@@ -229,10 +165,7 @@ void Form1::SaveSelectedVariations() {
 
   // The selected rows in list order, each exactly as stored.
   std::vector<std::string> texts;
-  for (int i = 0; i < lvVariations->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = lvVariations->topLevelItem(i);
-    if (row->isSelected()) texts.push_back(FromQStringLossy(row->text(0)));
-  }
+  for (const int row : SelectedVariationRows()) texts.emplace_back(VariationRows().TextBytes(row));
   const FileWriteResult written = SaveVariationFile(PathBytes(path), texts);
   if (!written.Ok) {
     // The old file, if there was one, is as it was.
@@ -256,12 +189,13 @@ void Form1::ConnectChangeFileControls() {
   connect(cbApplySelSpell, &QPushButton::clicked, this, [this] { ApplyChangeRows(true, true); });
   connect(cbClearSel, &QPushButton::clicked, this, [this] { cbClearSel_Click(); });
   connect(cbSaveVariations, &QPushButton::clicked, this, [this] { SaveSelectedVariations(); });
-  // One click on a row's box gives both notifications: the delegate reports
-  // the tick, then the view the click.
-  LvChanges->setItemDelegate(new ChangeRowDelegate(
-      LvChanges, [this](QTreeWidgetItem* item) { LvChanges_ItemCheck(item); }));
-  connect(LvChanges, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* item) { LvChanges_ItemClick(item); });
+  // The model reports only the user's ticks (a click on a row's box, or the
+  // space key): the program's own ticks and unticks pass by it. One click on
+  // a row's box gives both notifications: the tick first, then the click.
+  connect(changeRows_, &ChangeListModel::UserTicked, this,
+          [this](int row) { LvChanges_ItemCheck(row); });
+  connect(LvChanges, &QTreeView::clicked, this,
+          [this](const QModelIndex& index) { LvChanges_ItemClick(index.row()); });
 }
 
 }  // namespace quorvin

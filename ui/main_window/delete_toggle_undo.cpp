@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -16,32 +15,10 @@
 #include "core/marker_rules.h"
 #include "platform/text_codec.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/variation_list_model.h"
 #include "ui/main_window/window_support.h"
 
 namespace quorvin {
-
-namespace {
-
-// The selected rows of the list in the order they stand, taken before any of
-// them changes: a sorted list moves a row whose text changes.
-std::vector<QTreeWidgetItem*> SelectedRowsInOrder(const QTreeWidget& list) {
-  std::vector<QTreeWidgetItem*> rows;
-  for (int i = 0; i < list.topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = list.topLevelItem(i);
-    if (row->isSelected()) rows.push_back(row);
-  }
-  return rows;
-}
-
-// The slot numbers the rows show, in the same order.
-std::vector<int32_t> SlotsOf(const std::vector<QTreeWidgetItem*>& rows) {
-  std::vector<int32_t> chosen;
-  chosen.reserve(rows.size());
-  for (const QTreeWidgetItem* row : rows) chosen.push_back(Form1::RowTag(row));
-  return chosen;
-}
-
-}  // namespace
 
 // ---- Delete ----
 
@@ -49,7 +26,7 @@ void Form1::cbDelete_Click() {
   // Held to the end: the edit box is emptied and the boxes unticked quietly.
   const SuppressEventsGuard quiet(state_);
   lbWhyError->clear();
-  const std::vector<int32_t> chosen = SlotsOf(SelectedRowsInOrder(*lvVariations));
+  const std::vector<int32_t> chosen = SelectedVariationSlots();
   const int32_t d = document_.CurrentDistrict;
   if (!chosen.empty() && IsEditableDistrict(d)) {
     const QString question = ToQString(DeleteQuestion(document_, d, chosen));
@@ -77,21 +54,13 @@ void Form1::cbDate_Click() { ToggleMarkers(*cbDate, MarkerToggle::Date); }
 void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
   const SuppressEventsGuard quiet(state_);
   const bool add = ToggleAdds(FromQStringLossy(button.text()));
-  const std::vector<QTreeWidgetItem*> rows = SelectedRowsInOrder(*lvVariations);
   BoxMessages messages(platform_.Messages);
-  const ToggleOutcome outcome = ToggleVariationMarkers(document_, document_.CurrentDistrict,
-                                                       SlotsOf(rows), toggle, add, messages);
+  const ToggleOutcome outcome = ToggleVariationMarkers(
+      document_, document_.CurrentDistrict, SelectedVariationSlots(), toggle, add, messages);
   if (outcome.Changed) {
     // The rows keep their order and colours while their texts change, until
     // the list is next filled.
-    size_t k = 0;
-    for (QTreeWidgetItem* row : rows) {
-      if (k < outcome.NewTexts.size() && outcome.NewTexts[k].first == RowTag(row)) {
-        const QString shown = ToQString(outcome.NewTexts[k].second);
-        if (row->text(0) != shown) row->setText(0, shown);
-        ++k;
-      }
-    }
+    variationRows_->TextsChanged();
     lbUndo->setText(ToQString(outcome.UndoCaption));
     tbEdit->clear();
     NoteUnsavedChange();

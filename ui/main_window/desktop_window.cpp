@@ -22,6 +22,7 @@
 #include "ui/dialogs/changes_since_opening.h"
 #include "ui/dialogs/similar_variations.h"
 #include "ui/main_window/problems_panel.h"
+#include "ui/main_window/variation_list_model.h"
 
 namespace quorvin {
 
@@ -267,16 +268,15 @@ void DesktopWindow::GoTo(int district, int slot) {
   }
   form_->SelectDistrict();
   if (slot <= 0) return;
-  for (int i = 0; i < form_->lvVariations->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = form_->lvVariations->topLevelItem(i);
-    if (Form1::RowTag(item) != slot) continue;
-    form_->lvVariations->scrollToItem(item);
-    if (item->isSelected() && form_->lvVariations->currentItem() == item) {
-      form_->SelectVariations(item);
-    } else {
-      form_->lvVariations->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
-    }
-    return;
+  const int row = form_->VariationRows().RowOf(slot);
+  if (row < 0) return;
+  const QModelIndex index = form_->VariationRows().index(row);
+  QItemSelectionModel& selection = *form_->lvVariations->selectionModel();
+  form_->lvVariations->scrollTo(index);
+  if (selection.isSelected(index) && selection.currentIndex() == index) {
+    form_->SelectVariations(row);
+  } else {
+    selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   }
 }
 

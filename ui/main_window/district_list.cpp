@@ -19,8 +19,10 @@
 #include "core/variation_rules.h"
 #include "platform/message_box.h"
 #include "platform/units.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/variation_list_model.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
@@ -158,12 +160,12 @@ void Form1::FilterByCategory() {
 
   {
     const QSignalBlocker alpha(lvAlpha->selectionModel());
-    const QSignalBlocker variations(lvVariations);
-    const QSignalBlocker changes(LvChanges);
+    const QSignalBlocker variations(lvVariations->selectionModel());
+    const QSignalBlocker changes(LvChanges->selectionModel());
     districtRows_->Clear();
-    lvVariations->clear();
+    variationRows_->Clear();
     lvComments->clear();
-    LvChanges->clear();
+    changeRows_->Clear();
   }
   lbApplyTo->clear();
   lbWhyError->clear();

@@ -23,6 +23,7 @@
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/recovery_keeper.h"
+#include "ui/main_window/variation_list_model.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
@@ -74,9 +75,9 @@ void Form1::ResetForOpen() {
   lbUndo->clear();
   {
     const QSignalBlocker alpha(lvAlpha->selectionModel());
-    const QSignalBlocker variations(lvVariations);
+    const QSignalBlocker variations(lvVariations->selectionModel());
     districtRows_->Clear();
-    lvVariations->clear();
+    variationRows_->Clear();
   }
 }
 

@@ -26,8 +26,10 @@
 #include "platform/program_folders.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/recovery_keeper.h"
+#include "ui/main_window/variation_list_model.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/wrap_button.h"
 
@@ -73,14 +75,6 @@ QRect ToPixels(const TwipsRect& r) {
 
 }  // namespace
 
-int32_t Form1::RowTag(const QTreeWidgetItem* item) {
-  return item == nullptr ? 0 : item->data(0, TagRole).toInt();
-}
-
-void Form1::SetRowTag(QTreeWidgetItem* item, int32_t tag) {
-  if (item != nullptr) item->setData(0, TagRole, tag);
-}
-
 Form1::Form1(Platform platform, QWidget* parent)
     : QWidget(parent), ComDlg1(platform.Files), platform_(platform) {
   setObjectName(QStringLiteral("Form1"));
@@ -93,6 +87,8 @@ Form1::Form1(Platform platform, QWidget* parent)
   setFont(smaller);
 
   districtRows_ = new DistrictListModel(document_, this);
+  variationRows_ = new VariationListModel(document_, this);
+  changeRows_ = new ChangeListModel(this);
   CreateControls();
   layout_ = baseLayout_ = DesignLayout();
   resize(TwipsToPixels(DesignClientWidth), TwipsToPixels(DesignClientHeight));
@@ -111,6 +107,7 @@ Form1::~Form1() {
   // The district list reads the records, which go before the widgets do: it
   // must not ask for rows while the window is taken down.
   lvAlpha->setModel(nullptr);
+  lvVariations->setModel(nullptr);
   // The event hooks call into this window; they go now, before the base class
   // hides the widgets they watch and so sends them events.
   for (QObject* child : findChildren<QObject*>()) {
@@ -140,6 +137,14 @@ void Form1::CreateControls() {
         if (control.Name == "lvAlpha") {
           auto* view = new QTreeView(container);
           view->setModel(districtRows_);
+          widget = view;
+        } else if (control.Name == "lvVariations") {
+          auto* view = new QTreeView(container);
+          view->setModel(variationRows_);
+          widget = view;
+        } else if (control.Name == "LvChanges") {
+          auto* view = new QTreeView(container);
+          view->setModel(changeRows_);
           widget = view;
         } else {
           widget = new QTreeWidget(container);
@@ -191,8 +196,8 @@ void Form1::CreateControls() {
   Label2 = static_cast<QLabel*>(find("Label2"));
   Label3 = static_cast<QLabel*>(find("Label3"));
   lvAlpha = static_cast<QTreeView*>(find("lvAlpha"));
-  lvVariations = static_cast<QTreeWidget*>(find("lvVariations"));
-  LvChanges = static_cast<QTreeWidget*>(find("LvChanges"));
+  lvVariations = static_cast<QTreeView*>(find("lvVariations"));
+  LvChanges = static_cast<QTreeView*>(find("LvChanges"));
   Frame1 = static_cast<QFrame*>(find("Frame1"));
   Frame2 = static_cast<QFrame*>(find("Frame2"));
   Frame3 = static_cast<QFrame*>(find("Frame3"));
@@ -237,12 +242,7 @@ void Form1::CreateControls() {
   lvAlpha->setSelectionMode(QAbstractItemView::SingleSelection);
   lvAlpha->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-  lvVariations->setColumnCount(1);
-  lvVariations->setHeaderLabels({QString()});
   lvVariations->setSelectionMode(QAbstractItemView::ExtendedSelection);
-
-  LvChanges->setColumnCount(1);
-  LvChanges->setHeaderLabels({QString()});
   LvChanges->setSelectionMode(QAbstractItemView::SingleSelection);
 
   lvComments->setColumnCount(2);
@@ -294,12 +294,13 @@ void Form1::ConnectControls() {
   });
   lvAlpha->viewport()->installEventFilter(this);
 
-  connect(lvVariations, &QTreeWidget::itemSelectionChanged, this, [this] {
+  connect(lvVariations->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     variationsChangedInPress_ = true;
-    if (QTreeWidgetItem* item = lvVariations->currentItem()) SelectVariations(item);
+    const QModelIndex current = lvVariations->currentIndex();
+    if (current.isValid()) SelectVariations(current.row());
   });
-  connect(lvVariations, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    if (!variationsChangedInPress_) SelectVariations(item);
+  connect(lvVariations, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    if (!variationsChangedInPress_) SelectVariations(index.row());
     variationsChangedInPress_ = false;
   });
   lvVariations->viewport()->installEventFilter(this);

@@ -46,7 +46,9 @@ class QTreeWidgetItem;
 
 namespace quorvin {
 
+class ChangeListModel;
 class DistrictListModel;
+class VariationListModel;
 struct ChangeListRow;
 struct ChangeRows;
 struct ReadResults;
@@ -81,8 +83,6 @@ class Form1 : public QWidget {
   // The tag of a list row: a district index in lvAlpha, a slot number in
   // lvVariations, the change row's tag in LvChanges.
   static constexpr int TagRole = Qt::UserRole;
-  static int32_t RowTag(const QTreeWidgetItem* item);
-  static void SetRowTag(QTreeWidgetItem* item, int32_t tag);
 
   // ---- start-up and layout (main_window.cpp) ----
   // The layout the controls stand in now, in twips.
@@ -121,7 +121,13 @@ class Form1 : public QWidget {
   // ---- district and variation selection (variation_list.cpp) ----
   void SelectDistrict();
   void FillVariationList(int32_t lDistrict);
-  void SelectVariations(QTreeWidgetItem* item);
+  // row: the row of lvVariations clicked; -1 for none.
+  void SelectVariations(int row);
+  VariationListModel& VariationRows() { return *variationRows_; }
+  // The selected rows of lvVariations, top to bottom, and their slot numbers
+  // in the same order.
+  std::vector<int> SelectedVariationRows() const;
+  std::vector<int32_t> SelectedVariationSlots() const;
   void CountTickedChanges();
   void RefreshChangeButtons();
 
@@ -202,9 +208,10 @@ class Form1 : public QWidget {
   // The four apply buttons.
   void ApplyChangeRows(bool SelectedOnly, bool AsSpelling);
   // The user ticked or unticked a row's check box.
-  void LvChanges_ItemCheck(QTreeWidgetItem* item);
+  void LvChanges_ItemCheck(int row);
   // The user clicked a row (after the tick, when the click was on its box).
-  void LvChanges_ItemClick(QTreeWidgetItem* item);
+  void LvChanges_ItemClick(int row);
+  ChangeListModel& ChangeFileRows() { return *changeRows_; }
   void cbClearSel_Click();
   void SaveSelectedVariations();
   // The rows of LvChanges as the apply commands read them.
@@ -216,8 +223,8 @@ class Form1 : public QWidget {
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
   QTreeView* lvAlpha = nullptr;
-  QTreeWidget* lvVariations = nullptr;
-  QTreeWidget* LvChanges = nullptr;
+  QTreeView* lvVariations = nullptr;
+  QTreeView* LvChanges = nullptr;
   QFrame* Frame1 = nullptr;
   QFrame* Frame2 = nullptr;
   QFrame* Frame3 = nullptr;
@@ -297,6 +304,8 @@ class Form1 : public QWidget {
   DistrictDocument document_;
   WindowState state_;
   DistrictListModel* districtRows_ = nullptr;
+  VariationListModel* variationRows_ = nullptr;
+  ChangeListModel* changeRows_ = nullptr;
   WindowLayout layout_;      // where the controls stand now
   WindowLayout baseLayout_;  // design or fitted: growth starts from it
   bool LayoutFitted_ = false;

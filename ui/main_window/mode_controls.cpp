@@ -6,9 +6,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "platform/text_codec.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/window_modes.h"
 
@@ -16,8 +17,8 @@ namespace quorvin {
 
 void Form1::RefreshControls() {
   ChangeListState changes;
-  changes.HasRows = LvChanges->topLevelItemCount() > 0;
-  changes.HasSelectedRow = changes.HasRows && !LvChanges->selectedItems().isEmpty();
+  changes.HasRows = changeRows_->Count() > 0;
+  changes.HasSelectedRow = changes.HasRows && LvChanges->selectionModel()->hasSelection();
   const std::optional<ControlStates> states =
       ControlStatesFor(state_.EditMode, document_.FileChanged, changes);
   if (!states) return;  // a value the table does not know changes nothing
@@ -69,14 +70,8 @@ void Form1::RefreshMarkerBoxes() {
 }
 
 void Form1::ClearChangeTicks() {
-  {
-    // Unticking here is not the user ticking a row: no tick handler runs.
-    const QSignalBlocker blocker(LvChanges);
-    for (int i = 0; i < LvChanges->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* row = LvChanges->topLevelItem(i);
-      if (row->checkState(0) != Qt::Unchecked) row->setCheckState(0, Qt::Unchecked);
-    }
-  }
+  // Unticking here is not the user ticking a row: no tick handler runs.
+  changeRows_->UntickAll();
   cbClearSel->setEnabled(false);
   cbApplySelected->setEnabled(false);
   cbApplySelSpell->setEnabled(false);

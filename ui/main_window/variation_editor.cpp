@@ -14,7 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
-#include <QTreeWidget>
+#include <set>
 #include <string>
 
 #include "core/colours.h"
@@ -22,6 +22,7 @@
 #include "core/edit_operations.h"
 #include "core/variation_rules.h"
 #include "platform/text_codec.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/key_filter.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/window_support.h"
@@ -258,13 +259,9 @@ void Form1::cbCancel_Click() {
 // ---- "Edit" from a change row ----
 
 void Form1::cbEditSel_Click() {
-  for (int i = 0; i < LvChanges->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = LvChanges->topLevelItem(i);
-    if (row->checkState(0) == Qt::Checked) {
-      StartAddOf(row->text(0));
-      return;
-    }
-  }
+  // The first ticked row, from the top.
+  const std::set<int>& ticked = changeRows_->TickedRows();
+  if (!ticked.empty()) StartAddOf(changeRows_->Text(*ticked.begin()));
 }
 
 void Form1::StartAddOf(const QString& sText) {

@@ -7,24 +7,20 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeView>
-#include <QTreeWidget>
+#include <algorithm>
+#include <set>
 
 #include "core/colours.h"
 #include "core/variation_display.h"
 #include "platform/units.h"
+#include "ui/main_window/change_list_model.h"
 #include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/variation_list_model.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
-
-namespace {
-
-// "A" and the slot number, as the rows' keys.
-constexpr int kKeyRole = Qt::UserRole + 1;
-
-}  // namespace
 
 void Form1::SelectDistrict() {
   lbWhyError->clear();
@@ -48,33 +44,15 @@ void Form1::FillVariationList(int32_t lDistrict) {
   DistrictRecord* district = document_.EditDistrict(lDistrict);
   if (district == nullptr) return;
   DistrictRecord& R = *district;
-  {
-    const QSignalBlocker blocker(lvVariations);
-    lvVariations->clear();
-  }
   R.QuestionMarkCount = 0;
-  int32_t invalidCount = 0;
-  int32_t warningCount = 0;
-
-  QList<QTreeWidgetItem*> rows;
-  rows.reserve(R.VariationCount());
-  for (int32_t i = 1; i <= R.VariationCount(); ++i) {
-    const VariationEntry& slot = R.Variations[i];
-    if (slot.IsDeleted()) continue;
-    auto* row = new QTreeWidgetItem({ToQString(slot.Text)});
-    row->setData(0, kKeyRole, QStringLiteral("A") + QString::number(i));
-    SetRowTag(row, i);
-    const VariationFinding finding = DescribeVariation(document_, lDistrict, i);
-    if (finding.Shade != VariationShade::Default) row->setForeground(0, ToQColor(finding.Colour));
-    if (finding.Shade == VariationShade::Invalid) ++invalidCount;
-    if (finding.Shade == VariationShade::Warning) ++warningCount;
-    rows.append(row);
-  }
+  VariationListModel::FillCounts counts;
   {
-    const QSignalBlocker blocker(lvVariations);
-    lvVariations->insertTopLevelItems(0, rows);
-    lvVariations->sortItems(0, Qt::AscendingOrder);
+    // A fill is no choice of the user's: the list's selection handler stays quiet.
+    const QSignalBlocker blocker(lvVariations->selectionModel());
+    counts = variationRows_->Fill(lDistrict);
   }
+  const int32_t invalidCount = counts.Invalid;
+  const int32_t warningCount = counts.Warning;
 
   const bool troubled = invalidCount > 0 || warningCount > 0 || R.DuplicateCount > 0;
   districtRows_->SetRowColour(districtRows_->FindRow(lDistrict),
@@ -96,36 +74,51 @@ void Form1::FillVariationList(int32_t lDistrict) {
   }
 }
 
-void Form1::SelectVariations(QTreeWidgetItem* item) {
+std::vector<int> Form1::SelectedVariationRows() const {
+  // Ranges in the order they stand, however the user made them.
+  std::vector<int> rows;
+  const QItemSelection ranges = lvVariations->selectionModel()->selection();
+  for (const QItemSelectionRange& range : ranges) {
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+std::vector<int32_t> Form1::SelectedVariationSlots() const {
+  std::vector<int32_t> chosen;
+  for (const int row : SelectedVariationRows()) chosen.push_back(variationRows_->Slot(row));
+  return chosen;
+}
+
+void Form1::SelectVariations(int row) {
   int selectedCount = 0;
   bool spellingSeen = false;
   bool dateSeen = false;
   bool plainSeen = false;
-  for (int i = 0; i < lvVariations->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = lvVariations->topLevelItem(i);
-    if (!row->isSelected()) continue;
+  for (const int selected : SelectedVariationRows()) {
     ++selectedCount;
-    const QString text = row->text(0);
-    const QChar first = text.isEmpty() ? QChar() : text.at(0);
-    if (first == QLatin1Char('!')) {
+    const std::string_view text = variationRows_->TextBytes(selected);
+    const char first = text.empty() ? '\0' : text[0];
+    if (first == '!') {
       spellingSeen = true;
-    } else if (first == QLatin1Char('%')) {
+    } else if (first == '%') {
       dateSeen = true;
     } else {
       plainSeen = true;
     }
-    if (spellingSeen && !dateSeen && text.size() > 1 && text.at(1) == QLatin1Char('%'))
-      dateSeen = true;
+    if (spellingSeen && !dateSeen && text.size() > 1 && text[1] == '%') dateSeen = true;
   }
 
   PaintLabel(*lbWhyError, ColourGrey);
   lbWhyError->clear();
   if (state_.EditMode == ModeEditSelected) return;
-  if (lvVariations->topLevelItemCount() == 0 || item == nullptr) return;
+  if (variationRows_->Count() == 0 || row < 0 || row >= variationRows_->Count()) return;
 
-  tbEdit->setText(item->text(0));  // the editor's change handling runs, as typing would
+  tbEdit->setText(variationRows_->Text(row));  // the editor's change handling runs, as typing would
 
-  const int32_t slot = RowTag(item);
+  const int32_t slot = variationRows_->Slot(row);
   QString reason;
   if (document_.CurrentDistrict >= 1 && document_.CurrentDistrict <= document_.DistrictCount()) {
     reason = ToQString(DescribeVariation(document_, document_.CurrentDistrict, slot).Reason);
@@ -145,16 +138,15 @@ void Form1::SelectVariations(QTreeWidgetItem* item) {
 
 void Form1::CountTickedChanges() {
   state_.TickedChangeCount = 0;
-  for (int i = 0; i < LvChanges->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = LvChanges->topLevelItem(i);
-    if (row->checkState(0) != Qt::Checked) continue;
-    if (RowTag(row) == 0) {
+  // Only the ticked rows are visited; a copy, as refused ones are unticked.
+  const std::set<int> ticked = changeRows_->TickedRows();
+  for (const int row : ticked) {
+    if (changeRows_->Tag(row) == 0) {
       ++state_.TickedChangeCount;
     } else {
       // Only rows of proposals may stay ticked.
       Beep();
-      const QSignalBlocker blocker(LvChanges);
-      row->setCheckState(0, Qt::Unchecked);
+      changeRows_->SetTicked(row, false);
     }
   }
   if (state_.TickedChangeCount != 0) {
@@ -167,7 +159,7 @@ void Form1::CountTickedChanges() {
 void Form1::RefreshChangeButtons() {
   lbWhyError->clear();
   PaintLabel(*lbWhyError, ColourGrey);
-  if (LvChanges->topLevelItemCount() == 0) return;
+  if (changeRows_->Count() == 0) return;
   cbApplySelected->setEnabled(true);
   cbApplyAll->setEnabled(true);
   cbClearSel->setEnabled(true);

@@ -1,0 +1,146 @@
+// The variation list's and the change list's models: the variation rows'
+// order against a plain comparison of the texts as shown, and the change
+// rows' ticks kept in step with what the user and the program tick.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/district_document.h"
+#include "platform/text_codec.h"
+#include "ui/main_window/change_list_model.h"
+#include "ui/main_window/variation_list_model.h"
+
+namespace quorvin {
+namespace {
+
+// Texts drawn from every byte value, most sharing long beginnings, so the
+// order is often decided past the first eight bytes or by length alone.
+std::vector<std::string> RandomTexts(std::mt19937& random, int count) {
+  const std::vector<std::string> starts = {"", "Stoke upon", "Stoke up", "\x80\x81", "a"};
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) {
+    std::string text = starts[random() % starts.size()];
+    const int extra = static_cast<int>(random() % 6);
+    for (int k = 0; k < extra; ++k) text += static_cast<char>(random() % 256);
+    // A tab alone is a deleted slot; a text holding one is still a text.
+    if (text == "\t") text = "\t\t";
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST(VariationListModel, RowsStandInTheOrderOfTheShownTextsEqualOnesInSlotOrder) {
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 20; ++round) {
+    DistrictDocument document;
+    DistrictRecord record;
+    record.Name = StoredText("Stoke");
+    const int32_t d = document.Districts.Append(std::move(record));
+    const std::vector<std::string> texts = RandomTexts(random, 300);
+    for (const std::string& text : texts) document.AppendVariation(d, text);
+    // Every seventh slot deleted: it shows no row.
+    for (int32_t j = 7; j <= static_cast<int32_t>(texts.size()); j += 7)
+      document.DeleteVariation(d, j);
+
+    // The plain rule: the texts as the list shows them, compared as strings,
+    // equal ones in slot order.
+    std::vector<int32_t> expected;
+    for (int32_t j = 1; j <= static_cast<int32_t>(texts.size()); ++j)
+      if (j % 7 != 0) expected.push_back(j);
+    std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+      return ToQString(texts[size_t(a - 1)]).compare(ToQString(texts[size_t(b - 1)])) < 0;
+    });
+
+    VariationListModel model(document);
+    model.Fill(d);
+    ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+      SCOPED_TRACE(row);
+      ASSERT_EQ(model.Slot(row), expected[size_t(row)]);
+      const QModelIndex index = model.index(row);
+      EXPECT_EQ(index.data(VariationListModel::TagRole).toInt(), expected[size_t(row)]);
+      EXPECT_EQ(index.data(VariationListModel::KeyRole).toString(),
+                QStringLiteral("A") + QString::number(expected[size_t(row)]));
+      EXPECT_EQ(index.data(Qt::DisplayRole).toString(),
+                ToQString(texts[size_t(model.Slot(row) - 1)]));
+      EXPECT_EQ(model.RowOf(model.Slot(row)), row);
+    }
+    EXPECT_EQ(model.RowOf(7), -1);  // deleted
+    EXPECT_EQ(model.RowOf(static_cast<int32_t>(texts.size()) + 1), -1);
+  }
+}
+
+TEST(VariationListModel, ATextChangedInPlaceShowsAtOnceAndTheRowKeepsItsPlace) {
+  DistrictDocument document;
+  DistrictRecord record;
+  record.Name = StoredText("Chard");
+  const int32_t d = document.Districts.Append(std::move(record));
+  for (const char* text : {"Chard Moor", "Chardd", "Charde"}) document.AppendVariation(d, text);
+  VariationListModel model(document);
+  model.Fill(d);
+  ASSERT_EQ(model.Slot(1), 2);  // "Chardd", after "Chard Moor"
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  document.SetVariationText(d, 2, "!Chardd");
+  model.TextsChanged();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(model.Slot(1), 2);
+  EXPECT_EQ(model.Text(1), QStringLiteral("!Chardd"));
+  // The next fill sorts it again.
+  model.Fill(d);
+  EXPECT_EQ(model.Slot(0), 2);
+  EXPECT_EQ(model.Slot(1), 1);
+  EXPECT_EQ(model.Slot(2), 3);
+}
+
+TEST(ChangeListModel, OnlyTheUsersTicksAreReportedAndTheTickedRowsKeptInStep) {
+  ChangeListModel model;
+  std::vector<ChangeRow> rows;
+  for (int i = 0; i < 8; ++i)
+    rows.push_back({"Row " + std::to_string(i), static_cast<int16_t>(i == 3 ? 1 : 0), 0});
+  model.Fill(rows);
+  QSignalSpy reported(&model, &ChangeListModel::UserTicked);
+
+  // The view's way, as a click on a box or the space key sets it.
+  EXPECT_TRUE(model.setData(model.index(5), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(model.setData(model.index(1), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(model.setData(model.index(1), Qt::Checked, Qt::CheckStateRole));  // no change
+  ASSERT_EQ(reported.count(), 2);
+  EXPECT_EQ(reported.at(0).at(0).toInt(), 5);
+  EXPECT_EQ(reported.at(1).at(0).toInt(), 1);
+  // The program's way reports nothing.
+  model.SetTicked(3, true);
+  EXPECT_EQ(reported.count(), 2);
+
+  EXPECT_EQ(model.TickedRows(), (std::set<int>{1, 3, 5}));
+  EXPECT_EQ(model.index(3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(model.index(4).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  const std::vector<ChangeListRow> apply = model.ApplyRows();
+  ASSERT_EQ(apply.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(apply[size_t(i)].Ticked, i == 1 || i == 3 || i == 5) << i;
+    EXPECT_EQ(apply[size_t(i)].Tag, i == 3 ? 1 : 0) << i;
+    EXPECT_EQ(apply[size_t(i)].Text, "Row " + std::to_string(i));
+  }
+
+  EXPECT_TRUE(model.setData(model.index(5), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_EQ(reported.count(), 3);
+  EXPECT_EQ(model.TickedRows(), (std::set<int>{1, 3}));
+  model.UntickAll();
+  EXPECT_TRUE(model.TickedRows().empty());
+  EXPECT_EQ(model.index(1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(reported.count(), 3);
+
+  // A new fill starts unticked.
+  model.SetTicked(2, true);
+  model.Fill(rows);
+  EXPECT_TRUE(model.TickedRows().empty());
+  EXPECT_FALSE(model.Ticked(2));
+}
+
+}  // namespace
+}  // namespace quorvin
