@@ -89,6 +89,7 @@ void Form1::WidenDistrictColumns(int32_t d) {
   const DistrictRecord& record = document_.District(d);
   if (state_.ColumnWidths.size() < DistrictListModel::ColumnCount + 1)
     state_.ColumnWidths.resize(DistrictListModel::ColumnCount + 1, 0);
+  if (numbersSeen_.size() != 65536) numbersSeen_.assign(65536, 0);
   // Each column widened to its text and the "W" or "WW" after it. A text is
   // measured only when its bound could pass the column's width, and each
   // text once: a column of years or counties holds few texts many times.
@@ -116,6 +117,12 @@ void Form1::WidenDistrictColumns(int32_t d) {
                                              {DistrictListModel::ColAbolished, record.Abolished},
                                              {DistrictListModel::ColQtrA, record.QtrA}};
   for (const auto& [column, value] : numbers) {
+    // A number met before in the column is within its width already: the
+    // widths only grow while the list is filled.
+    uint8_t& seen = numbersSeen_[static_cast<uint16_t>(value)];
+    const auto bit = static_cast<uint8_t>(1u << (column - DistrictListModel::ColFounded));
+    if (seen & bit) continue;
+    seen |= bit;
     char digits[8];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
     widen(column, std::string_view(digits, static_cast<size_t>(end - digits)), "WW");
@@ -125,6 +132,7 @@ void Form1::WidenDistrictColumns(int32_t d) {
 void Form1::FillDistrictList(const DistrictNameOrder& order) {
   const QSignalBlocker blocker(lvAlpha->selectionModel());
   measuredTexts_.clear();
+  numbersSeen_.assign(65536, 0);
   state_.ColumnWidths.assign(DistrictListModel::ColumnCount + 1, 0);
   for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
@@ -176,6 +184,7 @@ void Form1::FilterByCategory() {
 
   const QSignalBlocker blocker(lvAlpha->selectionModel());
   measuredTexts_.clear();
+  numbersSeen_.assign(65536, 0);
   districtRows_->SetSorted(false);
   for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
     if (document_.District(d).IsRetainedLine) continue;

@@ -315,6 +315,9 @@ class Form1 : public QWidget {
   // The widths of the district list's texts measured while it is filled, in
   // twips, by text.
   std::unordered_map<std::string, int32_t> measuredTexts_;
+  // Which of the number columns (Founded, QtrF, Abolished, QtrA: bits 0 to 3)
+  // have met each 16-bit value since the fill began.
+  std::vector<uint8_t> numbersSeen_;
   bool WriteDistrictFileTo(const QString& path);
   // Whether the selection of lvAlpha or lvVariations changed during the
   // current mouse press, so its click does not run the handler twice.
