@@ -110,6 +110,22 @@ void AppendNameFindings(const std::vector<DuplicatedName>& names, std::vector<Fi
   }
 }
 
+void AppendPairFindings(const DistrictDocument& state, const std::vector<CompleteCheckPair>& pairs,
+                        std::vector<FileFinding>& out) {
+  out.reserve(out.size() + pairs.size());
+  for (const CompleteCheckPair& pair : pairs) {
+    FileFinding finding;
+    finding.Line = pair.FirstDistrict;
+    finding.District = pair.FirstDistrict;
+    finding.Slot = pair.FirstSlot;
+    finding.Severity = FindingSeverity::Duplicate;
+    AppendCompleteCheckLine(finding.Reason, state, pair);
+    finding.OtherDistrict = pair.SecondDistrict;
+    finding.OtherSlot = pair.SecondSlot;
+    out.push_back(std::move(finding));
+  }
+}
+
 std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
                                              const ReadResults& results,
                                              const std::vector<ReadMessage>& messages) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/complete_check.h"
 #include "core/district_document.h"
 #include "core/district_file.h"
 #include "core/duplicated_names.h"
@@ -24,6 +25,9 @@ struct FileFinding {
   int32_t Slot = 0;      // the variation slot; 0 for the line or the name
   FindingSeverity Severity = FindingSeverity::Warning;
   std::string Reason;  // what the checker prints after the finding's place
+  // A pair of the check across the whole file: where its second entry stands.
+  int32_t OtherDistrict = 0;
+  int32_t OtherSlot = 0;
 };
 
 // "error", "warning" or "duplicate", as the checker names them.
@@ -73,6 +77,11 @@ void AppendDistrictFindings(const DistrictDocument& state, int32_t d,
 void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out);
 // The same for the duplicated names already found (DuplicatedDistrictNames).
 void AppendNameFindings(const std::vector<DuplicatedName>& names, std::vector<FileFinding>& out);
+
+// The pairs of the check across the whole file, in its order: each at its
+// first entry's line, severity Duplicate, with the check's line as reason.
+void AppendPairFindings(const DistrictDocument& state, const std::vector<CompleteCheckPair>& pairs,
+                        std::vector<FileFinding>& out);
 
 // All of them, in the checker's order: the reader's, the variations' by
 // district, the names'.
