@@ -14,7 +14,9 @@
 # on a file of 16,000 districts with "Smith" and 16,000 with "Smitha" (256
 # million pairs, one cluster), with its notes' bytes per variation; and
 # "quorvin-check -" reading the large file through a pipe against the file
-# by name.
+# by name; and the editor window's Open (offscreen) of 250,000 districts
+# against 300 ms and against its Open of 2,500 districts, at 1 core, 2 cores
+# and every core.
 # Usage: bench/compare.sh   (after ./test.sh or a build in build/)
 #   QUORVIN_COMPARE_QUICK=1 leaves out the 1,000,000-district file.
 set -euo pipefail
@@ -124,3 +126,27 @@ BEGIN {
   r5 = sim / full;              printf "%-56s %10.2f %10s  %s\n", "--similar / full check", r5, "<= 3", verdict(r5 <= 3)
   r6 = skib * 1024 / bytes;     printf "%-56s %10.2f %10s  %s\n", "--similar peak memory / file size", r6, "<= 4", verdict(r6 <= 4)
 }'
+
+# The window's Open as its benchmark measures it (the generated files of
+# 2,500 and 250,000 districts, each with a district of 1,000 variations).
+window="$build/bench/window/quorvin-window-bench"
+if [ -x "$window" ]; then
+  echo
+  printf "%-6s %14s %14s | %-26s %s\n" cores "Open 2,500" "Open 250,000" "250,000 / 2,500 (<=60)" \
+    "250,000 (<=300 ms)"
+  for cores in 1 2 "$all"; do
+    cpus=$(cores_list "$cores")
+    QT_QPA_PLATFORM=offscreen taskset -c "$cpus" "$window" --benchmark_filter='BM_Open/(2500|250000)$' \
+      --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=csv \
+      2>/dev/null | awk -F, -v c="$cores" -v all="$all" '
+      function v(ok) { return ok ? "met" : "MISSED" }
+      $1 ~ /BM_Open\/2500_median/ { small = $3 }
+      $1 ~ /BM_Open\/250000_median/ { large = $3 }
+      END {
+        r = large / small
+        printf "%-6s %11.1f ms %11.1f ms | %6.1f %-19s %s\n", c, small, large, r, (c == 2 ? v(r <= 60) : ""),
+          (c == all ? v(large <= 300) : "")
+      }'
+  done
+  echo "(window verdicts: the ratio on 2 cores, the time on every core)"
+fi

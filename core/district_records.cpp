@@ -148,12 +148,21 @@ std::string_view VolumeFields::operator[](size_t k) const {
 }
 
 std::string VolumeFields::Shown() const {
+  // One pass over the fields, as operator[] reads them: the first six pieces
+  // between "+", the empty ones left out.
   std::string shown;
-  for (size_t k = 1; k <= 6; ++k) {
-    const std::string_view volume = (*this)[k];
-    if (volume.empty()) continue;
-    if (!shown.empty()) shown += '+';
-    shown += volume;
+  const std::string_view fields = fields_.View();
+  size_t start = 0;
+  for (size_t field = 1; field <= 6; ++field) {
+    const size_t plus = fields.find('+', start);
+    const std::string_view volume = fields.substr(
+        start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+    if (!volume.empty()) {
+      if (!shown.empty()) shown += '+';
+      shown += volume;
+    }
+    if (plus == std::string_view::npos) break;
+    start = plus + 1;
   }
   return shown;
 }

@@ -110,10 +110,9 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
   return rows;
 }
 
-}  // namespace
-
-std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& state) {
-  const std::vector<Row, TouchedAllocator<Row>> rows = SortedRows(state);
+// The duplicated names among neighbours of the sorted rows.
+std::vector<DuplicatedName> NamesOf(const DistrictDocument& state,
+                                    const std::vector<Row, TouchedAllocator<Row>>& rows) {
   std::vector<DuplicatedName> names;
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     // Equal cores have equal keys; neighbours almost always differ there.
@@ -124,6 +123,49 @@ std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& stat
     }
   }
   return names;
+}
+
+}  // namespace
+
+std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& state) {
+  return NamesOf(state, SortedRows(state));
+}
+
+DistrictNameOrder SortedDistrictNames(const DistrictDocument& state) {
+  const std::vector<Row, TouchedAllocator<Row>> rows = SortedRows(state);
+  DistrictNameOrder order;
+  order.Districts.reserve(rows.size());
+  for (const Row& row : rows) order.Districts.push_back(row.District);
+  order.Names = NamesOf(state, rows);
+  return order;
+}
+
+std::vector<uint32_t> ListOrderOf(const DistrictDocument& state,
+                                  const std::vector<int32_t>& districts) {
+  // The keys decide almost every comparison; equal keys of longer names
+  // compare the whole names, then equal names keep the order given.
+  struct Keyed {
+    NameKey Key;
+    uint32_t Position;
+  };
+  std::vector<Keyed> keys(districts.size());
+  for (size_t i = 0; i < districts.size(); ++i) {
+    keys[i] = Keyed{NameKey::Of(state.District(districts[i]).Name), static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
+    const int order = NameKey::Compare(a.Key, b.Key);
+    if (order != 0) return order < 0;
+    if (a.Key.Long()) {
+      const std::string_view x = state.District(districts[a.Position]).Name.View();
+      const std::string_view y = state.District(districts[b.Position]).Name.View();
+      if (LongKeyLess(x, y)) return true;
+      if (LongKeyLess(y, x)) return false;
+    }
+    return a.Position < b.Position;
+  });
+  std::vector<uint32_t> positions(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].Position;
+  return positions;
 }
 
 std::vector<DuplicatedName> DuplicatedNamesInOrder(const DistrictDocument& state,

@@ -24,6 +24,21 @@ struct DuplicatedName {
 // begins, equal names in file order. Large files are sorted on the cores.
 std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& state);
 
+// The district lines in the district list's order and the duplicated names
+// among them, from the one sort: what the window lists and asks about as it
+// fills its list after a read.
+struct DistrictNameOrder {
+  std::vector<int32_t> Districts;  // every district line not retained, in the list's order
+  std::vector<DuplicatedName> Names;
+};
+DistrictNameOrder SortedDistrictNames(const DistrictDocument& state);
+
+// The positions of the districts given (district lines, any of them more than
+// once) in the district list's order: names upper-cased byte by byte, a name
+// before every longer name it begins, equal names in the order given.
+std::vector<uint32_t> ListOrderOf(const DistrictDocument& state,
+                                  const std::vector<int32_t>& districts);
+
 // The same for district lines already in the district list's order, as the
 // window holds them.
 std::vector<DuplicatedName> DuplicatedNamesInOrder(const DistrictDocument& state,

@@ -1,8 +1,9 @@
 #include "core/file_findings.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "core/duplicated_names.h"
+#include "core/parallel_work.h"
 #include "core/variation_display.h"
 
 namespace quorvin {
@@ -93,7 +94,11 @@ void AppendDistrictFindings(const DistrictDocument& state, int32_t d,
 }
 
 void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out) {
-  for (const DuplicatedName& name : DuplicatedDistrictNames(state)) {
+  AppendNameFindings(DuplicatedDistrictNames(state), out);
+}
+
+void AppendNameFindings(const std::vector<DuplicatedName>& names, std::vector<FileFinding>& out) {
+  for (const DuplicatedName& name : names) {
     // A name that occurs twice is a warning at the later of its two lines,
     // as the checker reports it.
     FileFinding finding;
@@ -124,10 +129,32 @@ void AppendPairFindings(const DistrictDocument& state, const std::vector<Complet
 std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
                                              const ReadResults& results,
                                              const std::vector<ReadMessage>& messages) {
+  return CollectFileFindings(state, results, messages, DuplicatedDistrictNames(state));
+}
+
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
+                                             const std::vector<ReadMessage>& messages,
+                                             const std::vector<DuplicatedName>& names) {
   std::vector<FileFinding> findings;
   AppendReaderFindings(state, results, messages, findings);
-  for (int32_t d = 1; d <= state.DistrictCount(); ++d) AppendDistrictFindings(state, d, findings);
-  AppendNameFindings(state, findings);
+  // The district lines' findings are described in parts on the cores, each
+  // part's in line order, and joined in the order of the parts.
+  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  std::vector<std::vector<FileFinding>> parts(PartCount(lines, 8192));
+  ForEachPart(lines, 8192, [&](size_t part, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      AppendDistrictFindings(state, static_cast<int32_t>(k + 1), parts[part]);
+    }
+  });
+  size_t total = findings.size() + names.size();
+  for (const std::vector<FileFinding>& part : parts) total += part.size();
+  findings.reserve(total);
+  for (std::vector<FileFinding>& part : parts) {
+    std::move(part.begin(), part.end(), std::back_inserter(findings));
+    std::vector<FileFinding>().swap(part);
+  }
+  AppendNameFindings(names, findings);
   return findings;
 }
 

@@ -13,6 +13,7 @@
 #include "core/complete_check.h"
 #include "core/district_document.h"
 #include "core/district_file.h"
+#include "core/duplicated_names.h"
 
 namespace quorvin {
 
@@ -74,6 +75,8 @@ void AppendDistrictFindings(const DistrictDocument& state, int32_t d,
                             std::vector<FileFinding>& out);
 // The names that occur twice: warnings on the whole file, naming the first.
 void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out);
+// The same for the duplicated names already found (DuplicatedDistrictNames).
+void AppendNameFindings(const std::vector<DuplicatedName>& names, std::vector<FileFinding>& out);
 
 // The pairs of the check across the whole file, in its order: each at its
 // first entry's line, severity Duplicate, with the check's line as reason.
@@ -85,5 +88,11 @@ void AppendPairFindings(const DistrictDocument& state, const std::vector<Complet
 std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
                                              const ReadResults& results,
                                              const std::vector<ReadMessage>& messages);
+// The same with the file's duplicated names already found, as the window
+// finds them once for its list and its findings.
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
+                                             const std::vector<ReadMessage>& messages,
+                                             const std::vector<DuplicatedName>& names);
 
 }  // namespace quorvin

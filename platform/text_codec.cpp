@@ -1,16 +1,31 @@
 #include "platform/text_codec.h"
 
 #include <QList>
+#include <array>
 
 #include "core/code_page.h"
 
 namespace quorvin {
 
+namespace {
+
+// Every byte of the code page lies in the basic plane, so one byte is one QChar.
+std::array<char16_t, 256> MakeUnitsOfBytes() {
+  std::array<char16_t, 256> units{};
+  for (int byte = 0; byte < 256; ++byte) {
+    units[static_cast<size_t>(byte)] =
+        static_cast<char16_t>(CodePointOfByte(static_cast<char>(byte)));
+  }
+  return units;
+}
+
+}  // namespace
+
 QString ToQString(std::string_view bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  // Every byte of the code page lies in the basic plane, so one byte is one QChar.
-  for (char c : bytes) text.append(QChar(static_cast<char16_t>(CodePointOfByte(c))));
+  static const std::array<char16_t, 256> units = MakeUnitsOfBytes();
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes) *out++ = QChar(units[static_cast<unsigned char>(c)]);
   return text;
 }
 

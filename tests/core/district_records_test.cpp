@@ -53,6 +53,9 @@ TEST(VolumeFieldsTest, ElementsOneToSixFromTheFieldsAsTheyStood) {
       {"7a+", {"", "7a", "", "", "", "", ""}, "7a"},
       {"+8", {"", "", "8", "", "", "", ""}, "8"},
       {"7a+7b+8+9+10+11  ", {"", "7a", "7b", "8", "9", "10", "11  "}, "7a+7b+8+9+10+11  "},
+      {"+7a++8+", {"", "", "7a", "", "8", "", ""}, "7a+8"},
+      // A seventh piece is no volume.
+      {"1+2+3+4+5+6+7", {"", "1", "2", "3", "4", "5", "6"}, "1+2+3+4+5+6"},
   };
   for (const Case& c : cases) {
     VolumeFields volumes;

@@ -93,5 +93,40 @@ TEST(DuplicatedNames, TheFastSortFindsWhatTheListOrderFinds) {
   }
 }
 
+// The one sort the window lists and asks from: its order is the plain list
+// order and its names are those of the neighbours there; and any rows (some
+// twice, out of file order) are put in the plain order, equal names as given.
+TEST(DuplicatedNames, TheSortedNamesAndAnyRowsFollowThePlainListOrder) {
+  const std::string pieces[] = {
+      "", " ", "!", "%", "Ash", "ash", "by", "\xE9", "\xC9", "Lower Middleton upon the Marsh", "x"};
+  for (const int count : {40, 3000, 70000}) {
+    std::mt19937 dice(static_cast<uint32_t>(count) + 7);
+    std::vector<DistrictFixture> fixtures;
+    for (int n = 0; n < count; ++n) {
+      std::string name;
+      const uint32_t parts = 1 + dice() % 4;
+      for (uint32_t k = 0; k < parts; ++k) name += pieces[dice() % std::size(pieces)];
+      fixtures.push_back(dice() % 20 == 0 ? Comment(name) : Named(name));
+    }
+    const DistrictDocument state = MakeState(fixtures);
+    const DistrictNameOrder order = SortedDistrictNames(state);
+    const std::vector<int32_t> plain = ListOrder(state);
+    EXPECT_EQ(order.Districts, plain) << count;
+    EXPECT_EQ(Describe(order.Names), Describe(DuplicatedNamesInOrder(state, plain))) << count;
+    EXPECT_EQ(Describe(order.Names), Describe(DuplicatedDistrictNames(state))) << count;
+
+    std::vector<int32_t> rows = plain;
+    rows.insert(rows.end(), plain.begin(), plain.begin() + static_cast<long>(plain.size() / 3));
+    std::shuffle(rows.begin(), rows.end(), dice);
+    std::vector<int32_t> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [&state](int32_t a, int32_t b) {
+      return UpperCase(state.District(a).Name) < UpperCase(state.District(b).Name);
+    });
+    std::vector<int32_t> sorted;
+    for (const uint32_t position : ListOrderOf(state, rows)) sorted.push_back(rows[position]);
+    EXPECT_EQ(sorted, expected) << count;
+  }
+}
+
 }  // namespace
 }  // namespace quorvin

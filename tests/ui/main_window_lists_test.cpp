@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +97,86 @@ TEST_F(MainWindowLists, ADuplicatedNameIsReportedPerPairAndCancelStopsTheWarning
   EXPECT_EQ(f.Scripted.MessageTexts().size(), 3);
   EXPECT_EQ(DistrictNames(f.W()).size(), 4);
   EXPECT_EQ(f.W().State().EditMode, ModeFileOpen);
+}
+
+// After Open the list stands in name order without regard to case (accented
+// capitals too, a name before the longer names it begins, long names past
+// their shared beginning), equal names in file order; the duplicated names are
+// asked about in that order; "All" sorts the same rows to the same order.
+TEST_F(MainWindowLists, OpenListsInNameOrderAsAllDoesAndAsksAboutNeighbours) {
+  const std::string tail = "+Surrey+x+1837+3+9999+0+4+2a|Kingstone\r\n";
+  const std::string file = "Stoke upon Trent Ferry Bridge North" + tail + "Ely" + tail + "stoke" +
+                           tail + "Stoke upon Trent Ferry Bridge East" + tail + "\xE9ly" + tail +
+                           "Stoke upon Trent Ferry" + tail + "STOKE UPON TRENT FERRY BRIDGE EAST" +
+                           tail + "Stoke" + tail + "\xC9ly" + tail +
+                           "#QV_Trailing after the last district.\r\n";
+  for (int i = 0; i < 3; ++i) f.Scripted.AnswerMsgBox(MsgResultOk);
+  Open(file);
+  EXPECT_EQ(f.Scripted.MessageTexts(),
+            (QStringList{QStringLiteral("District stoke is duplicated in that file"),
+                         QStringLiteral("District Stoke upon Trent Ferry Bridge East is "
+                                        "duplicated in that file"),
+                         QString::fromUtf8("District \u00E9ly is duplicated in that file")}));
+  Form1& w = f.W();
+  const QStringList names{QStringLiteral("Ely"),
+                          QStringLiteral("stoke"),
+                          QStringLiteral("Stoke"),
+                          QStringLiteral("Stoke upon Trent Ferry"),
+                          QStringLiteral("Stoke upon Trent Ferry Bridge East"),
+                          QStringLiteral("STOKE UPON TRENT FERRY BRIDGE EAST"),
+                          QStringLiteral("Stoke upon Trent Ferry Bridge North"),
+                          QString::fromUtf8("\u00E9ly"),
+                          QString::fromUtf8("\u00C9ly")};
+  const std::vector<int32_t> tags{2, 3, 8, 6, 4, 7, 1, 5, 9};
+  auto rowTags = [&w] {
+    std::vector<int32_t> found;
+    for (int row = 0; row < w.DistrictRows().rowCount(); ++row)
+      found.push_back(w.DistrictRows().Tag(row));
+    return found;
+  };
+  EXPECT_EQ(DistrictNames(w), names);
+  EXPECT_EQ(rowTags(), tags);
+
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral("Trailing")));
+  EXPECT_EQ(DistrictNames(w), QStringList{});
+  ASSERT_TRUE(ClickCategory(w, QStringLiteral(" All")));
+  EXPECT_EQ(DistrictNames(w), names);
+  EXPECT_EQ(rowTags(), tags);
+  EXPECT_EQ(f.Scripted.MessageTexts().size(), 3);
+}
+
+// Each column of the district list is as wide as its widest text with the
+// "W" (names) or "WW" (the others) after it, or as its title with "WW";
+// texts that repeat, and wide ones late in the file, count as any other.
+TEST_F(MainWindowLists, OpenSizesEachColumnToItsWidestTextOrTitle) {
+  const std::string file =
+      "Ely+Cambridgeshire+x+1837+1+9999+0+14++7a|Eley\r\n"
+      "Ash+Kent+x+1837+1+9999+0+14++7a|Asch\r\n"
+      "Wolstanton and Burslem upon Trent+Staffordshire+x+1837+3+1850+2+17+|Wolstanton\r\n"
+      "Hoo+Kent+x+1900+4+1901+1+++|Hooe\r\n"
+      "Wem+Shropshire and Montgomeryshire+x+1837+1+9999+0+101a+101b+102+103+104+105|Wemm\r\n"
+      "Ryde+Kent+x+1837+1+9999+0+14++7a|Ride\r\n";
+  Open(file);
+  Form1& w = f.W();
+  const DistrictListModel& rows = w.DistrictRows();
+  ASSERT_EQ(rows.rowCount(), 6);
+  ASSERT_EQ(w.State().ColumnWidths.size(), 8u);
+  for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
+    const QString suffix =
+        column == DistrictListModel::ColName ? QStringLiteral("W") : QStringLiteral("WW");
+    auto widthOf = [&w](const QString& text) {
+      return static_cast<int32_t>(std::lround(w.TextWidth(text)));
+    };
+    int32_t widest = widthOf(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"));
+    for (int row = 0; row < rows.rowCount(); ++row)
+      widest = std::max(widest, widthOf(rows.CellText(row, column) + suffix));
+    EXPECT_EQ(w.State().ColumnWidths[static_cast<size_t>(column + 1)], widest) << column;
+    EXPECT_EQ(w.lvAlpha->columnWidth(column), TwipsToPixels(widest)) << column;
+  }
+  EXPECT_EQ(rows.CellText(DistrictRow(w, QStringLiteral("Wem")), DistrictListModel::ColVolume),
+            QStringLiteral("101a+101b+102+103+104+105"));
+  EXPECT_EQ(rows.CellText(DistrictRow(w, QStringLiteral("Ely")), DistrictListModel::ColVolume),
+            QStringLiteral("14+7a"));
 }
 
 TEST_F(MainWindowLists, RowsShowTheFieldsAndTheTroubledDistrictsInRed) {

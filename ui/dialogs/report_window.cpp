@@ -85,10 +85,14 @@ void VarCheck::SetFileName(const QString& FileName) { FileName_ = FileName; }
 void VarCheck::AddLine(const QString& line) { List1_->addItem(line); }
 
 void VarCheck::AddLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    AddLine(ToQString(line));
-  }
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) texts.append(ToQString(line));
+  AddTexts(texts);
 }
+
+// One insertion for all of them: the list hears of the rows once.
+void VarCheck::AddTexts(const QStringList& lines) { List1_->addItems(lines); }
 
 void VarCheck::PlaceControls() {
   // At the designed size every control is where the layout puts it; larger,

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class VarCheck : public QDialog {
   void AddLine(const QString& line);
   // Lines of code-page bytes.
   void AddLines(const std::vector<std::string>& lines);
+  // Many lines at once.
+  void AddTexts(const QStringList& lines);
 
   // Modally, through platform.Modals, at the size this report (by its
   // caption) had when it was last closed; the size is kept in the settings.

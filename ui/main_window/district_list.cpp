@@ -76,78 +76,79 @@ double AdvanceBound(const ByteAdvances& advances, std::string_view bytes) {
 
 }  // namespace
 
-int32_t Form1::WidenColumn(const QString& text, int32_t current) const {
-  // A text whose bound is within the column need not be measured, which
-  // spares measuring most rows of a long list.
-  const std::optional<std::string> bytes = FromQString(text);
-  if (bytes && (AdvanceBound(AdvancesIn(font()), *bytes) + 1) * TwipsPerPixel() <= current)
-    return current;
-  return std::max(static_cast<int32_t>(std::lround(TextWidth(text))), current);
-}
-
 void Form1::AddDistrictRow(int32_t d) {
   if (d < 1 || d > document_.DistrictCount()) return;
   const DistrictRecord& record = document_.District(d);
   if (record.IsRetainedLine) return;
   districtRows_->AddRow(
       d, HasRowColour(record) ? std::optional<uint32_t>(ColourInvalid) : std::nullopt);
+  WidenDistrictColumns(d);
+}
 
+void Form1::WidenDistrictColumns(int32_t d) {
+  const DistrictRecord& record = document_.District(d);
   if (state_.ColumnWidths.size() < DistrictListModel::ColumnCount + 1)
     state_.ColumnWidths.resize(DistrictListModel::ColumnCount + 1, 0);
-  // Each column widened to its text and the "W" or "WW" after it. The texts
-  // are made only for the rows whose bound could pass the column's width.
+  if (numbersSeen_.size() != 65536) numbersSeen_.assign(65536, 0);
+  // Each column widened to its text and the "W" or "WW" after it. A text is
+  // measured only when its bound could pass the column's width, and each
+  // text once: a column of years or counties holds few texts many times.
   const ByteAdvances& advances = AdvancesIn(font());
   const double tpp = TwipsPerPixel();
-  const double w = advances.Of['W'];
-  auto widen = [&](int column, double bound, const QString& suffix) {
+  auto widen = [&](int column, std::string_view bytes, std::string_view suffix) {
     int32_t& width = state_.ColumnWidths[static_cast<size_t>(column + 1)];
+    const double bound = AdvanceBound(advances, bytes) + AdvanceBound(advances, suffix);
     if ((bound + 1) * tpp <= width) return;
-    width = WidenColumn(districtRows_->CellTextOf(d, column) + suffix, width);
+    std::string key(bytes);
+    key += suffix;
+    auto [measured, isNew] = measuredTexts_.try_emplace(std::move(key), 0);
+    if (isNew) {
+      measured->second = static_cast<int32_t>(
+          std::lround(TextWidth(ToQString(bytes) + QLatin1String(suffix.data(), suffix.size()))));
+    }
+    width = std::max(measured->second, width);
   };
-  const QString one = QStringLiteral("W");
-  const QString two = QStringLiteral("WW");
-  widen(DistrictListModel::ColName, AdvanceBound(advances, record.Name) + w, one);
-
-  double volumes = 0;
-  int parts = 0;
-  for (size_t k = 1; k < record.Volumes.size(); ++k) {
-    const std::string_view volume = record.Volumes[k];
-    if (volume.empty()) continue;
-    volumes += AdvanceBound(advances, volume);
-    ++parts;
-  }
-  if (parts > 1) volumes += (parts - 1) * advances.Of['+'];
-  widen(DistrictListModel::ColVolume, volumes + 2 * w, two);
-  widen(DistrictListModel::ColCounty, AdvanceBound(advances, record.County) + 2 * w, two);
+  widen(DistrictListModel::ColName, record.Name, "W");
+  widen(DistrictListModel::ColVolume, record.Volumes.Shown(), "WW");
+  widen(DistrictListModel::ColCounty, record.County, "WW");
 
   const std::pair<int, int16_t> numbers[] = {{DistrictListModel::ColFounded, record.Founded},
                                              {DistrictListModel::ColQtrF, record.QtrF},
                                              {DistrictListModel::ColAbolished, record.Abolished},
                                              {DistrictListModel::ColQtrA, record.QtrA}};
   for (const auto& [column, value] : numbers) {
+    // A number met before in the column is within its width already: the
+    // widths only grow while the list is filled.
+    uint8_t& seen = numbersSeen_[static_cast<uint16_t>(value)];
+    const auto bit = static_cast<uint8_t>(1u << (column - DistrictListModel::ColFounded));
+    if (seen & bit) continue;
+    seen |= bit;
     char digits[8];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    widen(column, AdvanceBound(advances, std::string_view(digits, end - digits)) + 2 * w, two);
+    widen(column, std::string_view(digits, static_cast<size_t>(end - digits)), "WW");
   }
 }
 
-void Form1::FillDistrictList() {
+void Form1::FillDistrictList(const DistrictNameOrder& order) {
   const QSignalBlocker blocker(lvAlpha->selectionModel());
-  districtRows_->SetSorted(false);
+  measuredTexts_.clear();
+  numbersSeen_.assign(65536, 0);
   state_.ColumnWidths.assign(DistrictListModel::ColumnCount + 1, 0);
   for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
         std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
   }
-  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) AddDistrictRow(d);
-  districtRows_->SetSorted(true);
+  // The rows come sorted from the read's one sort of the names.
+  districtRows_->SetRowsInOrder(order.Districts, [this](int32_t d) {
+    return HasRowColour(document_.District(d)) ? std::optional<uint32_t>(ColourInvalid)
+                                               : std::nullopt;
+  });
+  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
+    if (!document_.District(d).IsRetainedLine) WidenDistrictColumns(d);
+  }
 
   // Neighbours in the sorted list with the same name, markers aside.
-  std::vector<int32_t> sorted(static_cast<size_t>(districtRows_->rowCount()));
-  for (size_t row = 0; row < sorted.size(); ++row) {
-    sorted[row] = districtRows_->Tag(static_cast<int>(row));
-  }
-  for (const DuplicatedName& name : DuplicatedNamesInOrder(document_, sorted)) {
+  for (const DuplicatedName& name : order.Names) {
     const int answer =
         platform_.Messages.MsgBox(QStringLiteral("District ") + ToQString(name.Core) +
                                       QStringLiteral(" is duplicated in that file"),
@@ -182,6 +183,8 @@ void Form1::FilterByCategory() {
   if (!filterFillsDistricts_) return;
 
   const QSignalBlocker blocker(lvAlpha->selectionModel());
+  measuredTexts_.clear();
+  numbersSeen_.assign(65536, 0);
   districtRows_->SetSorted(false);
   for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
     if (document_.District(d).IsRetainedLine) continue;

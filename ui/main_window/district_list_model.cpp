@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/code_page.h"
+#include "core/duplicated_names.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
 
@@ -20,16 +21,6 @@ bool NameLess(std::string_view a, std::string_view b) {
     if (x != y) return x < y;
   }
   return a.size() < b.size();
-}
-
-QString Volumes(const DistrictRecord& record) {
-  QString text;
-  for (size_t i = 1; i < record.Volumes.size(); ++i) {
-    if (record.Volumes[i].empty()) continue;
-    if (!text.isEmpty()) text += QLatin1Char('+');
-    text += ToQString(record.Volumes[i]);
-  }
-  return text;
 }
 
 }  // namespace
@@ -73,7 +64,7 @@ QString DistrictListModel::CellTextOf(int32_t district, int column) const {
     case ColName:
       return ToQString(record.Name);
     case ColVolume:
-      return Volumes(record);
+      return ToQString(record.Volumes.Shown());
     case ColCounty:
       return ToQString(record.County);
     case ColFounded:
@@ -147,34 +138,28 @@ void DistrictListModel::Clear() {
 
 void DistrictListModel::SortRows() {
   firstRowValid_ = false;
-  // The first eight upper-cased bytes of each name decide most comparisons
-  // as one number; equal ones compare the whole names, then the file order.
-  struct Keyed {
-    uint64_t Prefix;
-    uint32_t Position;
-  };
-  std::vector<Keyed> keys(rows_.size());
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const std::string_view name = document_.District(rows_[i].District).Name;
-    uint64_t prefix = 0;
-    for (size_t k = 0; k < 8; ++k) {
-      const auto byte = k < name.size() ? static_cast<unsigned char>(UpperCaseByte(name[k])) : 0u;
-      prefix = (prefix << 8) | byte;
-    }
-    keys[i] = Keyed{prefix, static_cast<uint32_t>(i)};
-  }
-  std::sort(keys.begin(), keys.end(), [this](const Keyed& a, const Keyed& b) {
-    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    const std::string_view x = document_.District(rows_[a.Position].District).Name;
-    const std::string_view y = document_.District(rows_[b.Position].District).Name;
-    if (NameLess(x, y)) return true;
-    if (NameLess(y, x)) return false;
-    return a.Position < b.Position;
-  });
+  std::vector<int32_t> districts(rows_.size());
+  for (size_t i = 0; i < rows_.size(); ++i) districts[i] = rows_[i].District;
   std::vector<Row> sorted;
   sorted.reserve(rows_.size());
-  for (const Keyed& key : keys) sorted.push_back(rows_[key.Position]);
+  for (const uint32_t position : ListOrderOf(document_, districts))
+    sorted.push_back(rows_[position]);
   rows_ = std::move(sorted);
+}
+
+void DistrictListModel::SetRowsInOrder(
+    const std::vector<int32_t>& districts,
+    const std::function<std::optional<uint32_t>(int32_t)>& colourOf) {
+  if (sorted_) beginResetModel();
+  sorted_ = true;
+  firstRowValid_ = false;
+  rows_.clear();
+  rows_.reserve(districts.size());
+  for (const int32_t district : districts) {
+    const std::optional<uint32_t> colour = colourOf(district);
+    rows_.push_back(Row{district, colour.has_value(), colour.value_or(0)});
+  }
+  endResetModel();
 }
 
 void DistrictListModel::SetSorted(bool sorted) {

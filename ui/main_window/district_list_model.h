@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,11 @@ class DistrictListModel : public QAbstractTableModel {
   // Adds a row for the district, in the colour given (nothing: the list's
   // normal colour). Returns its row.
   int AddRow(int32_t district, std::optional<uint32_t> colour);
+
+  // Replaces every row by the districts given, already in the order sorting
+  // gives them, each in the colour colourOf gives it. Sorting is left on.
+  void SetRowsInOrder(const std::vector<int32_t>& districts,
+                      const std::function<std::optional<uint32_t>(int32_t)>& colourOf);
 
   int32_t Tag(int row) const;
   // The first row, from the top, for the district; -1 when it has none.

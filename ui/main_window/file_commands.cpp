@@ -122,6 +122,9 @@ void Form1::ReadChosenFile(const QString& sPath) {
   const std::optional<std::string> recovered = RecoveredRecordsOf(sPath);
   document_.FileChanged = false;
   ReadResults results;
+  // The district lines sorted by name once, for the list and for the names
+  // that occur twice among the findings.
+  DistrictNameOrder nameOrder;
   std::vector<ReadMessage> listed;
   {
     const BusyPointer busy(*this);
@@ -135,9 +138,12 @@ void Form1::ReadChosenFile(const QString& sPath) {
                         : ReadDistrictFile(document_, feedback);
     // After a Quit the file is forgotten, its lines with it.
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
-    readFindings_ = results.Opened && !results.Quit
-                        ? CollectFileFindings(document_, results, feedback.Messages())
-                        : std::vector<FileFinding>{};
+    if (results.Opened && !results.Quit) {
+      nameOrder = SortedDistrictNames(document_);
+      readFindings_ = CollectFileFindings(document_, results, feedback.Messages(), nameOrder.Names);
+    } else {
+      readFindings_.clear();
+    }
     if (readMessagesInOneList_) listed = feedback.Messages();
   }
   if (!results.Opened) {
@@ -172,7 +178,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
   }
   RememberOpenedFile(sPath, recovered.has_value());
   if (document_.DistrictCount() > 0) {
-    FillDistrictList();
+    FillDistrictList(nameOrder);
     state_.EditMode = ModeFileOpen;
     RefreshControls();
   } else {
@@ -188,10 +194,14 @@ void Form1::ShowReadResults(const ReadResults& results, const std::vector<ReadMe
   report.cbPrint()->hide();
   report.cbSave()->hide();
   // Listed messages stand where the read came upon them, among the lines.
-  for (const ReaderItem& item : ReaderFindingOrder(results, listed)) {
-    report.AddLine(
+  const std::vector<ReaderItem> items = ReaderFindingOrder(results, listed);
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(items.size()));
+  for (const ReaderItem& item : items) {
+    lines.append(
         ToQString(item.Message ? listed[item.Index].Text : results.ResultLines[item.Index].Text));
   }
+  report.AddTexts(lines);
   if (results.WarningsTotal > 0) {
     report.AddLine(QStringLiteral("There were ") + QString::number(results.WarningsTotal) +
                    QStringLiteral(" Variations with warnings.\r\n"));

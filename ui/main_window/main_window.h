@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/complete_check.h"
@@ -102,9 +103,12 @@ class Form1 : public QWidget {
   void ClearChangeTicks();
 
   // ---- district list and comments (district_list.cpp) ----
-  void FillDistrictList();
+  // Lists the districts of the file just read, in the order the read's
+  // names were sorted in, and asks about each duplicated name.
+  void FillDistrictList(const DistrictNameOrder& order);
   void AddDistrictRow(int32_t d);
-  int32_t WidenColumn(const QString& text, int32_t current) const;
+  // Widens the district list's columns to district line d's texts.
+  void WidenDistrictColumns(int32_t d);
   // The text width in the window's font, in twips.
   double TextWidth(const QString& text) const;
   void FilterByCategory();
@@ -320,6 +324,12 @@ class Form1 : public QWidget {
   // The district file last opened or saved, proposed by the Save dialog.
   QString lastDistrictPath_;
   std::vector<FileFinding> readFindings_;
+  // The widths of the district list's texts measured while it is filled, in
+  // twips, by text.
+  std::unordered_map<std::string, int32_t> measuredTexts_;
+  // Which of the number columns (Founded, QtrF, Abolished, QtrA: bits 0 to 3)
+  // have met each 16-bit value since the fill began.
+  std::vector<uint8_t> numbersSeen_;
   bool readMessagesInOneList_ = false;
   bool WriteDistrictFileTo(const QString& path);
   // Whether the selection of lvAlpha or lvVariations changed during the
