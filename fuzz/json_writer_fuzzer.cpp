@@ -10,32 +10,14 @@
 
 #include "cli/json_formatter.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/writer_input.h"
 
-namespace {
-
-// Bytes with every invalid UTF-8 sequence as U+FFFD, as the writer promises.
-bool IsUtf8(const std::string& s) {
-  try {
-    (void)nlohmann::json(s).dump();
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvin;
   // Fields are the input's parts between NUL bytes.
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && parts.size() < 8) {
-      parts.emplace_back();
-    } else {
-      parts.back() += static_cast<char>(data[i]);
-    }
-  }
+  std::vector<std::string> parts = SplitAtNulBytes(data, size, 8);
   parts.resize(8);
   Finding finding;
   finding.File = parts[0];

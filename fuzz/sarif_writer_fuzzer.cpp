@@ -13,17 +13,9 @@
 
 #include "cli/sarif_formatter.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/writer_input.h"
 
 namespace {
-
-bool IsUtf8(const std::string& s) {
-  try {
-    (void)nlohmann::json(s).dump();
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-}
 
 bool IsUriReference(const std::string& uri) {
   const std::string lead = "file://";
@@ -53,14 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Findings are the input's parts between NUL bytes, two strings each (the
   // file, the message); the first byte of a message picks its kind, level
   // and whether it has a line.
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && parts.size() < 16) {
-      parts.emplace_back();
-    } else {
-      parts.back() += static_cast<char>(data[i]);
-    }
-  }
+  std::vector<std::string> parts = SplitAtNulBytes(data, size, 16);
   if (parts.size() % 2 == 1) parts.emplace_back();
   std::vector<Finding> findings;
   for (size_t k = 0; k + 1 < parts.size(); k += 2) {
