@@ -95,7 +95,8 @@ fi
 twins_bytes=$(stat -c %s "$work/twins.txt")
 read -r twins_full_s twins_full_kib < <(measure "0-$last" "$check" --words "$work/words.txt" "$work/twins.txt")
 read -r twins_sim_s twins_sim_kib < <(measure "0-$last" "$check" --words "$work/words.txt" --similar "$work/twins.txt")
-twins_note_bytes=$("$check" --words "$work/words.txt" --similar "$work/twins.txt" | grep ": note: " | wc -c)
+# Each note starts with the file's name as given: counted as "twins.txt".
+twins_note_bytes=$(cd "$work" && "$check" --words words.txt --similar twins.txt | grep ": note: " | wc -c)
 read -r named_s _ < <(measure "0-$last" sh -c "'$check' --words '$work/words.txt' '$work/large.txt'")
 read -r piped_s _ < <(measure "0-$last" sh -c "cat '$work/large.txt' | '$check' --words '$work/words.txt' -")
 
