@@ -6,7 +6,8 @@
 #   ./test.sh --quick         build and run all tests once, without sanitizers or fuzzing
 #   ./test.sh --sanitized [CTEST ARGS]  only the suite under the sanitizers
 #   ./test.sh --fuzz [SECONDS [TARGET...]]  only the fuzzing, every target or the ones named
-#   ./test.sh --fuzz-long     every fuzz target for 10 minutes, four at once
+#   ./test.sh --fuzz-long     every fuzz target for 10 minutes, four at once, each in
+#                             a quarter of the cores (QUORVIN_FUZZ_WORKERS)
 #   ./test.sh --bench [ARGS]  build and run the benchmarks (ARGS go to Google Benchmark)
 #   ./test.sh --screenshots   build and render every window to build/screenshots/
 set -euo pipefail
@@ -23,7 +24,11 @@ case "$mode" in
     exec "$QUORVIN_ROOT/scripts/fuzz.sh" "$@"
     ;;
   --fuzz-long)
-    QUORVIN_FUZZ_PARALLEL=4 exec "$QUORVIN_ROOT/scripts/fuzz.sh" 600
+    # Four targets at once, the cores shared out among their workers.
+    workers=$(($(nproc) / 4))
+    [ "$workers" -ge 1 ] || workers=1
+    QUORVIN_FUZZ_PARALLEL=4 QUORVIN_FUZZ_WORKERS="${QUORVIN_FUZZ_WORKERS:-$workers}" \
+      exec "$QUORVIN_ROOT/scripts/fuzz.sh" 600
     ;;
 esac
 quorvin_install_packages
@@ -46,7 +51,9 @@ case "$mode" in
     ctest --test-dir "$QUORVIN_BUILD_DIR" --output-on-failure --parallel "${QUORVIN_JOBS:-$(nproc)}" --timeout 300
     # Every run also goes under the sanitizers and fuzzes each parser a little.
     "$QUORVIN_ROOT/scripts/sanitized_tests.sh"
-    "$QUORVIN_ROOT/scripts/fuzz.sh" "${QUORVIN_FUZZ_SECONDS:-20}"
+    # The targets run four at once: each still gets its seconds.
+    QUORVIN_FUZZ_PARALLEL="${QUORVIN_FUZZ_PARALLEL:-4}" \
+      "$QUORVIN_ROOT/scripts/fuzz.sh" "${QUORVIN_FUZZ_SECONDS:-20}"
     ;;
   *)
     echo "usage: ./test.sh [--quick | --sanitized [CTEST ARGS] | --fuzz [SECONDS [TARGET...]] |" \

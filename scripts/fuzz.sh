@@ -3,6 +3,8 @@
 # sanitizers) in their own build folder and runs each for a while.
 #   scripts/fuzz.sh [SECONDS [TARGET...]]   default: 20 seconds, every target
 #   QUORVIN_FUZZ_PARALLEL=N runs N targets at once
+#   QUORVIN_FUZZ_WORKERS=N runs each target in N worker processes (libFuzzer's
+#   fork mode), sharing its corpus; the runs counted are those of all workers
 # The corpus each target grows is kept in build-fuzz/corpus/TARGET, so later
 # runs start where earlier ones stopped. An input that crashes a target or
 # breaks one of its checks is written to build-fuzz/findings/ and the script
@@ -63,19 +65,28 @@ status="$fuzz_build/status.$$"
 mkdir -p "$status"
 trap 'rm -rf "$seeds" "$status"' EXIT
 
+workers="${QUORVIN_FUZZ_WORKERS:-1}"
+fork_option=()
+if [ "$workers" -gt 1 ]; then fork_option=(-fork="$workers"); fi
+
 run_target() {
   local target="$1"
   local corpus="$fuzz_build/corpus/$target"
   mkdir -p "$corpus"
   local log="$fuzz_build/$target.log"
-  # One process: a finding stops the run at once, with the input kept.
+  # A finding stops the run at once, with the input kept; in fork mode too.
   if "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=16384 -print_final_stats=1 -dict="$(dict_of "$target")" \
+    -max_len=16384 -print_final_stats=1 -dict="$(dict_of "$target")" "${fork_option[@]}" \
     -artifact_prefix="$findings/$target-" "$corpus" "$seeds/$(seeds_of "$target")" \
     >"$log" 2>&1; then
     {
-      echo "fuzzed $target for $seconds s (log: $log)"
-      grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 | sed 's/^/  /' || true
+      echo "fuzzed $target for $seconds s in $workers process(es) (log: $log)"
+      if [ "$workers" -gt 1 ]; then
+        # Fork mode's progress lines count the runs of every worker so far.
+        grep -E '^#[0-9]+: cov' "$log" | tail -1 | sed 's/^/  /' || true
+      else
+        grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 | sed 's/^/  /' || true
+      fi
     } >"$status/$target.ok"
   else
     {
