@@ -67,7 +67,8 @@ void AppendReaderFindings(const DistrictDocument& state, const ReadResults& resu
   }
 }
 
-void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out) {
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d,
+                            std::vector<FileFinding>& out) {
   if (d < 1 || d > state.DistrictCount()) return;
   const DistrictRecord& district = state.District(d);
   if (district.IsRetainedLine) return;
@@ -104,7 +105,24 @@ void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>&
   }
 }
 
-std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
+void AppendPairFindings(const DistrictDocument& state, const std::vector<CompleteCheckPair>& pairs,
+                        std::vector<FileFinding>& out) {
+  out.reserve(out.size() + pairs.size());
+  for (const CompleteCheckPair& pair : pairs) {
+    FileFinding finding;
+    finding.Line = pair.FirstDistrict;
+    finding.District = pair.FirstDistrict;
+    finding.Slot = pair.FirstSlot;
+    finding.Severity = FindingSeverity::Duplicate;
+    AppendCompleteCheckLine(finding.Reason, state, pair);
+    finding.OtherDistrict = pair.SecondDistrict;
+    finding.OtherSlot = pair.SecondSlot;
+    out.push_back(std::move(finding));
+  }
+}
+
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
                                              const std::vector<ReadMessage>& messages) {
   std::vector<FileFinding> findings;
   AppendReaderFindings(state, results, messages, findings);

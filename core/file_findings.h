@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/district_file.h"
+#include "core/complete_check.h"
 #include "core/district_document.h"
+#include "core/district_file.h"
 
 namespace quorvin {
 
@@ -23,6 +24,9 @@ struct FileFinding {
   int32_t Slot = 0;      // the variation slot; 0 for the line or the name
   FindingSeverity Severity = FindingSeverity::Warning;
   std::string Reason;  // what the checker prints after the finding's place
+  // A pair of the check across the whole file: where its second entry stands.
+  int32_t OtherDistrict = 0;
+  int32_t OtherSlot = 0;
 };
 
 // "error", "warning" or "duplicate", as the checker names them.
@@ -66,13 +70,20 @@ void AppendReaderFindings(const DistrictDocument& state, const ReadResults& resu
                           const std::vector<ReadMessage>& messages, std::vector<FileFinding>& out);
 // The findings of district line d's variations, in slot order, as they are
 // now (after an edit, the district's findings are these again).
-void AppendDistrictFindings(const DistrictDocument& state, int32_t d, std::vector<FileFinding>& out);
+void AppendDistrictFindings(const DistrictDocument& state, int32_t d,
+                            std::vector<FileFinding>& out);
 // The names that occur twice: warnings on the whole file, naming the first.
 void AppendNameFindings(const DistrictDocument& state, std::vector<FileFinding>& out);
 
+// The pairs of the check across the whole file, in its order: each at its
+// first entry's line, severity Duplicate, with the check's line as reason.
+void AppendPairFindings(const DistrictDocument& state, const std::vector<CompleteCheckPair>& pairs,
+                        std::vector<FileFinding>& out);
+
 // All of them, in the checker's order: the reader's, the variations' by
 // district, the names'.
-std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state, const ReadResults& results,
+std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
+                                             const ReadResults& results,
                                              const std::vector<ReadMessage>& messages);
 
 }  // namespace quorvin

@@ -169,6 +169,7 @@ RepairAnswer RepairVariation(Platform& platform, const DistrictRecord& record,
 
 void WindowReadFeedback::ShowReadMessage(const ReadMessage& message) {
   messages_.push_back(message);
+  if (listed_) return;
   if (message.RetainsIncompleteLine) {
     if (incompleteLinesShown_ == IncompleteLinesShown) {
       ++incompleteLinesLeft_;

@@ -39,6 +39,10 @@ class WindowReadFeedback : public ReadFeedback {
 
   explicit WindowReadFeedback(Platform& platform) : platform_(platform) {}
 
+  // Keeps every message for one list shown after the read, in place of a box
+  // each; the repair dialogue still asks.
+  void ListMessagesInstead(bool bListed) { listed_ = bListed; }
+
   void ShowReadMessage(const ReadMessage& message) override;
   bool OffersRepair() const override { return true; }
   RepairAnswer RepairVariation(const DistrictRecord& record, const RepairJoins& joins,
@@ -55,6 +59,7 @@ class WindowReadFeedback : public ReadFeedback {
   Platform& platform_;
   int32_t incompleteLinesShown_ = 0;
   int32_t incompleteLinesLeft_ = 0;
+  bool listed_ = false;
 };
 
 // The box that counts the incomplete lines not shown one by one.

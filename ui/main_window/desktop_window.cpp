@@ -10,19 +10,26 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "core/complete_check.h"
 #include "core/district_diff.h"
 #include "core/district_file.h"
+#include "core/edit_operations.h"
+#include "core/file_findings.h"
 #include "core/read_feedback.h"
 #include "core/similar_pairs.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "ui/dialogs/changes_since_opening.h"
+#include "ui/dialogs/report_window.h"
 #include "ui/dialogs/similar_variations.h"
 #include "ui/main_window/problems_panel.h"
 #include "ui/main_window/variation_list_model.h"
+#include "ui/main_window/window_support.h"
+#include "ui/main_window/window_text.h"
 
 namespace quorvin {
 
@@ -31,6 +38,10 @@ namespace {
 const QString kProgram = QStringLiteral("Quorvin Editor");
 
 QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Where the frame's own choices are remembered.
+QString OptionsSection() { return QStringLiteral("Options"); }
+QString OneListKey() { return QStringLiteral("ReadMessagesInOneList"); }
 
 // The file on disk read again to compare: nothing is asked or shown.
 class QuietFeedback : public ReadFeedback {
@@ -58,10 +69,23 @@ DesktopWindow::DesktopWindow(Platform platform, QWidget* parent)
   problemsDock_->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
   addDockWidget(Qt::BottomDockWidgetArea, problemsDock_);
   problemsDock_->hide();
+  // Below the window, never over its foot: the window keeps its size and
+  // every control its place.
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
+  statusBar()->setSizeGripEnabled(false);
+  form_->UseStatusBar(*statusBar());
 
   CreateMenus();
   connect(form_, &Form1::FileRead, this, &DesktopWindow::FillProblems);
   connect(form_, &Form1::DocumentShown, this, &DesktopWindow::ShowTitle);
+  // Without a file (an Open cancelled or stopped) the rows name records no
+  // list shows: they go, and a check with them.
+  connect(form_, &Form1::DocumentShown, this, [this] {
+    if (form_->State().EditMode != ModeNoFile || problems_->Model().TotalCount() == 0) return;
+    problems_->Model().Clear();
+    checkRan_ = false;
+    EnableReportItems();
+  });
   connect(problems_, &ProblemsPanel::ProblemChosen, this, &DesktopWindow::GoTo);
   // What the buttons did, said in the status bar after their handlers ran.
   connect(form_->cbSave, &QPushButton::clicked, this, [this] {
@@ -70,24 +94,76 @@ DesktopWindow::DesktopWindow(Platform platform, QWidget* parent)
               QStringLiteral(" lines to ") + FileNameOf(form_->LastDistrictPath()));
     }
   });
+  connect(form_, &Form1::CompleteCheckRan, this, &DesktopWindow::ShowPairs);
   connect(form_->cbCompleteCheck, &QPushButton::clicked, this, [this] {
-    SayDone(QString::number(form_->Document().DuplicatePairCount()) +
-            QStringLiteral(" duplicate pairs across the file"));
+    SayDone(QString::number(checkPairs_) + QStringLiteral(" duplicate pairs across the file"));
   });
-  connect(form_->cbUndo, &QPushButton::clicked, this, [this] {
-    SayDone(QStringLiteral("Undone"));
-    problems_->Model().RefreshDistrict(form_->Document().CurrentDistrict);
-  });
-  // An edit of a district changes its problems.
-  for (QPushButton* edit :
-       {form_->cbOk, form_->cbDelete, form_->cbShriek, form_->cbDate, form_->cbApplyAll,
-        form_->cbApplySelected, form_->cbApplyAllSpell, form_->cbApplySelSpell}) {
-    connect(edit, &QPushButton::clicked, this,
-            [this] { problems_->Model().RefreshDistrict(form_->Document().CurrentDistrict); });
-  }
+  WatchEdits();
   NameForScreenReaders();
   resize(form_->size());
   ShowTitle();
+}
+
+void DesktopWindow::WatchEdits() {
+  DistrictDocument& document = form_->Document();
+  // Each command's district as the press found it; after the click, what it
+  // did is said and the district's problems are what they are now.
+  const struct {
+    QPushButton* Button;
+    bool Apply;
+  } edits[] = {{form_->cbOk, false},           {form_->cbDelete, false},
+               {form_->cbShriek, false},       {form_->cbDate, false},
+               {form_->cbApplyAll, true},      {form_->cbApplySelected, true},
+               {form_->cbApplyAllSpell, true}, {form_->cbApplySelSpell, true}};
+  for (const auto& edit : edits) {
+    connect(edit.Button, &QPushButton::pressed, this, [this, &document] {
+      beforeEdit_ = TakeDistrictSlots(document, document.CurrentDistrict);
+    });
+    connect(edit.Button, &QPushButton::clicked, this, [this, &document, apply = edit.Apply] {
+      const int32_t d = document.CurrentDistrict;
+      if (beforeEdit_.District == d) {
+        const QString note = EditNote(document, beforeEdit_, apply);
+        if (!note.isEmpty()) SayDone(note);
+      }
+      problems_->Model().RefreshDistrict(d);
+    });
+  }
+  // Undo works on the district of its newest item.
+  connect(form_->cbUndo, &QPushButton::pressed, this, [this, &document] {
+    beforeEdit_ = TakeDistrictSlots(document, PendingUndoDistrict(document));
+  });
+  connect(form_->cbUndo, &QPushButton::clicked, this, [this, &document] {
+    const QString note = EditNote(document, beforeEdit_);
+    SayDone(note.isEmpty() ? QStringLiteral("Undone") : QStringLiteral("Undone: ") + note);
+    problems_->Model().RefreshDistrict(document.CurrentDistrict);
+  });
+}
+
+void DesktopWindow::ShowPairs(const CompleteCheckResult& check) {
+  std::vector<FileFinding> pairs;
+  AppendPairFindings(form_->Document(), check.Places, pairs);
+  problems_->Model().SetDuplicatePairs(std::move(pairs));
+  checkRan_ = true;
+  checkPairs_ = check.Pairs;
+  if (check.Pairs > 0) problemsDock_->show();
+  EnableReportItems();
+}
+
+void DesktopWindow::EnableReportItems() {
+  const bool enabled = checkRan_ && form_->cbCompleteCheck->isEnabled();
+  if (printReport_ != nullptr) printReport_->setEnabled(enabled);
+  if (saveReport_ != nullptr) saveReport_->setEnabled(enabled);
+}
+
+void DesktopWindow::PrintOrSaveReport(bool print) {
+  if (!checkRan_ || !form_->cbCompleteCheck->isEnabled()) return;
+  // The check again, so the report is never older than the records; its
+  // pairs replace the panel's.
+  const CompleteCheckResult check = CompleteVariationCheck(form_->Document());
+  ShowPairs(check);
+  VarCheck report(platform_, PathText(form_->Document().CurrentFileName), this);
+  report.AddLines(check.Lines);
+  (print ? report.cbPrint() : report.cbSave())->click();
 }
 
 void DesktopWindow::NameForScreenReaders() {
@@ -134,6 +210,7 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
       if (button == watched) action->setEnabled(button->isEnabled());
     }
     if (save_ != nullptr && watched == form_->cbSave) save_->setEnabled(form_->cbSave->isEnabled());
+    if (watched == form_->cbCompleteCheck) EnableReportItems();
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -162,6 +239,15 @@ void DesktopWindow::CreateMenus() {
   Mirror(file, "actProcess", QStringLiteral("&Process Change File…"), *form_->btnProcess);
   Mirror(file, "actSaveVariations", QStringLiteral("Save Selected &Variations…"),
          *form_->cbSaveVariations);
+  file.addSeparator();
+  // Once a complete check has run on the file.
+  printReport_ = file.addAction(QStringLiteral("P&rint Duplicate Report"));
+  printReport_->setObjectName(QStringLiteral("actPrintReport"));
+  connect(printReport_, &QAction::triggered, this, [this] { PrintOrSaveReport(true); });
+  saveReport_ = file.addAction(QStringLiteral("Save &Duplicate Report…"));
+  saveReport_->setObjectName(QStringLiteral("actSaveReport"));
+  connect(saveReport_, &QAction::triggered, this, [this] { PrintOrSaveReport(false); });
+  EnableReportItems();
   file.addSeparator();
   QAction* quit = file.addAction(QStringLiteral("&Quit"));
   quit->setObjectName(QStringLiteral("actQuit"));
@@ -201,6 +287,17 @@ void DesktopWindow::CreateMenus() {
   panel->setObjectName(QStringLiteral("actProblems"));
   panel->setText(QStringLiteral("P&roblems Panel"));
   check.addAction(panel);
+  oneList_ = check.addAction(QStringLiteral("Reading Messages in One &List"));
+  oneList_->setObjectName(QStringLiteral("actReadMessagesInOneList"));
+  oneList_->setCheckable(true);
+  oneList_->setChecked(platform_.Settings.GetSetting(SettingsApp(), OptionsSection(),
+                                                     OneListKey()) == QLatin1String("1"));
+  form_->SetReadMessagesInOneList(oneList_->isChecked());
+  connect(oneList_, &QAction::toggled, this, [this](bool on) {
+    form_->SetReadMessagesInOneList(on);
+    platform_.Settings.SaveSetting(SettingsApp(), OptionsSection(), OneListKey(),
+                                   on ? QStringLiteral("1") : QStringLiteral("0"));
+  });
   check.addSeparator();
   QAction* similar = check.addAction(QStringLiteral("&Similar Variations…"));
   similar->setObjectName(QStringLiteral("actSimilar"));
@@ -239,6 +336,10 @@ void DesktopWindow::ShowTitle() {
 }
 
 void DesktopWindow::FillProblems() {
+  // A new file: no check has run on it.
+  checkRan_ = false;
+  checkPairs_ = 0;
+  EnableReportItems();
   problems_->Model().SetFindings(form_->Document(), form_->ReadFindings());
   if (problems_->Model().TotalCount() > 0) problemsDock_->show();
   const int32_t districts = form_->Document().DistrictCount();

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "platform/platform.h"
+#include "ui/main_window/edit_notes.h"
 #include "ui/main_window/main_window.h"
 
 class QAction;
@@ -53,6 +54,14 @@ class DesktopWindow : public QMainWindow {
   void ShowShortcuts();
   void ShowAbout();
   void SayDone(const QString& text);
+  // The pairs of a complete check join the problems panel.
+  void ShowPairs(const CompleteCheckResult& check);
+  // Print and Save Duplicate Report: the check's report as it stands now,
+  // printed or saved as the report window's buttons do.
+  void PrintOrSaveReport(bool print);
+  void EnableReportItems();
+  // Status notes and the problems of the district after the edit commands.
+  void WatchEdits();
 
   Platform platform_;
   Form1* form_;
@@ -61,6 +70,14 @@ class DesktopWindow : public QMainWindow {
   std::vector<std::pair<QPushButton*, QAction*>> mirrors_;
   QAction* undo_ = nullptr;
   QAction* save_ = nullptr;
+  QAction* printReport_ = nullptr;
+  QAction* saveReport_ = nullptr;
+  QAction* oneList_ = nullptr;
+  // A complete check ran on the file shown; its pairs, how many.
+  bool checkRan_ = false;
+  int32_t checkPairs_ = 0;
+  // The district's slots as an edit command found them.
+  DistrictSlots beforeEdit_;
 };
 
 }  // namespace quorvin

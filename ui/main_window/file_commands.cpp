@@ -14,6 +14,7 @@
 #include "core/comment_categories.h"
 #include "core/complete_check.h"
 #include "core/district_file.h"
+#include "core/file_findings.h"
 #include "core/file_io.h"
 #include "platform/message_box.h"
 #include "platform/program_folders.h"
@@ -121,6 +122,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
   const std::optional<std::string> recovered = RecoveredRecordsOf(sPath);
   document_.FileChanged = false;
   ReadResults results;
+  std::vector<ReadMessage> listed;
   {
     const BusyPointer busy(*this);
     {
@@ -128,6 +130,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
       districtRows_->Clear();
     }
     WindowReadFeedback feedback(platform_);
+    feedback.ListMessagesInstead(readMessagesInOneList_);
     results = recovered ? ReadDistrictBytes(document_, *recovered, feedback)
                         : ReadDistrictFile(document_, feedback);
     // After a Quit the file is forgotten, its lines with it.
@@ -135,6 +138,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
     readFindings_ = results.Opened && !results.Quit
                         ? CollectFileFindings(document_, results, feedback.Messages())
                         : std::vector<FileFinding>{};
+    if (readMessagesInOneList_) listed = feedback.Messages();
   }
   if (!results.Opened) {
     document_.Districts.Clear();
@@ -155,7 +159,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
       lbComments->addItem(ToQString(category));
     }
   }
-  if (!results.Quit) ShowReadResults(results);
+  if (!results.Quit) ShowReadResults(results, listed);
   {
     // Still selected: choosing it again runs no filter.
     const QSignalBlocker blocker(lbComments);
@@ -177,18 +181,22 @@ void Form1::ReadChosenFile(const QString& sPath) {
   emit FileRead();
 }
 
-void Form1::ShowReadResults(const ReadResults& results) {
+void Form1::ShowReadResults(const ReadResults& results, const std::vector<ReadMessage>& listed) {
   VarCheck report(platform_, PathText(document_.CurrentFileName), this);
   report.setWindowTitle(QStringLiteral("Read File Results"));
   report.List1()->clear();
   report.cbPrint()->hide();
   report.cbSave()->hide();
-  for (const ResultLine& line : results.ResultLines) report.AddLine(ToQString(line.Text));
+  // Listed messages stand where the read came upon them, among the lines.
+  for (const ReaderItem& item : ReaderFindingOrder(results, listed)) {
+    report.AddLine(
+        ToQString(item.Message ? listed[item.Index].Text : results.ResultLines[item.Index].Text));
+  }
   if (results.WarningsTotal > 0) {
     report.AddLine(QStringLiteral("There were ") + QString::number(results.WarningsTotal) +
                    QStringLiteral(" Variations with warnings.\r\n"));
   }
-  if (!results.ResultLines.empty() || results.CapitalsTotal > 0) {
+  if (!results.ResultLines.empty() || !listed.empty() || results.CapitalsTotal > 0) {
     report.AddLine(QString::number(results.CapitalsTotal) +
                    QStringLiteral(" variations with capitalisation problems"));
     ShowReportModal(report);
@@ -196,9 +204,12 @@ void Form1::ShowReadResults(const ReadResults& results) {
 }
 
 void Form1::ShowReportModal(VarCheck& report) {
-  hide();
+  // The whole window goes, a frame around this one with it: never a frame's
+  // menus over an empty area.
+  QWidget& shown = *window();
+  shown.hide();
   report.ShowModal();
-  show();
+  shown.show();
 }
 
 void Form1::SaveCommand() {
@@ -254,6 +265,7 @@ void Form1::CompleteVariationCheck() {
     PaintLabel(*lbWhyError, ColourGrey);
     check = ::quorvin::CompleteVariationCheck(document_);
   }
+  emit CompleteCheckRan(*check);
   VarCheck report(platform_, PathText(document_.CurrentFileName), this);
   report.List1()->clear();
   report.cbSave()->show();

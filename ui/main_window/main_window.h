@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/complete_check.h"
 #include "core/district_document.h"
 #include "core/file_findings.h"
 #include "core/marker_rules.h"
@@ -50,6 +51,7 @@ class DistrictListModel;
 class VariationListModel;
 struct ChangeListRow;
 struct ChangeRows;
+struct ReadMessage;
 struct ReadResults;
 struct RecoveryRecord;
 class RecoveryKeeper;
@@ -64,6 +66,8 @@ class Form1 : public QWidget {
   // document (its title, its problems) may have changed.
   void FileRead();
   void DocumentShown();
+  // The complete check has run, before its report is shown.
+  void CompleteCheckRan(const CompleteCheckResult& check);
 
  public:
   // Start-up runs here: undo slots, the word list from the program's folder,
@@ -142,8 +146,12 @@ class Form1 : public QWidget {
   // check across the whole file (core/file_findings.h).
   const std::vector<FileFinding>& ReadFindings() const { return readFindings_; }
   void CompleteVariationCheck();
-  // Hides this window while the report shows, and shows it again however the
-  // report is closed.
+  // When on, the messages a read shows one box each go into the "Read File
+  // Results" report instead (and a frame's problems panel); off by default.
+  void SetReadMessagesInOneList(bool bOn) { readMessagesInOneList_ = bOn; }
+  bool ReadMessagesInOneList() const { return readMessagesInOneList_; }
+  // Hides this window (with a frame around it) while the report shows, and
+  // shows it again however the report is closed.
   void ShowReportModal(VarCheck& report);
 
   // ---- unsaved work (unsaved_work.cpp) ----
@@ -158,6 +166,9 @@ class Form1 : public QWidget {
   void OfferRecoveryAtStart();
   // Says text in the status bar for a while.
   void ShowStatus(const QString& sText);
+  // Says it in bar from now on (a frame's own, below this window) in place of
+  // the bar that comes up over this window's foot.
+  void UseStatusBar(QStatusBar& bar);
 
   // ---- editing: variation editor, delete, toggles, undo ----
   // The variation editor (variation_editor.cpp).
@@ -277,7 +288,8 @@ class Form1 : public QWidget {
   void StartUp();
   void PlaceControls();
   QWidget* Control(std::string_view name) const;
-  void ShowReadResults(const ReadResults& results);
+  // listed: the read's messages when they go into the report, else none.
+  void ShowReadResults(const ReadResults& results, const std::vector<ReadMessage>& listed);
   // Open's question before unsaved changes are lost; true to go on.
   bool AskToLoseChanges();
   // Open's resets before the file is chosen.
@@ -308,6 +320,7 @@ class Form1 : public QWidget {
   // The district file last opened or saved, proposed by the Save dialog.
   QString lastDistrictPath_;
   std::vector<FileFinding> readFindings_;
+  bool readMessagesInOneList_ = false;
   bool WriteDistrictFileTo(const QString& path);
   // Whether the selection of lvAlpha or lvVariations changed during the
   // current mouse press, so its click does not run the handler twice.

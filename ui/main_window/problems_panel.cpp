@@ -34,7 +34,8 @@ void ProblemListModel::SortAndFilter() {
   }
 }
 
-void ProblemListModel::SetFindings(const DistrictDocument& state, std::vector<FileFinding> findings) {
+void ProblemListModel::SetFindings(const DistrictDocument& state,
+                                   std::vector<FileFinding> findings) {
   beginResetModel();
   state_ = &state;
   all_ = std::move(findings);
@@ -47,18 +48,23 @@ void ProblemListModel::RefreshDistrict(int32_t d) {
   std::vector<FileFinding> fresh;
   AppendDistrictFindings(*state_, d, fresh);
   beginResetModel();
-  // A variation's findings of the line go; the reader's and the pairs' stay.
+  // A variation's findings of the line go, and its pairs; the reader's stay.
   const auto first = std::lower_bound(all_.begin(), all_.end(), FileFinding{d}, LineBefore);
   auto last = first;
   while (last != all_.end() && last->Line == d) ++last;
   std::vector<FileFinding> kept;
   for (auto it = first; it != last; ++it) {
-    if (it->Slot == 0 || it->Severity == FindingSeverity::Duplicate) kept.push_back(*it);
+    if (it->Slot == 0 && it->Severity != FindingSeverity::Duplicate) kept.push_back(*it);
   }
   kept.insert(kept.end(), std::make_move_iterator(fresh.begin()),
               std::make_move_iterator(fresh.end()));
   const auto at = all_.erase(first, last);
   all_.insert(at, std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+  // A pair with an entry in the district may no longer hold, and the edit
+  // may have made others: the next check across the file says which.
+  std::erase_if(all_, [d](const FileFinding& f) {
+    return f.Severity == FindingSeverity::Duplicate && f.OtherDistrict == d;
+  });
   SortAndFilter();
   endResetModel();
 }

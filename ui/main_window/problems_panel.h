@@ -35,7 +35,8 @@ class ProblemListModel : public QAbstractItemModel {
 
   // Replaces every finding; state must outlive the rows (until the next Set).
   void SetFindings(const DistrictDocument& state, std::vector<FileFinding> findings);
-  // District d's variation findings become what they are now, after an edit.
+  // District d's variation findings become what they are now, after an edit;
+  // the pairs with an entry in d go until the next check.
   void RefreshDistrict(int32_t d);
   // The duplicate pairs of the check across the whole file join the rows
   // (replacing those of an earlier check).

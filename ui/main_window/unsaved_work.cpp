@@ -45,8 +45,17 @@ void Form1::CreateUnsavedWork() {
   });
 }
 
+void Form1::UseStatusBar(QStatusBar& bar) {
+  // A window around this one has room for its bar below the controls: the
+  // messages go there, and nothing comes up over the foot of this one.
+  if (statusBar == &bar) return;
+  delete statusBar;
+  statusBar = &bar;
+}
+
 void Form1::PlaceStatusBar() {
-  if (statusBar == nullptr) return;
+  // Only the bar that stands over this window's foot is placed here.
+  if (statusBar == nullptr || statusBar->parentWidget() != this) return;
   const int barHeight = statusBar->sizeHint().height();
   statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
   statusBar->raise();
