@@ -148,6 +148,7 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
       const int32_t at = memo.PositionOf[static_cast<size_t>(slot)];
       if (at > 1) memo.PairAt[static_cast<size_t>(at) - 1] = NeighboursArePair(d, items, at - 1);
       if (at < n) memo.PairAt[static_cast<size_t>(at)] = NeighboursArePair(d, items, at);
+      memo.Texts[static_cast<size_t>(slot)].assign(d.Variations[slot].Text.View());
     }
   } else {
     SortSlotsByKey(d, n, memo.Sorted);
@@ -159,15 +160,12 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
       if (k < n) memo.PairAt[static_cast<size_t>(k)] = NeighboursArePair(d, items, k);
     }
     memo.Texts.resize(static_cast<size_t>(n) + 1);
+    for (int32_t k = 1; k <= n; ++k)
+      memo.Texts[static_cast<size_t>(k)].assign(d.Variations[k].Text.View());
     memo.Founded = d.Founded;
     memo.QtrF = d.QtrF;
     memo.Abolished = d.Abolished;
     memo.QtrA = d.QtrA;
-  }
-  for (int32_t k = 1; k <= n; ++k) {
-    const std::string_view text = d.Variations[k].Text;
-    std::string& seen = memo.Texts[static_cast<size_t>(k)];
-    if (seen != text) seen.assign(text);
   }
   int32_t pairs = 0;
   for (int32_t k = 1; k <= n - 1; ++k) {
