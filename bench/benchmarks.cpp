@@ -14,6 +14,7 @@
 #include "core/district_document.h"
 #include "core/district_file.h"
 #include "core/duplicates.h"
+#include "core/similar_clusters.h"
 #include "core/similar_pairs.h"
 #include "core/variation_rules.h"
 #include "tests/core_support/district_file_generator.h"
@@ -169,6 +170,41 @@ void BM_FindSimilarPairs(benchmark::State& state) {
   MeasurePairSearch(state, [](const DistrictDocument& s) { return FindSimilarPairs(s); });
 }
 
+// The clusters the checker's --similar prints, on the generated files.
+void BM_FindSimilarClusters(benchmark::State& state) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  size_t members = 0;
+  for (auto _ : state) {
+    const SimilarClusters clusters = FindSimilarClusters(fixture.State);
+    members = clusters.Members.size();
+    benchmark::DoNotOptimize(clusters.Members.data());
+  }
+  state.counters["members"] = static_cast<double>(members);
+  ReportThroughput(state, static_cast<int64_t>(fixture.Bytes.size()),
+                   static_cast<int64_t>(fixture.Variations.size()));
+}
+
+// At their worst for pairs: N districts of "Smith" and N of "Smitha" make
+// N * N pairs but one cluster; beside it the check across the same file.
+void BM_TwoSpellings(benchmark::State& state, bool clusters) {
+  const auto each = static_cast<int32_t>(state.range(0));
+  static std::map<int32_t, std::unique_ptr<DistrictDocument>> cache;
+  std::unique_ptr<DistrictDocument>& document = cache[each];
+  if (!document) {
+    document = std::make_unique<DistrictDocument>();
+    PrepareForReading(*document);
+    SilentFeedback feedback;
+    ReadDistrictBytes(*document, GenerateTwoSpellingFile(each), feedback);
+  }
+  for (auto _ : state) {
+    if (clusters) {
+      benchmark::DoNotOptimize(FindSimilarClusters(*document).Pairs);
+    } else {
+      benchmark::DoNotOptimize(CompleteCheckPairs(*document).size());
+    }
+  }
+}
+
 // Giving back the records of a file read: as the list is destroyed (one by
 // one), and by Clear (on all cores).
 void BM_FreeDistrictRecords(benchmark::State& state, bool byClear) {
@@ -198,6 +234,17 @@ BENCHMARK(BM_ReadDistrictBytes)->Apply(FileSizes);
 BENCHMARK(BM_CompleteVariationCheck)->Apply(FileSizes);
 BENCHMARK(BM_CompleteCheckPairs)->Apply(FileSizes);
 BENCHMARK(BM_FindSimilarPairs)->Apply(FileSizes);
+BENCHMARK(BM_FindSimilarClusters)->Apply(FileSizes);
+BENCHMARK_CAPTURE(BM_TwoSpellings, clusters, true)
+    ->ArgName("each")
+    ->Arg(1000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TwoSpellings, check_across, false)
+    ->ArgName("each")
+    ->Arg(1000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FreeDistrictRecords, destroyed, false)->Apply(FileSizes);
 BENCHMARK_CAPTURE(BM_FreeDistrictRecords, cleared, true)->Apply(FileSizes);
 

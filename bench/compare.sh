@@ -10,7 +10,11 @@
 #   file of 1,000,000 blank lines;
 #   the full check's time per variation on 1,000,000 districts against 25,000,
 #   on 2 cores;
-# and --similar's time against the full check's, and its peak memory.
+# --similar's time against the full check's, and its peak memory; the same
+# on a file of 16,000 districts with "Smith" and 16,000 with "Smitha" (256
+# million pairs, one cluster), with its notes' bytes per variation; and
+# "quorvin-check -" reading the large file through a pipe against the file
+# by name.
 # Usage: bench/compare.sh   (after ./test.sh or a build in build/)
 #   QUORVIN_COMPARE_QUICK=1 leaves out the 1,000,000-district file.
 set -euo pipefail
@@ -83,6 +87,28 @@ if [ -z "${QUORVIN_COMPARE_QUICK:-}" ]; then
 else
   huge_n=0 huge_s=0
 fi
+
+# Near-duplicates at their worst, and the large file through a pipe.
+"$tool" twins 16000 "$work/twins.txt"
+twins_bytes=$(stat -c %s "$work/twins.txt")
+read -r twins_full_s twins_full_kib < <(measure "0-$last" "$check" --words "$work/words.txt" "$work/twins.txt")
+read -r twins_sim_s twins_sim_kib < <(measure "0-$last" "$check" --words "$work/words.txt" --similar "$work/twins.txt")
+twins_note_bytes=$("$check" --words "$work/words.txt" --similar "$work/twins.txt" | grep ": note: " | wc -c)
+read -r named_s _ < <(measure "0-$last" sh -c "'$check' --words '$work/words.txt' '$work/large.txt'")
+read -r piped_s _ < <(measure "0-$last" sh -c "cat '$work/large.txt' | '$check' --words '$work/words.txt' -")
+
+awk -v tf="$twins_full_s" -v tfk="$twins_full_kib" -v ts="$twins_sim_s" -v tsk="$twins_sim_kib" \
+    -v tb="$twins_bytes" -v tn="$twins_note_bytes" -v named="$named_s" -v piped="$piped_s" '
+function verdict(ok) { return ok ? "met" : "MISSED" }
+BEGIN {
+  printf "%-56s %10s %10s  %s\n", "two spellings, 32,000 districts (every core)", "measured", "target", ""
+  r = ts / tf;                 printf "%-56s %10.2f %10s  %s\n", "--similar / full check", r, "<= 3", verdict(r <= 3)
+  r = tsk / tfk;               printf "%-56s %10.2f %10s  %s\n", "--similar peak memory / full check peak", r, "<= 4", verdict(r <= 4)
+  r = tsk * 1024 / tb;         printf "%-56s %10.2f %10s  %s\n", "--similar peak memory / file size", r, "", ""
+  r = tn / 32000;              printf "%-56s %10.1f %10s  %s\n", "note bytes per variation", r, "<= 100", verdict(r <= 100)
+  r = piped / named;           printf "%-56s %10.2f %10s  %s\n", "large file through a pipe / by name", r, "<= 1.2", verdict(r <= 1.2)
+}'
+echo
 
 awk -v full="$all_full_s" -v fkib="$all_full_kib" -v sim="$similar_s" -v skib="$similar_kib" \
     -v bkib="$blank_kib" -v bytes="$bytes" -v small="$small_s" -v sn="$small_n" -v huge="$huge_s" -v hn="$huge_n" '

@@ -9,7 +9,7 @@
 #include "core/complete_check.h"
 #include "core/duplicated_names.h"
 #include "core/file_findings.h"
-#include "core/similar_pairs.h"
+#include "core/similar_clusters.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
 
@@ -279,9 +279,10 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDo
     }
   }
   if (options.Similar) {
-    const std::vector<SimilarPair> pairs = FindSimilarPairs(state);
-    report.SimilarPairs = static_cast<int32_t>(pairs.size());
-    ReportSimilarPairs(sFileLabel, state, pairs, formatter);
+    const SimilarClusters clusters = FindSimilarClusters(state);
+    report.SimilarPairs = clusters.Pairs;
+    report.SimilarClusters = static_cast<int64_t>(clusters.Count());
+    ReportSimilarClusters(sFileLabel, state, clusters, formatter);
   }
 
   Summary summary;
@@ -297,8 +298,10 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDo
                     {"warnings", report.Warnings},
                     {"duplicate_pairs", report.Pairs}};
   if (options.Similar) {
-    summary.TextLine += ", " + std::to_string(report.SimilarPairs) + " similar pairs";
+    summary.TextLine += ", " + std::to_string(report.SimilarPairs) + " similar pairs in " +
+                        std::to_string(report.SimilarClusters) + " clusters";
     summary.Counts.emplace_back("similar_pairs", report.SimilarPairs);
+    summary.Counts.emplace_back("similar_clusters", report.SimilarClusters);
   }
   formatter.Report(summary);
   return report;

@@ -17,13 +17,14 @@ struct FileCheckReport {
   int32_t Variations = 0;  // live slots of the district lines
   int32_t Errors = 0;
   int32_t Warnings = 0;
-  int32_t Pairs = 0;  // of the check across the whole file
-  int32_t SimilarPairs = 0;
+  int32_t Pairs = 0;         // of the check across the whole file
+  int64_t SimilarPairs = 0;  // of the near-duplicates, counted, not listed
+  int64_t SimilarClusters = 0;
 };
 
 struct CheckOptions {
   bool CrossCheck = true;  // the complete variation check
-  bool Similar = false;    // the pairs one edit apart across districts
+  bool Similar = false;    // the clusters one edit apart across districts
 };
 
 // sFileLabel is the path as the user gave it, printed unchanged. state is as

@@ -248,8 +248,8 @@ line per finding:
   FILE:LINE: warning: ...         district names that occur twice, at the
                                   later line; duplicates across the whole
                                   file, the other's line after them
-  FILE:LINE: note: ...            with --similar: spellings one edit apart in
-                                  two districts
+  FILE:LINE: note: ...            with --similar: clusters of spellings one
+                                  edit apart across districts
   FILE: D districts, ...          a summary
 Files are read and written in Windows-1252; output is UTF-8, and texts given
 on the command line are taken as UTF-8.
@@ -258,15 +258,22 @@ Options:
   --words FILE     the lowercase word list (default: qv_lower.txt beside
                    the program, else in the installed data folder)
   --no-cross       skip the duplicate check across the whole file
-  --similar        also report pairs of names and variations in different
-                   districts whose cores (at least 5 bytes) are one edit
-                   apart: a byte inserted, deleted or replaced, or two
-                   neighbouring bytes swapped, where the duplicate rule's
-                   markers and years would let them be duplicates, e.g.
+  --similar        also report clusters of names and variations in
+                   different districts whose cores (at least 5 bytes) are
+                   one edit apart: a byte inserted, deleted or replaced, or
+                   two neighbouring bytes swapped, where the duplicate
+                   rule's markers and years would let them be duplicates.
+                   A cluster holds the spellings linked so, directly or
+                   through others, and is printed once, one note per
+                   district in it, its size on the first, e.g.
                      FILE:3: note: "Smithton" in District Ashby is one edit
-                     from "Smithson" in District Brent (line 9)
-                   The summary gains ", S similar pairs"; notes never change
-                   the exit status.
+                     from "Smithson" (line 9): a cluster of 2 spellings in
+                     2 districts
+                   naming up to three of the district's spellings (with
+                   their slots where a text is there twice) and the first
+                   one edit from them ("and others" if there are more).
+                   The summary gains ", S similar pairs in C clusters";
+                   notes never change the exit status.
   --diff OLD NEW   what changed from OLD to NEW: districts are matched by
                    their line before the first variation, variations and
                    comment, blank and incomplete lines compared as stored;
@@ -282,8 +289,10 @@ Options:
                    warning, note), kind (read, variation, duplicated-name,
                    duplicate-pair, similar, grade, change), district,
                    variation (0 for a name), text and reason, and other for
-                   the second entry of a pair; then one object with the
-                   summary counts, e.g.
+                   the second entry of a pair (a note's also cluster,
+                   members, more_others, and on a cluster's first note
+                   cluster_members); then one object with the summary
+                   counts, e.g.
                      {"file":"d.txt","line":3,"severity":"warning",...}
                    sarif: one SARIF 2.1.0 document for code scanning, a
                    rule per kind, a result per finding with file and line

@@ -38,6 +38,13 @@ struct Finding {
   const char* Kind = FindingKinds::Reader;
   std::string Reason;
   std::optional<FindingItem> Other;  // the second item of a pair
+  // Near-duplicates: the cluster's number (from 1), the members of the
+  // finding's district (Item first), whether more than Other are one edit
+  // from them, and on a cluster's first note every member of the cluster.
+  int32_t Cluster = 0;
+  std::vector<FindingItem> Members;
+  bool MoreOthers = false;
+  std::vector<FindingItem> ClusterMembers;
 };
 
 struct Summary {

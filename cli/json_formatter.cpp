@@ -45,6 +45,22 @@ void JsonFormatter::Report(const Finding& finding) {
     AddPlaceFields(other, *finding.Other);
     object["other"] = std::move(other);
   }
+  if (finding.Cluster > 0) {
+    const auto items = [](const std::vector<FindingItem>& members) {
+      Json list = Json::array();
+      for (const FindingItem& member : members) {
+        Json item;
+        AddItemFields(item, member);
+        AddPlaceFields(item, member);
+        list.push_back(std::move(item));
+      }
+      return list;
+    };
+    object["cluster"] = finding.Cluster;
+    object["members"] = items(finding.Members);
+    object["more_others"] = finding.MoreOthers;
+    if (!finding.ClusterMembers.empty()) object["cluster_members"] = items(finding.ClusterMembers);
+  }
   WriteLine(out_, object);
 }
 

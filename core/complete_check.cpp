@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -34,10 +36,22 @@ std::string_view EntryText(const DistrictDocument& state, int32_t d, int32_t slo
 
 // An entry of the check: the packed key of a district's name (its slot 0)
 // or of a variation and its position in district and slot order; once
-// ranked, its rank, its position and the hash of its compared core. 16 bytes,
-// as a large file has millions.
+// ranked, its rank and its position. 16 bytes, as a large file has millions.
 using CrossEntry = RankSlot;
 static_assert(sizeof(CrossEntry) == 16);
+
+// An entry once ranked, as the quicksort moves it: its rank and its position.
+struct SortedEntry {
+  uint32_t Rank = 0;
+  uint32_t Position = 0;
+};
+static_assert(sizeof(SortedEntry) * 2 == sizeof(CrossEntry));
+
+// Less on ranks, as RankLess, for the entries shrunk to their ranks.
+struct SortedRankLess {
+  static constexpr bool IsCheap = true;
+  bool operator()(const SortedEntry& a, const SortedEntry& b) const { return a.Rank < b.Rank; }
+};
 
 // The entries of the check, taken from the system uncleared: the threads that
 // fill them touch their pages first, at once, instead of one thread clearing
@@ -51,6 +65,18 @@ class EntryBuffer {
   ~EntryBuffer() { Release(); }
 
   CrossEntry* data() { return entries_; }
+  // The ranked entries 0..count - 1 as their rank and position alone, in
+  // the first half of the same room: 8 bytes each, so that the quicksort
+  // moves half as much. Entry k's 8 bytes go where entries k / 2 were,
+  // already read.
+  SortedEntry* ShrinkToRanks() {
+    auto* bytes = reinterpret_cast<unsigned char*>(entries_);
+    for (size_t k = 0; k < count_; ++k) {
+      const SortedEntry entry{entries_[k].Ranked.Rank, entries_[k].Ranked.Position};
+      std::memcpy(bytes + k * sizeof(SortedEntry), &entry, sizeof entry);
+    }
+    return std::launder(reinterpret_cast<SortedEntry*>(bytes));
+  }
   CrossEntry& operator[](size_t k) { return entries_[k]; }
   // Each entry is made once, by this.
   void Make(size_t k, const CrossEntry& entry) { new (entries_ + k) CrossEntry(entry); }
@@ -62,6 +88,35 @@ class EntryBuffer {
  private:
   CrossEntry* entries_;
   size_t count_;
+};
+
+// One bit for each entry of the check, set where the entry's key is not the
+// core the rule compares (KeyIsComparedCore): only there may two neighbours
+// of different keys be duplicates. Few are set, by threads that fill parts
+// of the entries at once, so a bit is set by an atomic or.
+class KeyMarks {
+ public:
+  explicit KeyMarks(size_t count) : words_(count / 64 + 1, 0) {}
+  void Mark(size_t k, std::string_view key, std::string_view ruleText) {
+    if (!KeyIsComparedCore(key, ruleText)) Set(k);
+  }
+  // The same for a variation's key, SortKeyOf its text.
+  void MarkVariation(size_t k, std::string_view key) {
+    if (!SortKeyIsComparedCore(key)) Set(k);
+  }
+  void Set(size_t k) {
+    std::atomic_ref<uint64_t>(words_[k / 64])
+        .fetch_or(uint64_t{1} << (k % 64), std::memory_order_relaxed);
+  }
+  bool Marked(size_t k) const { return ((words_[k / 64] >> (k % 64)) & 1) != 0; }
+  // Whether the rule is to be asked of two neighbours, ranked a and b.
+  template <typename Ranked>
+  bool Ask(const Ranked& a, const Ranked& b) const {
+    return a.Rank == b.Rank || Marked(a.Position) || Marked(b.Position);
+  }
+
+ private:
+  std::vector<uint64_t> words_;
 };
 
 struct EntryPlace {
@@ -144,10 +199,18 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   std::vector<uint32_t> items(1);
   items.reserve(count + 1);
   uint32_t shared = 0;
+  KeyMarks marks(withEntries + 1);
   const auto add = [&](int32_t d, int32_t slot, std::string_view key) {
     const auto index = static_cast<uint32_t>(entries.size());
     entries.push_back(CrossEntry(KeyedEntry{PackedKey::Of(key), index}));
     entryPlaces.push_back(EntryPlace{d, slot});
+    // A name's key is the name itself; the rule is given it in capitals,
+    // which have its compared core where the name has it.
+    if (slot == 0) {
+      marks.Mark(index, key, key);
+    } else {
+      marks.MarkVariation(index, key);
+    }
     return index;
   };
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
@@ -167,14 +230,6 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   }
   RankEntries(entries.data(), static_cast<int32_t>(entries.size()) - 1,
               [&](const KeyedEntry& entry) { return keyOf(entryPlaces[entry.Position]); });
-  {
-    std::string upper;
-    for (size_t k = 1; k < entries.size(); ++k) {
-      const EntryPlace& place = entryPlaces[k];
-      entries[k].Ranked.Hash =
-          ComparedCoreHash(EntryText(state, place.District, place.Slot, upper));
-    }
-  }
   const auto n = static_cast<int32_t>(items.size()) - 1;
   ParallelQuickSortItems(
       items.data(), 1, n,
@@ -186,7 +241,7 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
   for (int32_t i = 1; i < n; ++i) {
     const uint32_t a = items[static_cast<size_t>(i)];
     const uint32_t b = items[static_cast<size_t>(i) + 1];
-    if (entries[a].Ranked.Hash != entries[b].Ranked.Hash) continue;
+    if (!marks.Ask(entries[a].Ranked, entries[b].Ranked)) continue;
     const EntryPlace& first = entryPlaces[a];
     const EntryPlace& second = entryPlaces[b];
     if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
@@ -217,17 +272,27 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   };
   EntryBuffer items(count + 1);
   items.Make(0, CrossEntry{});
+  KeyMarks marks(count + 1);
   ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       const auto d = static_cast<int32_t>(k + 1);
       const DistrictRecord& district = state.District(d);
       if (district.IsRetainedLine) continue;
       uint32_t at = places.First(d);
-      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(district.Name), at}));
+      const std::string_view name = district.Name.View();
+      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(name), at}));
+      // A name's key is the name itself; the rule is given it in capitals,
+      // which have its compared core where the name has it.
+      marks.Mark(at, name, name);
       // Deleted slots go in as well; the duplicate rule never matches them.
-      for (int32_t v = 1; v <= district.VariationCount(); ++v) {
+      int32_t v = 0;
+      for (const VariationEntry& slot : district.Variations) {
+        ++v;
         ++at;
-        items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(keyOf(d, v)), at}));
+        const std::string_view text = slot.Text.View();
+        const std::string_view key = SortKeyOf(text);
+        items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(key), at}));
+        marks.MarkVariation(at, key);
       }
     }
   });
@@ -239,22 +304,8 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     const EntryPlace place = places.At(entry.Position, line);
     return keyOf(place.District, place.Slot);
   });
-  // Each entry's Hash then holds what the neighbour test needs of it: the
-  // hash of its core as the rule compares it, from the text the rule is given.
-  ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
-    std::string upper;
-    for (size_t k = begin; k < end; ++k) {
-      const auto d = static_cast<int32_t>(k + 1);
-      const DistrictRecord& district = state.District(d);
-      if (district.IsRetainedLine) continue;
-      const uint32_t first = places.First(d);
-      for (int32_t v = 0; v <= district.VariationCount(); ++v) {
-        items[first + static_cast<uint32_t>(v)].Ranked.Hash =
-            ComparedCoreHash(EntryText(state, d, v, upper));
-      }
-    }
-  });
-  ParallelQuickSortItems(items.data(), 1, n, RankLess{}, 5);
+  SortedEntry* const sorted = items.ShrinkToRanks();
+  ParallelQuickSortItems(sorted, 1, n, SortedRankLess{}, 5);
 
   // Neighbours compared in parts at once, the pairs put together in order.
   const size_t neighbours = n > 1 ? static_cast<size_t>(n) - 1 : 0;
@@ -265,13 +316,13 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     int32_t lineA = 0;
     int32_t lineB = 0;
     for (size_t i = begin + 1; i <= end; ++i) {
-      const CrossEntry& a = items[i];
-      const CrossEntry& b = items[i + 1];
-      // Most neighbours differ in the cores the rule compares, with no need
-      // to look at the texts.
-      if (a.Ranked.Hash != b.Ranked.Hash) continue;
-      const EntryPlace first = places.At(a.Ranked.Position, lineA);
-      const EntryPlace second = places.At(b.Ranked.Position, lineB);
+      const SortedEntry& a = sorted[i];
+      const SortedEntry& b = sorted[i + 1];
+      // Most neighbours differ in their keys, and so in the cores the rule
+      // compares, with no need to look at the texts.
+      if (!marks.Ask(a, b)) continue;
+      const EntryPlace first = places.At(a.Position, lineA);
+      const EntryPlace second = places.At(b.Position, lineB);
       if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
                                EntryText(state, second.District, second.Slot, upperB),
                                first.District, second.District, state.Districts)) {

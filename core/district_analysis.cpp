@@ -9,11 +9,37 @@ void CountPieceFacts(DistrictRecord& record, const SlotFacts& facts) {
   if (facts.IsInvalid) ++record.InvalidCount;
 }
 
+namespace {
+
+// The result text of a district line once scanned.
+DistrictFindings FindingsOfLine(const DistrictRecord& record, int32_t blankCount, int32_t capitals,
+                                bool hasPairs) {
+  DistrictFindings findings;
+  findings.Capitals = capitals;
+  findings.Warnings = record.WarningCount;
+  findings.HasPairs = hasPairs;
+  if (blankCount > 0) {
+    findings.Text = "There were " + std::to_string(blankCount) + " blank variations in District " +
+                    record.Name + ".  They have been removed.\r\n";
+  }
+  if (findings.HasPairs) findings.Text += "District " + record.Name + " has duplicate variations.";
+  return findings;
+}
+
+}  // namespace
+
 DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
                                  const std::vector<std::string>& LowercaseWords, bool stopAtNull) {
   int32_t capitals = 0;
   bool needsRepair = false;
-  record.Variations.ForEachEntry([&](int32_t, VariationEntry& slot) {
+  // The scan's keys come with the facts, from the one core form of each
+  // text; a slot of a run of deleted slots keeps the deleted slot's key. A
+  // line with fewer than two slots of its own has no pair, and a line of
+  // millions of blank pieces is given no keys.
+  thread_local std::vector<std::string_view> keys;
+  const bool keyed = record.Variations.EntryCount() >= 2;
+  if (keyed) keys.assign(static_cast<size_t>(record.VariationCount()) + 1, SortKeyOfDeleted);
+  record.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
     if (needsRepair || slot.IsDeleted()) return;
     const SlotFacts facts = AnalyseSlot(slot.Text, LowercaseWords);
     if (facts.IsNull && stopAtNull) {
@@ -21,6 +47,7 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
       return;
     }
     slot.SetFacts(facts);
+    if (keyed) keys[static_cast<size_t>(j)] = facts.SortKey;
     CountPieceFacts(record, facts);
     if (facts.HasWarning) ++record.WarningCount;
     if (facts.UnusualCapitals) ++capitals;
@@ -30,20 +57,15 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
     findings.NeedsRepair = true;
     return findings;
   }
-  return ScanDistrictLine(record, blankCount, capitals);
+  const bool hasPairs =
+      keyed ? ScanRecordDuplicates(record, nullptr, keys) : ScanRecordDuplicates(record, nullptr);
+  // A very long line's room is given back.
+  if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
+  return FindingsOfLine(record, blankCount, capitals, hasPairs);
 }
 
 DistrictFindings ScanDistrictLine(DistrictRecord& record, int32_t blankCount, int32_t capitals) {
-  DistrictFindings findings;
-  findings.Capitals = capitals;
-  findings.Warnings = record.WarningCount;
-  findings.HasPairs = ScanRecordDuplicates(record, nullptr);
-  if (blankCount > 0) {
-    findings.Text = "There were " + std::to_string(blankCount) + " blank variations in District " +
-                    record.Name + ".  They have been removed.\r\n";
-  }
-  if (findings.HasPairs) findings.Text += "District " + record.Name + " has duplicate variations.";
-  return findings;
+  return FindingsOfLine(record, blankCount, capitals, ScanRecordDuplicates(record, nullptr));
 }
 
 }  // namespace quorvin

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/code_page.h"
+#include "core/fast/byte_scan.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -172,7 +173,7 @@ VariationPieces::VariationPieces(std::string_view line) {
   // A line that begins with "|" has fields only.
   if (bar == 0 || bar == std::string_view::npos) return;
   rest_ = line.substr(bar);
-  count_ = static_cast<int32_t>(std::count(rest_.begin(), rest_.end(), '|'));
+  count_ = static_cast<int32_t>(CountByte(rest_, '|'));
 }
 
 int32_t VariationPieces::WithText() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/district_records.h"
+#include "core/fast/byte_scan.h"
 #include "core/read_feedback.h"
 
 namespace quorvin {
@@ -47,10 +48,9 @@ class VariationPieces {
   }
   // The piece after the last one Next gave; empty past the last.
   std::string_view Peek() const {
-    // A plain scan: the pieces are short, and a library search per piece
-    // costs more than it saves.
-    size_t end = next_;
-    while (end < rest_.size() && rest_[end] != '|') ++end;
+    // Eight bytes at a time: a library search per short piece costs more
+    // than it saves, a byte-by-byte loop several instructions a byte.
+    const size_t end = FindEitherByte(rest_, next_, '|', '|');
     return next_ < end ? rest_.substr(next_, end - next_) : std::string_view();
   }
   // Whether text lies in the line (or is a text made elsewhere).

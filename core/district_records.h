@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/stored_text.h"
 #include "core/fast/touched_allocator.h"
+#include "core/stored_text.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -68,7 +68,12 @@ struct SlotFacts {
   // Not cached: what the reader needs of a piece as it reads it.
   bool IsNull = false;             // no name part: offered for repair while a file is read
   bool FailsQuestionMark = false;  // counted in the record's QuestionMarkCount
+  // What the district's duplicate scan sorts the slot by (SortKeyOf the
+  // text), found with the rest from the one core form of the text.
+  std::string_view SortKey;
 };
+// The sort key of a deleted slot: its text, which has no markers or spaces.
+inline constexpr std::string_view SortKeyOfDeleted = DeletedSlotText;
 // The facts of a variation text exactly as stored (spaces included), with
 // the word list of the capitalisation check. The deleted mark has none.
 SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords);

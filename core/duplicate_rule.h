@@ -19,13 +19,19 @@
 //                      cannot hold equal compared cores are not asked
 //   ComparedCoreOf     the near-duplicate search and the duplicated district
 //                      names: the core two texts must share, ignoring case
-//   ComparedCoreHash   the check across the file: neighbours of different
-//                      hashes are not asked
+//   ComparedCoreHash   a hash that duplicates share, for a caller that
+//                      holds no sort key
+//   KeyIsComparedCore  the check across the file: neighbours of different
+//                      keys are not asked unless one of their keys holds
+//                      more than its compared core
 //   HasNoMarkers       the near-duplicate search: two texts without markers
 //                      pass every test of the rule but the core test
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "core/district_records.h"
@@ -74,6 +80,22 @@ inline std::string_view ComparedCoreOf(std::string_view text) {
 // A hash of ComparedCoreOf(text) in capitals: duplicates hash equal.
 uint32_t ComparedCoreHash(std::string_view text);
 
+// Whether key, what an entry is sorted by (SortKeyOf a variation's text, or
+// a district's name as it stands), is the core the rule compares of text,
+// the text the rule is given for the entry. Two entries whose keys are
+// their compared cores are duplicates only when their keys are equal,
+// ignoring case; a key that is not may be longer than its match by trailing
+// spaces or, for a name, by its markers and suffix.
+inline bool KeyIsComparedCore(std::string_view key, std::string_view text) {
+  // The compared core is a part of the key, so the lengths tell.
+  return ComparedCoreOf(text).size() == key.size();
+}
+// The same for a variation's key, key = SortKeyOf(text), without finding the
+// core form again: its compared core is the key trimmed.
+inline bool SortKeyIsComparedCore(std::string_view key) {
+  return TrimSpaces(key).size() == key.size();
+}
+
 // Whether two packed sort keys may belong to duplicates: false only when
 // their packed bytes show the trimmed keys differ. Asked of every pair of
 // neighbours in the per-district scan.
@@ -82,6 +104,16 @@ inline bool SortKeysMayMatch(const PackedKey& a, const PackedKey& b) {
   // trailing spaces only. A length of Bytes + 1 stands for any longer key.
   const size_t lengthA = a.Length();
   const size_t lengthB = b.Length();
+  // Most neighbours differ first in a byte both keys have: the highest
+  // differing bit of the first word that differs tells that byte. (The
+  // length byte differs only where the lengths do, past the shorter key.)
+  for (size_t k = 0; k < std::size(a.Words); ++k) {
+    const uint32_t differ = a.Words[k] ^ b.Words[k];
+    if (differ == 0) continue;
+    const size_t first = 4 * k + static_cast<size_t>(std::countl_zero(differ) / 8);
+    if (first < PackedKey::Bytes && first < std::min(lengthA, lengthB)) return false;
+    break;
+  }
   for (size_t i = 0; i < PackedKey::Bytes; ++i) {
     const bool inA = i < lengthA;
     const bool inB = i < lengthB;

@@ -84,23 +84,31 @@ bool MarkSortedPairs(DistrictRecord& d, const SlotSortEntry* items, int32_t n,
   return pairs >= 1;
 }
 
-// Sorts the slots of d (n of them) into items[1..n] by key.
-void SortSlotsByKey(const DistrictRecord& d, int32_t n, std::vector<SlotSortEntry>& items) {
-  // Not trimmed again: a space left before a suffix stays in the key. The
-  // keys are found once, and the room for them is kept from district to
-  // district on each thread.
-  thread_local std::vector<std::string_view> keys;
-  keys.resize(static_cast<size_t>(n) + 1);
+// Sorts the n slots into items[1..n] by their sort keys, keys[1..n].
+void SortOnKeys(int32_t n, const std::vector<std::string_view>& keys,
+                std::vector<SlotSortEntry>& items) {
+  // Not trimmed again: a space left before a suffix stays in the key.
   items.resize(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k) {
-    const std::string_view key = SortKeyOf(d.Variations[k].Text);
-    keys[static_cast<size_t>(k)] = key;
-    items[static_cast<size_t>(k)] = SlotSortEntry{PackedKey::Of(key), 0, k};
+    items[static_cast<size_t>(k)] =
+        SlotSortEntry{PackedKey::Of(keys[static_cast<size_t>(k)]), 0, k};
   }
-  const auto keyText = [](const SlotSortEntry& entry) {
+  const auto keyText = [&keys](const SlotSortEntry& entry) {
     return keys[static_cast<size_t>(entry.Slot)];
   };
   QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
+}
+
+// Sorts the slots of d (n of them) into items[1..n] by key.
+void SortSlotsByKey(const DistrictRecord& d, int32_t n, std::vector<SlotSortEntry>& items) {
+  // The keys are found once, and the room for them is kept from district to
+  // district on each thread.
+  thread_local std::vector<std::string_view> keys;
+  keys.resize(static_cast<size_t>(n) + 1);
+  int32_t k = 0;
+  for (const VariationEntry& slot : d.Variations)
+    keys[static_cast<size_t>(++k)] = SortKeyOf(slot.Text);
+  SortOnKeys(n, keys, items);
   // A very long line's room is given back.
   if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
 }
@@ -185,6 +193,17 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
   SortSlotsByKey(d, n, items);
   const bool found = MarkSortedPairs(d, items.data(), n, pairsFound);
   // A very long line's room is given back.
+  if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
+  return found;
+}
+
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                          const std::vector<std::string_view>& keys) {
+  const int32_t n = d.VariationCount();
+  if (ClearMarks(d) < 2) return false;
+  thread_local std::vector<SlotSortEntry> items;
+  SortOnKeys(n, keys, items);
+  const bool found = MarkSortedPairs(d, items.data(), n, pairsFound);
   if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
   return found;
 }

@@ -32,5 +32,9 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
 // given. It touches no other record, not even through a list, so the reader
 // scans each district as soon as its line is read, many at once.
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound);
+// The same with the sort key of each slot k of d (SortKeyOf its text, deleted
+// slots included) found beforehand, at keys[k]; keys[0] is not read.
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                          const std::vector<std::string_view>& keys);
 
 }  // namespace quorvin

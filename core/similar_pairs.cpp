@@ -229,8 +229,9 @@ struct CorePart {
 class PairSearch {
  public:
   PairSearch(const DistrictDocument& state, size_t entriesPerPass, unsigned threads,
-             size_t itemsPerTable)
+             size_t itemsPerTable, bool corePairs = false)
       : state_(state),
+        corePairs_(corePairs),
         entriesPerPass_(std::max<size_t>(entriesPerPass, 1)),
         itemsPerTable_(std::max<size_t>(itemsPerTable, 1)),
         threads_(std::max(threads, 1U)),
@@ -242,6 +243,16 @@ class PairSearch {
     NumberByLength();
     SearchEachLength();
     return Ordered();
+  }
+
+  // The pairs of cores, not of items: a core used by thousands of districts
+  // meets another once, however many item pairs the two make.
+  SimilarCoreGraph RunForGraph() {
+    workers_.resize(threads_);
+    CollectItems();
+    NumberByLength();
+    SearchEachLength();
+    return Graph();
   }
 
  private:
@@ -656,6 +667,10 @@ class PairSearch {
     const int32_t sole = LoadedSole(a);
     if (sole > 0 && sole == LoadedSole(b)) return;
     if (!IsOneEditApart(FoldedCore(a), FoldedCore(b))) return;
+    if (corePairs_) {
+      w.Found.push_back((static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b));
+      return;
+    }
     // A pair may meet in more than one form: its item pairs are then found
     // again, and dropped once all are sorted.
     AddItemPairs(a, b, w.Found);
@@ -752,7 +767,73 @@ class PairSearch {
     return pairs;
   }
 
+  // The pairs of cores found, once each, and the items of just those cores,
+  // numbered afresh in the order of the search's numbers.
+  SimilarCoreGraph Graph() {
+    std::vector<uint32_t>().swap(places_);
+    std::vector<const char*>().swap(owned_);
+    std::vector<bool>().swap(several_);
+    // Each worker's pairs sorted on its own core, then merged.
+    InParallel([&](Worker& w, size_t) {
+      std::sort(w.Found.begin(), w.Found.end());
+      w.Found.erase(std::unique(w.Found.begin(), w.Found.end()), w.Found.end());
+    });
+    std::vector<uint64_t> found;
+    size_t total = 0;
+    for (const Worker& w : workers_) total += w.Found.size();
+    found.reserve(total);
+    for (Worker& w : workers_) {
+      const auto middle = static_cast<std::ptrdiff_t>(found.size());
+      found.insert(found.end(), w.Found.begin(), w.Found.end());
+      std::vector<uint64_t>().swap(w.Found);
+      std::inplace_merge(found.begin(), found.begin() + middle, found.end());
+    }
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+
+    SimilarCoreGraph graph;
+    // The search's core numbers of the cores that take part, and their new
+    // numbers, in the same order.
+    std::vector<uint32_t> numberOf(firstItem_.size(), CoreTable::kNone);
+    for (const uint64_t pair : found) {
+      numberOf[static_cast<uint32_t>(pair >> 32)] = 0;
+      numberOf[static_cast<uint32_t>(pair)] = 0;
+    }
+    uint32_t taking = 0;
+    for (uint32_t& number : numberOf) {
+      if (number == 0) number = taking++;
+    }
+    graph.CorePairs.reserve(found.size());
+    for (const uint64_t pair : found) {
+      graph.CorePairs.emplace_back(numberOf[static_cast<uint32_t>(pair >> 32)],
+                                   numberOf[static_cast<uint32_t>(pair)]);
+    }
+    std::vector<uint64_t>().swap(found);
+    graph.CoreItemStarts.reserve(static_cast<size_t>(taking) + 1);
+    // The further items of the cores, sorted by core, walked alongside.
+    auto more = moreItems_.begin();
+    for (uint32_t core = 0; core < numberOf.size(); ++core) {
+      if (numberOf[core] == CoreTable::kNone) continue;
+      graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
+      graph.CoreItems.push_back(firstItem_[core]);
+      while (more != moreItems_.end() && (*more >> 32) < core) ++more;
+      for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
+        graph.CoreItems.push_back(static_cast<uint32_t>(*more));
+      }
+    }
+    graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
+    std::vector<uint32_t>().swap(numberOf);
+    std::vector<uint32_t>().swap(firstItem_);
+    std::vector<uint64_t>().swap(moreItems_);
+    graph.Plain.reserve(graph.CoreItems.size());
+    for (const uint32_t item : graph.CoreItems) graph.Plain.push_back(plain_[item]);
+    std::vector<bool>().swap(plain_);
+    graph.DistrictOfBlock = std::move(districtOfBlock_);
+    graph.FirstItemOf = std::move(firstItemOf_);
+    return graph;
+  }
+
   const DistrictDocument& state_;
+  const bool corePairs_;
   const size_t entriesPerPass_;
   const size_t itemsPerTable_;
   const unsigned threads_;
@@ -803,6 +884,22 @@ std::string SimilarCore(std::string_view text) { return UpperCase(ComparedCoreOf
 
 std::string SimilarRuleText(const DistrictRecord& district, int32_t Slot) {
   return Slot == 0 ? UpperCase(district.Name) : std::string(StoredTextOf(district, Slot));
+}
+
+SimilarItem SimilarCoreGraph::ItemAt(uint32_t item) const {
+  // From the district of the item's block forward: a few steps.
+  auto district = static_cast<size_t>(DistrictOfBlock[item >> kBlockBits]);
+  while (FirstItemOf[district + 1] <= item) ++district;
+  return SimilarItem{static_cast<int32_t>(district),
+                     static_cast<int32_t>(item - FirstItemOf[district])};
+}
+
+SimilarCoreGraph FindSimilarCoreGraph(const DistrictDocument& state, unsigned Threads) {
+  if (Threads == 0) {
+    Threads = state.DistrictCount() < 20000 ? 1U : ThreadCount();
+  }
+  return PairSearch(state, SimilarEntriesPerPass, Threads, SimilarItemsPerTable, true)
+      .RunForGraph();
 }
 
 std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state, size_t EntriesPerPass,

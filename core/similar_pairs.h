@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/district_document.h"
@@ -64,5 +65,28 @@ std::vector<SimilarPair> FindSimilarPairs(const DistrictDocument& state,
                                           size_t EntriesPerPass = SimilarEntriesPerPass,
                                           unsigned Threads = 0,
                                           size_t ItemsPerTable = SimilarItemsPerTable);
+
+// The search's pairs as pairs of distinct cores rather than of items, for
+// the near-duplicate clusters (core/similar_clusters.h): two cores used by
+// thousands of districts each make one pair here, not millions. Items are
+// numbered in file order: district d's name is item FirstItemOf[d], its slot
+// v item FirstItemOf[d] + v; retained lines have none.
+struct SimilarCoreGraph {
+  std::vector<uint32_t> FirstItemOf;  // per district from 1, and one past the last
+  static constexpr int kBlockBits = 6;
+  std::vector<uint32_t> DistrictOfBlock;  // per 64 items: the district of the first
+  std::vector<uint32_t> CoreItemStarts;   // per core, and one past the last
+  std::vector<uint32_t> CoreItems;        // the items of each core, in file order
+  std::vector<bool> Plain;                // per entry of CoreItems: a text without markers
+  // Cores one edit apart (the smaller number first), each pair once, in order.
+  std::vector<std::pair<uint32_t, uint32_t>> CorePairs;
+
+  size_t CoreCount() const { return CoreItemStarts.empty() ? 0 : CoreItemStarts.size() - 1; }
+  SimilarItem ItemAt(uint32_t item) const;
+};
+
+// Only cores that are one edit from another take part. Threads as for
+// FindSimilarPairs; the result is the same for any number.
+SimilarCoreGraph FindSimilarCoreGraph(const DistrictDocument& state, unsigned Threads = 0);
 
 }  // namespace quorvin

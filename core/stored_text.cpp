@@ -8,37 +8,11 @@ namespace quorvin {
 namespace {
 
 constexpr uint64_t OwnedBit = 1;
-constexpr size_t MaxBorrowedSize = 0x7FFF;
-constexpr int AddressShift = 16;
 
 }  // namespace
 
-StoredText StoredText::Borrowed(std::string_view bytes) {
-  StoredText text;
-  const auto address = reinterpret_cast<uintptr_t>(bytes.data());
-  if (bytes.empty()) return text;
-  // Addresses above 48 bits and very long texts do not fit the word: those
-  // few are copied instead.
-  if (bytes.size() <= MaxBorrowedSize && (static_cast<uint64_t>(address) >> 48) == 0) {
-    text.bits_ = (static_cast<uint64_t>(address) << AddressShift) |
-                 (static_cast<uint64_t>(bytes.size()) << 1);
-  } else {
-    text.Assign(bytes);
-  }
-  return text;
-}
-
 StoredText& StoredText::operator=(const StoredText& other) {
   if (this != &other) Assign(other.View());
-  return *this;
-}
-
-StoredText& StoredText::operator=(StoredText&& other) noexcept {
-  if (this != &other) {
-    Release();
-    bits_ = other.bits_;
-    other.bits_ = 0;
-  }
   return *this;
 }
 
@@ -69,11 +43,8 @@ void StoredText::Assign(std::string_view text) {
   bits_ = bits;
 }
 
-void StoredText::Release() noexcept {
-  if ((bits_ & OwnedBit) != 0) {
-    delete[] reinterpret_cast<char*>(static_cast<uintptr_t>(bits_ & ~OwnedBit));
-  }
-  bits_ = 0;
+void StoredText::ReleaseOwned() noexcept {
+  delete[] reinterpret_cast<char*>(static_cast<uintptr_t>(bits_ & ~OwnedBit));
 }
 
 std::ostream& operator<<(std::ostream& out, const StoredText& text) { return out << text.View(); }

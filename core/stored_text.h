@@ -19,12 +19,32 @@ class StoredText {
   explicit StoredText(std::string_view text) { Assign(text); }
   // Points at bytes that outlive every copy made of it by moving; a copy made
   // by copying owns its bytes, so copies never outlive the buffer.
-  static StoredText Borrowed(std::string_view bytes);
+  static StoredText Borrowed(std::string_view bytes) {
+    StoredText text;
+    if (bytes.empty()) return text;
+    const auto address = reinterpret_cast<uintptr_t>(bytes.data());
+    // Addresses above 48 bits and very long texts do not fit the word: those
+    // few are copied instead.
+    if (bytes.size() <= MaxBorrowedSize && (static_cast<uint64_t>(address) >> 48) == 0) {
+      text.bits_ = (static_cast<uint64_t>(address) << AddressShift) |
+                   (static_cast<uint64_t>(bytes.size()) << 1);
+    } else {
+      text.Assign(bytes);
+    }
+    return text;
+  }
 
   StoredText(const StoredText& other) { Assign(other.View()); }
   StoredText(StoredText&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
   StoredText& operator=(const StoredText& other);
-  StoredText& operator=(StoredText&& other) noexcept;
+  StoredText& operator=(StoredText&& other) noexcept {
+    if (this != &other) {
+      Release();
+      bits_ = other.bits_;
+      other.bits_ = 0;
+    }
+    return *this;
+  }
   ~StoredText() { Release(); }
 
   StoredText& operator=(std::string_view text);
@@ -84,7 +104,16 @@ class StoredText {
  private:
   std::string_view OwnedView() const noexcept;
   void Assign(std::string_view text);
-  void Release() noexcept;
+  // Only an owned text has a block to give back; a borrowed or empty one
+  // costs a test.
+  void Release() noexcept {
+    if ((bits_ & 1) != 0) ReleaseOwned();
+    bits_ = 0;
+  }
+  void ReleaseOwned() noexcept;
+
+  static constexpr size_t MaxBorrowedSize = 0x7FFF;
+  static constexpr int AddressShift = 16;
 
   // One word, so that a quarter of a million records and millions of slots
   // stay small. Bit 0 set: the rest is a pointer to an owned block holding

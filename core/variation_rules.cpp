@@ -51,10 +51,22 @@ size_t LastPos(std::string_view text, char c) {
 
 bool StartsWithDateMarker(std::string_view t) { return t.starts_with("%") || t.starts_with("!%"); }
 
-// Whether text holds none of the bytes a rule of ValidateVariation looks
-// for ("|", the markers, "?", the wildcards, control and unusual bytes) and
-// neither starts nor ends with a space: then every rule passes it.
-bool PassesEveryRule(std::string_view text) {
+// A variation with no name part: while a file is read it goes to the repair
+// dialogue, so only the flag is raised; anywhere else it is simply invalid.
+ValidationResult NullVariation(ValidationResult result, NullWording nullWording) {
+  result.Valid = false;
+  if (nullWording == NullWording::FlagForRepair) {
+    result.NullFlag = true;
+  } else {
+    result.ErrorText = "Null District";
+  }
+  return result;
+}
+
+}  // namespace
+
+bool HoldsNoRuleByte(std::string_view text) {
+  // One table of every byte a rule looks for, asked of each byte.
   static constexpr auto table = [] {
     std::array<bool, 256> t{};
     for (int c = 0; c < 32; ++c) t[static_cast<size_t>(c)] = true;
@@ -70,20 +82,6 @@ bool PassesEveryRule(std::string_view text) {
   for (const char c : text) any |= table[static_cast<unsigned char>(c)];
   return !any;
 }
-
-// A variation with no name part: while a file is read it goes to the repair
-// dialogue, so only the flag is raised; anywhere else it is simply invalid.
-ValidationResult NullVariation(ValidationResult result, NullWording nullWording) {
-  result.Valid = false;
-  if (nullWording == NullWording::FlagForRepair) {
-    result.NullFlag = true;
-  } else {
-    result.ErrorText = "Null District";
-  }
-  return result;
-}
-
-}  // namespace
 
 CoreFormView CoreFormOf(std::string_view text) {
   CoreFormView result;
@@ -135,13 +133,17 @@ QuestionMarkResult CheckQuestionMark(std::string_view text) {
 }
 
 ValidationResult ValidateVariation(std::string_view text, NullWording nullWording) {
+  // Most texts hold none of the bytes any rule looks for and neither start
+  // nor end with a space: every rule passes them, found in one pass.
+  if (HoldsNoRuleByte(text)) return ValidationResult{};
+  return ValidateVariationByRules(text, nullWording);
+}
+
+ValidationResult ValidateVariationByRules(std::string_view text, NullWording nullWording) {
   // The rules run in a fixed order and most go on after a failure, each
   // overwriting ErrorText: when several fail, the last failing rule's message
   // is the one reported.
   ValidationResult result;
-  // Most texts hold none of the bytes any rule looks for and neither start
-  // nor end with a space: every rule passes them, found in one pass.
-  if (PassesEveryRule(text)) return result;
 
   if (Contains(text, "|")) {
     result.Valid = false;
@@ -275,7 +277,54 @@ bool IsListedWord(std::string_view w, const std::vector<std::string>& LowercaseW
 
 bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& LowercaseWords) {
   if (text == DeletedSlotText) return false;
-  std::string_view s = TrimSpaces(CoreFormOf(text).Core);
+  return CoreHasUnusualCapitals(CoreFormOf(text).Core, LowercaseWords);
+}
+
+namespace {
+
+// Whether every word of s reads as one capital then small letters and none
+// starts with "[": then no word is unusual, found in one pass without
+// cutting out the words. A byte in small letters is one that upper-casing
+// changes, one in capitals one that lower-casing changes.
+bool EveryWordInTitleCase(std::string_view s) {
+  enum : uint8_t { Separator = 1, Small = 2, Capital = 4, Bracket = 8 };
+  static const auto table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      const char b = static_cast<char>(c);
+      uint8_t kind = 0;
+      if (IsWordSeparator(b)) kind |= Separator;
+      if (UpperCaseFast(b) != b) kind |= Small;
+      if (LowerCaseFast(b) != b) kind |= Capital;
+      if (b == '[') kind |= Bracket;
+      t[static_cast<size_t>(c)] = kind;
+    }
+    return t;
+  }();
+  // A word's first byte may not be small nor "[", the others not capitals.
+  uint8_t refused = Small | Bracket;
+  uint8_t found = 0;
+  for (const char c : s) {
+    const uint8_t kind = table[static_cast<unsigned char>(c)];
+    const bool separator = (kind & Separator) != 0;
+    found |= separator ? 0 : (kind & refused);
+    refused = separator ? uint8_t{Small | Bracket} : uint8_t{Capital};
+  }
+  return found == 0;
+}
+
+}  // namespace
+
+bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords) {
+  std::string_view s = TrimSpaces(core);
+  while (!s.empty() && IsMarker(s.front())) s.remove_prefix(1);
+  if (EveryWordInTitleCase(s)) return false;
+  return CoreHasUnusualCapitalsWordByWord(s, LowercaseWords);
+}
+
+bool CoreHasUnusualCapitalsWordByWord(std::string_view core,
+                                      const std::vector<std::string>& LowercaseWords) {
+  std::string_view s = TrimSpaces(core);
   while (!s.empty() && IsMarker(s.front())) s.remove_prefix(1);
 
   size_t start = 0;

@@ -76,6 +76,15 @@ struct ValidationResult {
 };
 // The text is validated exactly as stored, spaces included.
 ValidationResult ValidateVariation(std::string_view text, NullWording nullWording);
+// Whether text holds none of the bytes a rule of ValidateVariation looks for
+// ("|", the markers, "?", the wildcards, control and unusual bytes) and
+// neither starts nor ends with a space: then every rule passes it, and it is
+// its own core form's Core. Most texts are such, found in one pass.
+bool HoldsNoRuleByte(std::string_view text);
+// The same rules asked one by one, without the one pass ValidateVariation
+// takes first over a text that holds none of the bytes they look for; the
+// tests hold that pass to these.
+ValidationResult ValidateVariationByRules(std::string_view text, NullWording nullWording);
 
 // The lowercase-word list: words that need not be written in title case.
 struct LowercaseWordsResult {
@@ -91,5 +100,12 @@ LowercaseWordsResult LoadLowercaseWords(const std::string& sPath);
 // True when a word of the variation's name part is capitalised unusually and
 // is not in the list (elements 1.. of LowercaseWords).
 bool HasUnusualCapitals(std::string_view text, const std::vector<std::string>& LowercaseWords);
+// The same for a text whose core form's Core is core, found beforehand.
+bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords);
+// The same asked word by word, without the one pass CoreHasUnusualCapitals
+// takes first over a core whose words all read as a capital then small
+// letters; the tests hold that pass to this.
+bool CoreHasUnusualCapitalsWordByWord(std::string_view core,
+                                      const std::vector<std::string>& LowercaseWords);
 
 }  // namespace quorvin

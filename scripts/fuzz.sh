@@ -15,7 +15,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-20}"
 shift || true
 all_targets=(district_reader_fuzzer change_file_fuzzer variation_rules_fuzzer round_trip_fuzzer
-  district_diff_fuzzer typed_variation_fuzzer json_writer_fuzzer)
+  district_diff_fuzzer typed_variation_fuzzer json_writer_fuzzer similar_clusters_fuzzer
+  sarif_writer_fuzzer)
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 fuzz_build="${QUORVIN_FUZZ_BUILD_DIR:-$QUORVIN_ROOT/build-fuzz}"

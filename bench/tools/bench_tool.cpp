@@ -1,5 +1,7 @@
 // What the comparison script needs besides the programs it times:
 //   bench-tool generate DISTRICTS SEED OUT   a generated district file
+//   bench-tool twins EACH OUT                EACH districts with "Smith" and
+//                                            EACH with "Smitha"
 //   bench-tool words OUT                     the word list its names use
 //   bench-tool variations IN OUT             every variation piece, one a line
 //   bench-tool blank LINES OUT               a file of blank lines
@@ -32,7 +34,7 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: bench-tool generate DISTRICTS SEED OUT | words OUT | variations IN OUT |"
-               " blank LINES OUT | measure RUNS CMD ARGS...\n";
+               " twins EACH OUT | blank LINES OUT | measure RUNS CMD ARGS...\n";
   return 2;
 }
 
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
     const int32_t districts = std::atoi(argv[2]);
     const auto seed = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
     return Write(argv[4], quorvin::GenerateDistrictFile(districts, seed)) ? 0 : 2;
+  }
+  if (command == "twins" && argc == 4) {
+    return Write(argv[3], quorvin::GenerateTwoSpellingFile(std::atoi(argv[2]))) ? 0 : 2;
   }
   if (command == "words" && argc == 3) {
     std::string list;

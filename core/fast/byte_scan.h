@@ -1,7 +1,8 @@
 #pragma once
-// The first of two bytes in a text, looked for eight bytes at a time: the
-// reader looks for line ends in every byte of a file and for markers in
-// every variation, and a byte-by-byte loop costs several instructions a byte.
+// The first of two bytes in a text, and the count of one, looked for eight
+// bytes at a time: the reader looks for line ends in every byte of a file,
+// counts the "|" of every line and looks for markers in every variation, and
+// a byte-by-byte loop costs several instructions a byte.
 
 #include <bit>
 #include <cstddef>
@@ -46,7 +47,12 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
         std::memcpy(&word, data + size - 8, sizeof word);
         word >>= 8 * (8 - left);
       } else {
-        std::memcpy(&word, data + i, left);
+        // A short text byte by byte: a copy of a length not known before
+        // costs more than the few bytes.
+        for (; i < size; ++i) {
+          if (data[i] == a || data[i] == b) return i;
+        }
+        return size;
       }
       const uint64_t hits = hitsIn(word) & ((uint64_t{1} << (8 * left)) - 1);
       if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits) / 8);
@@ -57,6 +63,31 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
     if (data[i] == a || data[i] == b) return i;
   }
   return size;
+}
+
+// How many bytes of text are c, eight bytes at a time.
+inline size_t CountByte(std::string_view text, char c) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t count = 0;
+  size_t i = 0;
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t wordC = ones * static_cast<unsigned char>(c);
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + i, sizeof word);
+    const uint64_t x = word ^ wordC;
+    // The high bit of each byte of x that is not zero, exactly: the low
+    // seven bits added to 0x7F carry into it, or it is set already.
+    const uint64_t nonZero = ((x & lows) + lows) | x;
+    // One bit for each byte that is c, added up by a multiply into the top
+    // byte (a popcount instruction is not to be counted on).
+    const uint64_t matches = (~nonZero & ~lows) >> 7;
+    count += static_cast<size_t>((matches * ones) >> 56);
+  }
+  for (; i < size; ++i) count += data[i] == c ? 1 : 0;
+  return count;
 }
 
 }  // namespace quorvin

@@ -7,8 +7,10 @@
 // order keys exactly as PlainKeyLess does, and call two keys equal exactly
 // when their upper-cased strings are.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/code_page.h"
@@ -25,7 +27,33 @@ struct PackedKeyOf {
   static constexpr size_t Bytes = 4 * WordCount - 1;
   uint32_t Words[WordCount] = {};
 
+  // Whole words of plain ASCII are upper-cased four bytes at a time, the
+  // rest byte by byte; the same words as PlainOf.
   static PackedKeyOf Of(std::string_view key) {
+    PackedKeyOf packed;
+    const size_t n = key.size() < Bytes ? key.size() : Bytes;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t word = 0;
+      std::memcpy(&word, key.data() + i, sizeof word);
+      if ((word & 0x80808080u) != 0) break;
+      // A byte is a small letter when adding 0x1F sets its high bit (from
+      // "a") and adding 0x05 does not (from "{" on); no sum carries into the
+      // next byte, as every byte is below 0x80.
+      const uint32_t small = (word + 0x1F1F1F1Fu) & ~(word + 0x05050505u) & 0x80808080u;
+      word -= small >> 2;
+      packed.Words[i / 4] = FirstByteHighest(word);
+    }
+    for (; i < n; ++i) {
+      const auto byte = static_cast<uint32_t>(static_cast<unsigned char>(UpperCaseFast(key[i])));
+      packed.Words[i / 4] |= byte << (24 - 8 * (i % 4));
+    }
+    packed.Words[WordCount - 1] |=
+        static_cast<uint32_t>(key.size() <= Bytes ? key.size() : Bytes + 1);
+    return packed;
+  }
+  // The plain reference of Of: byte by byte.
+  static PackedKeyOf PlainOf(std::string_view key) {
     PackedKeyOf packed;
     const size_t n = key.size() < Bytes ? key.size() : Bytes;
     for (size_t i = 0; i < n; ++i) {
@@ -35,6 +63,16 @@ struct PackedKeyOf {
     packed.Words[WordCount - 1] |=
         static_cast<uint32_t>(key.size() <= Bytes ? key.size() : Bytes + 1);
     return packed;
+  }
+  // Four bytes read in memory order as a number whose highest byte is the
+  // first of them.
+  static uint32_t FirstByteHighest(uint32_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return ((word & 0xFFu) << 24) | ((word & 0xFF00u) << 8) | ((word >> 8) & 0xFF00u) |
+             (word >> 24);
+    } else {
+      return word;
+    }
   }
   // -1, 0 or 1 as the words order a and b.
   static int Compare(const PackedKeyOf& a, const PackedKeyOf& b) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,19 +44,25 @@ const char* const SimilarFile =
 TEST_F(CheckerPlusTest, SimilarNotesComeBeforeTheSummaryAndLeaveTheStatus) {
   const std::string f = Fixture("similar.txt", SimilarFile);
   const CheckerRun run = Check({"--words", Words(), "--similar", f});
+  // One cluster after another, one note per district of each, the size of
+  // the cluster on its first; Kelstan and Kelstun are not linked (their
+  // districts never existed together), but both are linked to Kelston.
   const std::vector<std::string> expected = {
-      f + ":1: note: \"Ashby\" in District Ashby is one edit from \"!Ashbey\" in District Brent "
-          "(line 2)",
-      f + ":1: note: \"Smithton\" in District Ashby is one edit from \"Smithson\" in District "
-          "Brent (line 2)",
-      f + ":1: note: \"%Kelston\" in District Ashby is one edit from \"%Kelstan\" in District "
-          "Brent (line 2)",
-      f + ":1: note: \"%Kelston\" in District Ashby is one edit from \"%Kelstun\" in District "
-          "Crane (line 4)",
-      f + ":2: note: \"Brent\" in District Brent is one edit from \"Brenta\" in District Crane "
-          "(line 4)",
+      f + ":1: note: \"Ashby\" in District Ashby is one edit from \"!Ashbey\" (line 2): a "
+          "cluster of 2 spellings in 2 districts",
+      f + ":2: note: \"!Ashbey\" in District Brent is one edit from \"Ashby\" (line 1)",
+      f + ":1: note: \"Smithton\" in District Ashby is one edit from \"Smithson\" (line 2): a "
+          "cluster of 2 spellings in 2 districts",
+      f + ":2: note: \"Smithson\" in District Brent is one edit from \"Smithton\" (line 1)",
+      f + ":1: note: \"%Kelston\" in District Ashby is one edit from \"%Kelstan\" (line 2) and "
+          "others: a cluster of 3 spellings in 3 districts",
+      f + ":2: note: \"%Kelstan\" in District Brent is one edit from \"%Kelston\" (line 1)",
+      f + ":4: note: \"%Kelstun\" in District Crane is one edit from \"%Kelston\" (line 1)",
+      f + ":2: note: \"Brent\" in District Brent is one edit from \"Brenta\" (line 4): a "
+          "cluster of 2 spellings in 2 districts",
+      f + ":4: note: \"Brenta\" in District Crane is one edit from \"Brent\" (line 2)",
       f + ": 3 districts, 8 variations, 0 errors, 0 warnings, 0 duplicate pairs across the file, "
-          "5 similar pairs",
+          "5 similar pairs in 4 clusters",
   };
   EXPECT_EQ(Lines(run.Out), expected);
   EXPECT_EQ(run.Err, "");
@@ -66,6 +73,34 @@ TEST_F(CheckerPlusTest, SimilarNotesComeBeforeTheSummaryAndLeaveTheStatus) {
   EXPECT_EQ(Lines(plain.Out), std::vector<std::string>{f + ": 3 districts, 8 variations, 0 errors, "
                                                            "0 warnings, 0 duplicate pairs across "
                                                            "the file"});
+}
+
+// Equal texts in one district, told apart by their slots; a district of
+// more members than a note names.
+const char* const EqualTextsFile =
+    "Ashby+Leics+x+1837+1+9999+0+1+|Kelston|Kelston\r\n"
+    "Brent+Kent+x+1837+1+9999+0+1+|Kelstan|Kelstan|Kelstin\r\n"
+    "Crane+Kent+x+1837+1+9999+0+1+|Kelstun|Kelstun|Kelstun|Kelstun\r\n";
+
+TEST_F(CheckerPlusTest, EqualTextsOfADistrictNameTheirSlots) {
+  const std::string f = Fixture("equal.txt", EqualTextsFile);
+  const CheckerRun run = Check({"--words", Words(), "--similar", f});
+  std::vector<std::string> notes;
+  for (const std::string& line : Lines(run.Out)) {
+    if (line.find(": note: ") != std::string::npos) notes.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      f + ":1: note: \"Kelston\" (slot 1) and \"Kelston\" (slot 2) in District Ashby are one "
+          "edit from \"Kelstan\" (line 2, slot 1) and others: a cluster of 9 spellings in 3 "
+          "districts",
+      f + ":2: note: \"Kelstan\" (slot 1), \"Kelstan\" (slot 2) and \"Kelstin\" in District "
+          "Brent are one edit from \"Kelston\" (line 1, slot 1) and others",
+      f + ":3: note: \"Kelstun\" (slot 1), \"Kelstun\" (slot 2), \"Kelstun\" (slot 3) and 1 "
+          "more in District Crane are one edit from \"Kelston\" (line 1, slot 1) and others",
+  };
+  EXPECT_EQ(notes, expected);
+  const std::string summary = Lines(run.Out).back();
+  EXPECT_EQ(summary.substr(summary.rfind(", ") + 2), "26 similar pairs in 1 clusters") << summary;
 }
 
 const char* const OldFile =
@@ -155,8 +190,17 @@ std::vector<Json> ParseLines(const std::string& text) {
 
 std::string Str(const Json& value) { return value.is_null() ? "" : value.get<std::string>(); }
 
-// The text line that a finding of the file check stands for.
-std::string TextOfCheckFinding(const Json& f) {
+// Whether another of the members has the text of members[k].
+bool TextTwice(const std::vector<Json>& members, size_t k) {
+  for (size_t j = 0; j < members.size(); ++j) {
+    if (j != k && members[j]["text"] == members[k]["text"]) return true;
+  }
+  return false;
+}
+
+// The text line that a finding of the file check stands for. A cluster's
+// later notes are read with the members its first note carried.
+std::string TextOfCheckFinding(const Json& f, Json& clusterMembers) {
   if (f.contains("summary")) {
     const Json& s = f["summary"];
     std::string line = Str(f["file"]) + ": " + std::to_string(s["districts"].get<int>()) +
@@ -166,7 +210,8 @@ std::string TextOfCheckFinding(const Json& f) {
                        std::to_string(s["duplicate_pairs"].get<int>()) +
                        " duplicate pairs across the file";
     if (s.contains("similar_pairs")) {
-      line += ", " + std::to_string(s["similar_pairs"].get<int>()) + " similar pairs";
+      line += ", " + std::to_string(s["similar_pairs"].get<int>()) + " similar pairs in " +
+              std::to_string(s["similar_clusters"].get<int>()) + " clusters";
     }
     return line;
   }
@@ -181,10 +226,46 @@ std::string TextOfCheckFinding(const Json& f) {
     return line;
   }
   if (severity == "note") {
+    if (f.contains("cluster_members")) clusterMembers = f["cluster_members"];
+    const std::vector<Json> members = f["members"].get<std::vector<Json>>();
+    EXPECT_EQ(members.front(), (Json{{"line", f["line"]},
+                                     {"district", f["district"]},
+                                     {"variation", f["variation"]},
+                                     {"text", f["text"]}}));
+    const size_t named = std::min<size_t>(members.size(), 3);
+    for (size_t k = 0; k < named; ++k) {
+      if (k > 0) line += k + 1 == named && members.size() == named ? " and " : ", ";
+      line += "\"" + Str(members[k]["text"]) + "\"";
+      if (TextTwice(members, k))
+        line += " (slot " + std::to_string(members[k]["variation"].get<int>()) + ")";
+    }
+    if (members.size() > named) line += " and " + std::to_string(members.size() - named) + " more";
     const Json& o = f["other"];
-    return line + "\"" + Str(f["text"]) + "\" in District " + Str(f["district"]) +
-           " is one edit from \"" + Str(o["text"]) + "\" in District " + Str(o["district"]) +
-           " (line " + std::to_string(o["line"].get<int>()) + ")";
+    line += " in District " + Str(f["district"]) + (members.size() > 1 ? " are" : " is") +
+            " one edit from \"" + Str(o["text"]) + "\" (line " +
+            std::to_string(o["line"].get<int>());
+    std::vector<Json> partnerDistrict;
+    for (const Json& m : clusterMembers) {
+      if (m["line"] == o["line"]) partnerDistrict.push_back(m);
+    }
+    for (size_t k = 0; k < partnerDistrict.size(); ++k) {
+      if (partnerDistrict[k] == o && TextTwice(partnerDistrict, k)) {
+        line += ", slot " + std::to_string(o["variation"].get<int>());
+      }
+    }
+    line += ")";
+    if (f["more_others"].get<bool>()) line += " and others";
+    if (f.contains("cluster_members")) {
+      std::vector<Json> districts;
+      for (const Json& m : clusterMembers) {
+        if (std::find(districts.begin(), districts.end(), m["line"]) == districts.end()) {
+          districts.push_back(m["line"]);
+        }
+      }
+      line += ": a cluster of " + std::to_string(clusterMembers.size()) + " spellings in " +
+              std::to_string(districts.size()) + " districts";
+    }
+    return line;
   }
   if (!f["variation"].is_null()) {
     line += "District " + Str(f["district"]) + ", variation " +
@@ -196,8 +277,9 @@ std::string TextOfCheckFinding(const Json& f) {
 TEST_F(CheckerPlusTest, JsonOfTheFileCheckHoldsWhatTheTextSays) {
   const std::string example = std::string(QUORVIN_EXAMPLES_DIR) + "/districts.txt";
   const std::string similar = Fixture("similar.txt", SimilarFile);
+  const std::string equal = Fixture("equal.txt", EqualTextsFile);
   for (const std::vector<std::string>& files :
-       {std::vector<std::string>{example}, std::vector<std::string>{similar, example}}) {
+       {std::vector<std::string>{example}, std::vector<std::string>{similar, equal, example}}) {
     std::vector<std::string> args = {"--words", Words(), "--similar"};
     args.insert(args.end(), files.begin(), files.end());
     const CheckerRun text = Check(args);
@@ -208,8 +290,9 @@ TEST_F(CheckerPlusTest, JsonOfTheFileCheckHoldsWhatTheTextSays) {
     std::vector<std::string> rebuilt;
     std::vector<std::string> severities;
     std::vector<std::string> kinds;
+    Json clusterMembers;
     for (const Json& f : ParseLines(json.Out)) {
-      rebuilt.push_back(TextOfCheckFinding(f));
+      rebuilt.push_back(TextOfCheckFinding(f, clusterMembers));
       if (!f.contains("summary")) {
         severities.push_back(Str(f["severity"]));
         // Every field is there, null where there is nothing.
@@ -253,7 +336,9 @@ TEST_F(CheckerPlusTest, TextOfALargeFileSaysWhatItsJsonSays) {
   const CheckerRun json = Check({"--format", "json", "--words", Words(), file});
   EXPECT_EQ(json.Status, text.Status);
   std::vector<std::string> rebuilt;
-  for (const Json& f : ParseLines(json.Out)) rebuilt.push_back(TextOfCheckFinding(f));
+  Json clusterMembers;
+  for (const Json& f : ParseLines(json.Out))
+    rebuilt.push_back(TextOfCheckFinding(f, clusterMembers));
   const std::vector<std::string> lines = Lines(text.Out);
   ASSERT_GT(lines.size(), 40000u);
   ASSERT_EQ(rebuilt.size(), lines.size());
@@ -265,7 +350,7 @@ TEST_F(CheckerPlusTest, JsonOfAFileNameThatIsNotUtf8IsStillJson) {
   const std::string f = Fixture("caf\xe9.txt", SimilarFile);
   const CheckerRun run = Check({"--format", "json", "--words", Words(), "--similar", f});
   const std::vector<Json> objects = ParseLines(run.Out);
-  ASSERT_EQ(objects.size(), 6u) << run.Out;
+  ASSERT_EQ(objects.size(), 10u) << run.Out;
   EXPECT_EQ(objects.back()["summary"]["similar_pairs"], 5);
   EXPECT_EQ(run.Status, 0);
 }

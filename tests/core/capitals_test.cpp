@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,38 @@ TEST(HasUnusualCapitalsTest, WithAndWithoutWordList) {
   for (const Case& c : cases) {
     EXPECT_EQ(HasUnusualCapitals(c.text, kNoWords), c.withoutList) << '"' << c.text << '"';
     EXPECT_EQ(HasUnusualCapitals(c.text, kSmallWords), c.withList) << '"' << c.text << '"';
+  }
+}
+
+// CoreHasUnusualCapitals passes a core whose words all read as a capital then
+// small letters in one pass; that pass must answer as the words asked one by
+// one do, with the list and without it.
+void ExpectSameAsWordByWord(const std::string& core) {
+  for (const std::vector<std::string>* words : {&kNoWords, &kSmallWords}) {
+    ASSERT_EQ(CoreHasUnusualCapitals(core, *words), CoreHasUnusualCapitalsWordByWord(core, *words))
+        << testing::PrintToString(core) << " with " << words->size() - 1 << " words";
+  }
+}
+
+TEST(HasUnusualCapitalsTest, TheOnePassAnswersAsTheWordsDo) {
+  // Every byte value at the start of a word, inside one and at its end.
+  for (int c = 0; c < 256; ++c) {
+    const std::string b(1, static_cast<char>(c));
+    for (const std::string& core :
+         {b, b + "ab", "A" + b + "c", "Ab" + b, "Ab " + b + "c", "Ab-" + b, "[" + b + "]x"}) {
+      ExpectSameAsWordByWord(core);
+    }
+  }
+  // Random cores of letters in both cases (code-page ones too), the
+  // separators, brackets, markers and the listed words' letters.
+  const std::string bytes =
+      std::string("aAbBoOnNuUpP \t-.,(/'[]!%") + "\xE9\xC9\xDF\xFF\x9F\x9A\x8A" + "deslDESL0";
+  std::mt19937 random(1837);
+  for (int round = 0; round < 50000; ++round) {
+    std::string core;
+    const auto length = static_cast<size_t>(random() % 12);
+    for (size_t k = 0; k < length; ++k) core += bytes[random() % bytes.size()];
+    ExpectSameAsWordByWord(core);
   }
 }
 

@@ -21,7 +21,6 @@
 namespace quorvin {
 namespace {
 
-
 // Districts whose years overlap, touch in one year, or lie apart.
 DistrictList RuleDistricts() {
   DistrictList list;
@@ -109,12 +108,14 @@ class EdgeTexts {
 // What each shortcut answers for one pair.
 struct Answers {
   bool Rule = false;
-  bool KeysMayMatch = false;   // the per-district scan's packed keys
-  bool HashesEqual = false;    // the check across the file
-  bool CoresEqual = false;     // the near-duplicate search and the district names
-  bool NameKeysEqual = false;  // the district names' packed cores
-  bool BothPlain = false;      // no markers in either text
-  bool MarkersAllow = false;   // the rule but for its core test
+  bool KeysMayMatch = false;        // the per-district scan's packed keys
+  bool HashesEqual = false;         // a hash of the compared cores
+  bool NeighboursAsked = false;     // the check across the file, two variations
+  bool NameNeighbourAsked = false;  // the same, a district's name (a) and a variation
+  bool CoresEqual = false;          // the near-duplicate search and the district names
+  bool NameKeysEqual = false;       // the district names' packed cores
+  bool BothPlain = false;           // no markers in either text
+  bool MarkersAllow = false;        // the rule but for its core test
 };
 
 Answers Ask(const std::string& a, const std::string& b, int32_t da, int32_t db,
@@ -123,6 +124,16 @@ Answers Ask(const std::string& a, const std::string& b, int32_t da, int32_t db,
   answers.Rule = IsDuplicateVariation(a, b, da, db, districts);
   answers.KeysMayMatch = SortKeysMayMatch(PackedKey::Of(SortKeyOf(a)), PackedKey::Of(SortKeyOf(b)));
   answers.HashesEqual = ComparedCoreHash(a) == ComparedCoreHash(b);
+  // The check asks the rule of neighbours of equal keys, and of any
+  // neighbours one of whose keys is not its compared core.
+  const auto asked = [](std::string_view keyA, std::string_view textA, std::string_view keyB,
+                        std::string_view textB) {
+    return EqualIgnoringCase(keyA, keyB) || !KeyIsComparedCore(keyA, textA) ||
+           !KeyIsComparedCore(keyB, textB);
+  };
+  answers.NeighboursAsked = asked(SortKeyOf(a), a, SortKeyOf(b), b);
+  // A name is sorted as it stands and given to the rule in capitals.
+  answers.NameNeighbourAsked = asked(a, UpperCase(a), SortKeyOf(b), b);
   answers.CoresEqual = EqualIgnoringCase(ComparedCoreOf(a), ComparedCoreOf(b));
   using NameKey = PackedKeyOf<6>;
   answers.NameKeysEqual =
@@ -138,6 +149,7 @@ TEST(DuplicateRuleShortcuts, NeverSayNoWhereTheRuleSaysYes) {
   int duplicates = 0;
   int keysOnlyMaybe = 0;    // the packed keys let through what the rule turns down
   int markersTurnDown = 0;  // equal cores that the markers or years separate
+  int nameDuplicates = 0;   // a as a name duplicates b
   for (int round = 0; round < 200000; ++round) {
     const std::string a = texts.Text();
     const std::string b = texts.Near(a);
@@ -151,11 +163,17 @@ TEST(DuplicateRuleShortcuts, NeverSayNoWhereTheRuleSaysYes) {
       ++duplicates;
       ASSERT_TRUE(answers.KeysMayMatch) << "packed keys, " << pair();
       ASSERT_TRUE(answers.HashesEqual) << "compared-core hash, " << pair();
+      ASSERT_TRUE(answers.NeighboursAsked) << "neighbours of the check, " << pair();
       ASSERT_TRUE(answers.CoresEqual) << "compared core, " << pair();
       ASSERT_TRUE(answers.NameKeysEqual) << "packed compared core, " << pair();
       ASSERT_TRUE(answers.MarkersAllow) << "markers, " << pair();
     } else if (answers.KeysMayMatch) {
       ++keysOnlyMaybe;
+    }
+    // a as a district's name: the rule is given it in capitals.
+    if (IsDuplicateVariation(UpperCase(a), b, da, db, districts)) {
+      ++nameDuplicates;
+      ASSERT_TRUE(answers.NameNeighbourAsked) << "a name and its neighbour, " << pair();
     }
     // The plain-text shortcut answers "yes" for the markers: it must be right.
     if (answers.BothPlain) {
@@ -179,6 +197,7 @@ TEST(DuplicateRuleShortcuts, NeverSayNoWhereTheRuleSaysYes) {
   EXPECT_GT(duplicates, 20000);
   EXPECT_GT(keysOnlyMaybe, 2000);
   EXPECT_GT(markersTurnDown, 10000);
+  EXPECT_GT(nameDuplicates, 20000);
 }
 
 // The forms the shortcuts rest on, as the validator's own core form gives them.
@@ -191,6 +210,8 @@ TEST(DuplicateRuleShortcuts, FormsAreTheCoreFormsParts) {
     ASSERT_EQ(ComparedCoreOf(text), TrimSpaces(form.Core)) << "[" << text << "]";
     ASSERT_EQ(ComparedFormOf(text).Suffix, TrimSpaces(form.CoreSuffix)) << "[" << text << "]";
     ASSERT_EQ(HasNoMarkers(text), text.find_first_of("!%") == std::string::npos);
+    ASSERT_EQ(SortKeyIsComparedCore(SortKeyOf(text)), KeyIsComparedCore(SortKeyOf(text), text))
+        << "[" << text << "]";
   }
 }
 

@@ -1,12 +1,14 @@
 // The fast kernels behind the scans, each against the plain form it must
 // equal: the move into place against building the order anew, the radix sort
 // of packed keys against std::sort, the touched allocator against
-// std::allocator, the eight-byte scan for two bytes against a plain loop.
+// std::allocator, the eight-byte scan for two bytes against a plain loop,
+// packing keys four bytes at a time against packing them byte by byte.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <random>
@@ -46,6 +48,63 @@ TEST(FindEitherByte, FindsWhatThePlainLoopFinds) {
         ASSERT_EQ(FindEitherByte(text, from, a, b), plain) << "from " << from << " in " << text;
       }
     }
+  }
+}
+
+// Packing four ASCII bytes at a time must give the words the byte-by-byte
+// packing gives, whatever the bytes: every byte value in each place of a
+// word, and random keys of every length around the packed bytes.
+template <typename Key>
+void ExpectPackedAsPlain(const std::string& key) {
+  const Key fast = Key::Of(key);
+  const Key plain = Key::PlainOf(key);
+  for (size_t w = 0; w < std::size(fast.Words); ++w) {
+    ASSERT_EQ(fast.Words[w], plain.Words[w]) << testing::PrintToString(key) << " word " << w;
+  }
+}
+
+TEST(PackedKey, PacksAsTheByteByBytePacking) {
+  for (int c = 0; c < 256; ++c) {
+    for (size_t at = 0; at < 13; ++at) {
+      std::string key = "abcdefghijklmn";
+      key[at] = static_cast<char>(c);
+      ExpectPackedAsPlain<PackedKey>(key);
+      ExpectPackedAsPlain<PackedKeyOf<6>>(key);
+      ExpectPackedAsPlain<PackedKey>(key.substr(0, at + 1));
+    }
+  }
+  std::mt19937 random(42);
+  const std::string ascii = "aAzZ`{@[ 09~\x7f\t";
+  for (int round = 0; round < 20000; ++round) {
+    std::string key;
+    const auto length = static_cast<size_t>(random() % 26);
+    for (size_t k = 0; k < length; ++k) {
+      key += random() % 4 == 0 ? static_cast<char>(random() % 256) : ascii[random() % ascii.size()];
+    }
+    ExpectPackedAsPlain<PackedKey>(key);
+    ExpectPackedAsPlain<PackedKeyOf<6>>(key);
+  }
+}
+
+TEST(CountByte, CountsWhatThePlainCountCounts) {
+  // Every byte value as the one counted and as its neighbours, at every
+  // place of a word and its tail.
+  std::mt19937 random(7);
+  for (int round = 0; round < 256 * 20; ++round) {
+    const int value = round % 256;
+    const auto c = static_cast<char>(value);
+    // The bytes a borrow or a carry would mistake for c.
+    const char near[] = {c,
+                         static_cast<char>(value + 1),
+                         static_cast<char>(value - 1),
+                         static_cast<char>(value ^ 0x80),
+                         '\0',
+                         '\xFF'};
+    std::string text;
+    const auto length = static_cast<size_t>(random() % 40);
+    for (size_t k = 0; k < length; ++k) text += near[random() % std::size(near)];
+    ASSERT_EQ(CountByte(text, c), static_cast<size_t>(std::count(text.begin(), text.end(), c)))
+        << testing::PrintToString(text);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "core/district_records.h"
@@ -186,6 +187,61 @@ TEST(CheckQuestionMarkTest, OnlyALongerNameFails) {
     const QuestionMarkResult r = CheckQuestionMark(c.text);
     EXPECT_EQ(r.Passed, c.passed) << '"' << c.text << '"';
     EXPECT_EQ(r.ErrorText, c.passed ? "" : "Question Mark") << '"' << c.text << '"';
+  }
+}
+
+// ValidateVariation passes most texts in one pass over their bytes; that pass
+// must grade and word every text exactly as the rules asked one by one do.
+void ExpectSameAsRules(const std::string& text) {
+  // A text the one pass lets through is its own core, as the reader and
+  // the scans then take it.
+  if (HoldsNoRuleByte(text)) {
+    const CoreFormResult form = CoreForm(text);
+    ASSERT_EQ(form.Core, text) << testing::PrintToString(text);
+    ASSERT_EQ(form.CorePrefix, "") << testing::PrintToString(text);
+    ASSERT_EQ(form.CoreSuffix, "") << testing::PrintToString(text);
+  }
+  for (const NullWording wording : {NullWording::FlagForRepair, NullWording::NullDistrict}) {
+    const ValidationResult fast = ValidateVariation(text, wording);
+    const ValidationResult plain = ValidateVariationByRules(text, wording);
+    const auto shown = testing::PrintToString(text);
+    ASSERT_EQ(fast.Valid, plain.Valid) << shown;
+    ASSERT_EQ(fast.NullFlag, plain.NullFlag) << shown;
+    ASSERT_EQ(fast.ErrorText, plain.ErrorText) << shown;
+    ASSERT_EQ(fast.WarningFlag, plain.WarningFlag) << shown;
+    ASSERT_EQ(fast.WarningText, plain.WarningText) << shown;
+  }
+}
+
+TEST(ValidateVariationFastPathTest, EveryByteAloneAndBesideALetter) {
+  // Each byte value alone, before, after and between letters: a byte the
+  // one pass lets through wrongly fails here whatever rule it touches.
+  for (int c = 0; c < 256; ++c) {
+    const std::string b(1, static_cast<char>(c));
+    for (const std::string& text : {b, "Ab" + b, b + "Ab", "A" + b + "b", b + b, "A " + b}) {
+      ExpectSameAsRules(text);
+    }
+  }
+}
+
+TEST(ValidateVariationFastPathTest, RandomTextsOfTheRulesBytes) {
+  // Texts drawn from the bytes the rules look at (markers, spaces, "?", the
+  // wildcards, controls and bytes past 126) among plain letters.
+  const std::string alphabet = std::string("aAbZ ?!%|_*[]{}~\t\x1f\x7f\x80\xff-.") + '\0';
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const auto length = static_cast<size_t>(random() % 9);
+    for (size_t k = 0; k < length; ++k) {
+      // Mostly letters, so that a rule's byte often stands alone in a name.
+      const bool letter = random() % 3 != 0;
+      text += letter ? "abcXY"[random() % 5] : alphabet[random() % alphabet.size()];
+    }
+    ExpectSameAsRules(text);
+  }
+  // And the one-pass texts themselves: plain names with no rule's byte.
+  for (const char* text : {"Newcastle", "Ab-c.d", "St. Helens", "O'Neill (North)", "", "A"}) {
+    ExpectSameAsRules(text);
   }
 }
 

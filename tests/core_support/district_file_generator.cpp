@@ -432,6 +432,21 @@ std::string_view StripSpaces(std::string_view text) {
 
 }  // namespace
 
+std::string GenerateTwoSpellingFile(int32_t each) {
+  std::string bytes;
+  for (int32_t k = 0; k < 2 * each; ++k) {
+    // Distinct names shorter than the shortest core the search looks at.
+    const auto letter = [&](int32_t n) { return static_cast<char>('a' + n % 26); };
+    bytes += static_cast<char>('A' + k / (26 * 26 * 26) % 26);
+    bytes += letter(k / (26 * 26));
+    bytes += letter(k / 26);
+    bytes += letter(k);
+    bytes +=
+        k < each ? "+Kent+x+1837+1+9999+0+1+|Smith\r\n" : "+Kent+x+1837+1+9999+0+1+|Smitha\r\n";
+  }
+  return bytes;
+}
+
 std::vector<std::string_view> VariationPieces(std::string_view bytes) {
   std::vector<std::string_view> pieces;
   size_t start = 0;

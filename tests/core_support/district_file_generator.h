@@ -14,6 +14,11 @@ namespace quorvin {
 // the same bytes, on every standard library.
 std::string GenerateDistrictFile(int32_t districtCount, uint32_t seed);
 
+// The file that near-duplicates are measured on at their worst: each
+// districts with the one variation "Smith", then each with "Smitha" (one
+// edit from every "Smith"), under names of four letters that take no part.
+std::string GenerateTwoSpellingFile(int32_t each);
+
 // The small words the generated names write in lower case ("upon", "on", ...),
 // as a LowercaseWords list (element 0 holds nothing).
 std::vector<std::string> GeneratedLowercaseWords();

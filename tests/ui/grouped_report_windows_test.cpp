@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -51,33 +52,47 @@ void DoubleClick(QTreeView& view, const QModelIndex& index) {
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
 }
 
-TEST(SimilarVariationsWindow, OneGroupPerPairOfTheCheckerWithItsMembers) {
+TEST(SimilarVariationsWindow, OneGroupPerClusterOfTheCheckerWithItsMembers) {
   const DistrictDocument document = Read(kFile);
-  const std::vector<SimilarPair> pairs = FindSimilarPairs(document);
+  const SimilarClusters clusters = FindSimilarClusters(document);
   CollectFindings checker;
-  ReportSimilarPairs("districts.txt", document, pairs, checker);
-  ASSERT_GE(checker.Findings.size(), 3u);
+  ReportSimilarClusters("districts.txt", document, clusters, checker);
+  // The first note of each cluster carries the whole cluster.
+  std::vector<const Finding*> firstNotes;
+  for (const Finding& finding : checker.Findings) {
+    if (!finding.ClusterMembers.empty()) firstNotes.push_back(&finding);
+  }
+  ASSERT_EQ(firstNotes.size(), 2u);
 
   testing::ScriptedPlatform scripted;
   Platform platform = scripted.platform();
   auto window = MakeSimilarVariationsWindow(platform, nullptr);
-  FillSimilarVariations(*window, document, pairs);
+  FillSimilarVariations(*window, document, clusters);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Similar Variations"));
   QStandardItemModel& model = window->Model();
-  ASSERT_EQ(window->GroupCount(), static_cast<int>(checker.Findings.size()));
+  ASSERT_EQ(window->GroupCount(), static_cast<int>(firstNotes.size()));
+  // A group names its first three different texts and counts its districts.
+  EXPECT_EQ(Text(model, {}, 0, 0),
+            QStringLiteral("\"Smithton\" ~ \"Smithtun\" ~ \"Smithtown\" ~ \u2026"));
+  EXPECT_EQ(Text(model, {}, 0, 1), QStringLiteral("3 districts"));
+  EXPECT_EQ(Text(model, {}, 1, 0), QStringLiteral("\"Barton\" ~ \"Bartonne\" ~ \"Bartonn\""));
+  EXPECT_EQ(Text(model, {}, 1, 1), QStringLiteral("2 districts"));
   for (int g = 0; g < window->GroupCount(); ++g) {
-    const Finding& expected = checker.Findings[static_cast<size_t>(g)];
+    const Finding& expected = *firstNotes[static_cast<size_t>(g)];
     SCOPED_TRACE(expected.TextLine);
     const QModelIndex group = model.index(g, 0);
-    ASSERT_EQ(model.rowCount(group), 2);
-    const FindingItem* items[] = {&expected.Item, &*expected.Other};
-    for (int m = 0; m < 2; ++m) {
-      EXPECT_EQ(Text(model, group, m, 0), QString::fromStdString(*items[m]->Text));
-      EXPECT_EQ(Text(model, group, m, 1), QString::fromStdString(*items[m]->District));
-      EXPECT_EQ(Text(model, group, m, 2), QString::number(items[m]->Line));
-      EXPECT_EQ(Text(model, group, m, 3), QString::number(*items[m]->Variation));
+    ASSERT_EQ(model.rowCount(group), static_cast<int>(expected.ClusterMembers.size()));
+    for (int m = 0; m < model.rowCount(group); ++m) {
+      const FindingItem& item = expected.ClusterMembers[static_cast<size_t>(m)];
+      EXPECT_EQ(Text(model, group, m, 0), QString::fromStdString(*item.Text));
+      EXPECT_EQ(Text(model, group, m, 1), QString::fromStdString(*item.District));
+      EXPECT_EQ(Text(model, group, m, 2), QString::number(item.Line));
+      EXPECT_EQ(Text(model, group, m, 3), QString::number(*item.Variation));
     }
   }
+  const auto* summary = window->findChild<QLabel*>(QStringLiteral("lbSummary"));
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->text(), QStringLiteral("8 similar pairs in 2 clusters"));
 
   window->resize(700, 400);
   window->show();
@@ -88,8 +103,8 @@ TEST(SimilarVariationsWindow, OneGroupPerPairOfTheCheckerWithItsMembers) {
   const QModelIndex second = model.index(1, 0, model.index(0, 0));
   DoubleClick(view, second);
   ASSERT_EQ(goTo.size(), 1);
-  EXPECT_EQ(goTo[0][0].toInt(), checker.Findings[0].Other->Line);
-  EXPECT_EQ(goTo[0][1].toInt(), *checker.Findings[0].Other->Variation);
+  EXPECT_EQ(goTo[0][0].toInt(), firstNotes[0]->ClusterMembers[1].Line);
+  EXPECT_EQ(goTo[0][1].toInt(), *firstNotes[0]->ClusterMembers[1].Variation);
 
   // Sorted by the variation column, descending, when its header is clicked twice.
   view.sortByColumn(0, Qt::DescendingOrder);

@@ -26,19 +26,32 @@ std::unique_ptr<GroupedReportWindow> MakeSimilarVariationsWindow(Platform& platf
 void AddSimilarGroup(GroupedReportWindow& window, const DistrictDocument& document,
                      const std::vector<SimilarItem>& members) {
   if (members.empty()) return;
+  // The group names its first few different texts.
+  constexpr qsizetype kNamedTexts = 3;
   QStringList texts;
+  bool moreTexts = false;
+  int districts = 0;
   std::vector<GroupedReportWindow::Row> rows;
   for (const SimilarItem& item : members) {
     const QString text = ItemText(document, item);
-    texts << QLatin1Char('"') + text + QLatin1Char('"');
+    const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
+    if (!texts.contains(quoted)) {
+      if (texts.size() < kNamedTexts) {
+        texts << quoted;
+      } else {
+        moreTexts = true;
+      }
+    }
+    if (rows.empty() || rows.back().District != item.District) ++districts;
     rows.push_back({{text, ToQString(document.District(item.District).Name),
                      QString::number(item.District), QString::number(item.Slot)},
                     item.District,
                     item.Slot});
   }
   // The group goes to its first member.
+  if (moreTexts) texts << QStringLiteral("\u2026");
   window.AddGroup({{texts.join(QStringLiteral(" ~ ")),
-                    QString::number(members.size()) + QStringLiteral(" districts"),
+                    QString::number(districts) + QStringLiteral(" districts"),
                     QString::number(members.front().District), QString()},
                    members.front().District,
                    members.front().Slot},
@@ -46,10 +59,14 @@ void AddSimilarGroup(GroupedReportWindow& window, const DistrictDocument& docume
 }
 
 void FillSimilarVariations(GroupedReportWindow& window, const DistrictDocument& document,
-                           const std::vector<SimilarPair>& pairs) {
-  for (const SimilarPair& pair : pairs)
-    AddSimilarGroup(window, document, {pair.First, pair.Second});
-  window.SetSummary(QString::number(pairs.size()) + QStringLiteral(" similar pairs"));
+                           const SimilarClusters& clusters) {
+  for (size_t c = 0; c < clusters.Count(); ++c) {
+    const auto first = clusters.Members.begin() + clusters.ClusterMembers[c];
+    const auto end = clusters.Members.begin() + clusters.ClusterMembers[c + 1];
+    AddSimilarGroup(window, document, std::vector<SimilarItem>(first, end));
+  }
+  window.SetSummary(QString::number(clusters.Pairs) + QStringLiteral(" similar pairs in ") +
+                    QString::number(clusters.Count()) + QStringLiteral(" clusters"));
 }
 
 }  // namespace quorvin

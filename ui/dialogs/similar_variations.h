@@ -1,13 +1,13 @@
 #pragma once
 // The "Similar Variations" window's rows: the near-duplicates across
-// districts as core gives them (core/similar_pairs.h), one group each,
-// opening to its members with their districts.
+// districts as core gives them (core/similar_clusters.h), one row per
+// cluster, opening to its members with their districts.
 
 #include <memory>
 #include <vector>
 
 #include "core/district_document.h"
-#include "core/similar_pairs.h"
+#include "core/similar_clusters.h"
 #include "ui/dialogs/grouped_report_window.h"
 
 namespace quorvin {
@@ -18,8 +18,9 @@ std::unique_ptr<GroupedReportWindow> MakeSimilarVariationsWindow(Platform& platf
 // One group of items that are one edit apart, in the order given.
 void AddSimilarGroup(GroupedReportWindow& window, const DistrictDocument& document,
                      const std::vector<SimilarItem>& members);
-// Every pair as a group of two.
+// Every cluster as a group, in the checker's order; the summary counts them
+// as the checker's does.
 void FillSimilarVariations(GroupedReportWindow& window, const DistrictDocument& document,
-                           const std::vector<SimilarPair>& pairs);
+                           const SimilarClusters& clusters);
 
 }  // namespace quorvin

@@ -20,7 +20,7 @@
 #include "core/edit_operations.h"
 #include "core/file_findings.h"
 #include "core/read_feedback.h"
-#include "core/similar_pairs.h"
+#include "core/similar_clusters.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "ui/dialogs/changes_since_opening.h"
@@ -384,7 +384,7 @@ void DesktopWindow::GoTo(int district, int slot) {
 void DesktopWindow::ShowSimilarVariations() {
   const DistrictDocument& document = form_->Document();
   std::unique_ptr<GroupedReportWindow> window = MakeSimilarVariationsWindow(platform_, this);
-  FillSimilarVariations(*window, document, FindSimilarPairs(document));
+  FillSimilarVariations(*window, document, FindSimilarClusters(document));
   connect(window.get(), &GroupedReportWindow::GoTo, this, [this, &window](int d, int s) {
     window->accept();
     GoTo(d, s);
