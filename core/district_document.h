@@ -20,8 +20,24 @@
 #include "core/district_records.h"
 #include "core/stored_text.h"
 #include "core/undo_history.h"
+#include "core/variation_sort.h"
 
 namespace quorvin {
+
+// What the last scan of one district found, kept so that the next scan of
+// the same keys need not sort again: the texts it saw (by slot), its entries
+// in sorted order, each slot's place among them, and whether each pair of
+// neighbours is a pair. The sort looks at nothing but the keys, so equal keys
+// give the same order; the rule looks at the two texts and the district's
+// years. Whether the memo holds is decided from the texts and the years,
+// never from the district's number.
+struct DuplicateScanMemo {
+  std::vector<std::string> Texts;     // index 0 unused
+  std::vector<SlotSortEntry> Sorted;  // index 0 unused
+  std::vector<int32_t> PositionOf;    // by slot: its place in Sorted
+  std::vector<uint8_t> PairAt;        // by place k: Sorted[k] and Sorted[k + 1] are a pair
+  int16_t Founded = 0, QtrF = 0, Abolished = 0, QtrA = 0;
+};
 
 struct DistrictDocument {
   DistrictList Districts;
@@ -44,6 +60,8 @@ struct DistrictDocument {
   // Pairs found by the duplicate scans since the list was last cleared.
   std::vector<DuplicatePair> DuplicatePairs;
   int32_t DuplicatePairCount() const { return static_cast<int32_t>(DuplicatePairs.size()); }
+  // The sorted order of the district scanned last (core/duplicates.h).
+  DuplicateScanMemo LastScan;
 
   int32_t DistrictCount() const { return Districts.Count(); }
   // Record N, or the empty retained record when there is none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "core/duplicate_rule.h"
@@ -29,38 +30,77 @@ DistrictDuplicateMatch IsDuplicateInDistrict(const DistrictDocument& state,
   return match;
 }
 
-bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool AppendPairs) {
-  if (!AppendPairs) state.DuplicatePairs.clear();
-
-  DistrictRecord* record = state.EditDistrict(District);
-  if (record == nullptr) return false;
-  return ScanRecordDuplicates(*record, &state.DuplicatePairs);
-}
-
 namespace {
 
-// Whether d has fewer than two live variations, which make no pair; each
-// slot's duplicate mark and the record's count are cleared.
-bool ClearForScan(DistrictRecord& d) {
+// Clears the marks of every slot of d and counts the live ones.
+int32_t ClearMarks(DistrictRecord& d) {
   int32_t live = 0;
   d.Variations.ForEachEntry([&live](int32_t, VariationEntry& slot) {
     slot.IsDuplicate = false;
     if (!slot.IsDeleted()) ++live;
   });
   d.DuplicateCount = 0;
-  return live < 2;
+  return live;
 }
 
-// The scan of d on the sort keys of its slots, keys[1..n].
-bool ScanOnKeys(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
-                const std::vector<std::string_view>& keys);
+// Whether the neighbours items[k] and items[k + 1], sorted by key, are a pair.
+bool NeighboursArePair(const DistrictRecord& d, const SlotSortEntry* items, int32_t k) {
+  // Most neighbours differ within the packed bytes, with no need to look.
+  if (!SortKeysMayMatch(items[k].Key, items[k + 1].Key)) return false;
+  // A deleted slot is never one of a pair.
+  const VariationSlots& slots = d.Variations;
+  return IsDuplicateInRecords(slots[items[k].Slot].Text, slots[items[k + 1].Slot].Text, d, d, true);
+}
 
-}  // namespace
+// Marks the pair of neighbours k and k + 1 and appends it to pairsFound when
+// given; a later pair overwrites the DuplicateOf of a slot in two.
+void MarkPair(DistrictRecord& d, const SlotSortEntry* items, int32_t k,
+              std::vector<DuplicatePair>* pairsFound) {
+  const int32_t first = items[k].Slot;
+  const int32_t second = items[k + 1].Slot;
+  VariationEntry& a = *d.Variations.Find(first);
+  VariationEntry& b = *d.Variations.Find(second);
+  // Counted in full by the caller; the record's 16-bit count stops at its
+  // largest value.
+  if (d.DuplicateCount < std::numeric_limits<int16_t>::max()) ++d.DuplicateCount;
+  a.IsDuplicate = true;
+  a.DuplicateOf = second;
+  b.DuplicateOf = first;
+  b.IsDuplicate = true;
+  if (pairsFound != nullptr) {
+    pairsFound->push_back(DuplicatePair{a.Text.ToString(), b.Text.ToString()});
+  }
+}
 
-bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
-  // A line of millions of blank pieces is not sorted.
-  if (ClearForScan(d)) return false;
-  const int32_t n = d.VariationCount();
+// The neighbour pass over items[1..n], sorted by key. True when there is a pair.
+bool MarkSortedPairs(DistrictRecord& d, const SlotSortEntry* items, int32_t n,
+                     std::vector<DuplicatePair>* pairsFound) {
+  int32_t pairs = 0;
+  for (int32_t k = 1; k <= n - 1; ++k) {
+    if (!NeighboursArePair(d, items, k)) continue;
+    ++pairs;
+    MarkPair(d, items, k, pairsFound);
+  }
+  return pairs >= 1;
+}
+
+// Sorts the n slots into items[1..n] by their sort keys, keys[1..n].
+void SortOnKeys(int32_t n, const std::vector<std::string_view>& keys,
+                std::vector<SlotSortEntry>& items) {
+  // Not trimmed again: a space left before a suffix stays in the key.
+  items.resize(static_cast<size_t>(n) + 1);
+  for (int32_t k = 1; k <= n; ++k) {
+    items[static_cast<size_t>(k)] =
+        SlotSortEntry{PackedKey::Of(keys[static_cast<size_t>(k)]), 0, k};
+  }
+  const auto keyText = [&keys](const SlotSortEntry& entry) {
+    return keys[static_cast<size_t>(entry.Slot)];
+  };
+  QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
+}
+
+// Sorts the slots of d (n of them) into items[1..n] by key.
+void SortSlotsByKey(const DistrictRecord& d, int32_t n, std::vector<SlotSortEntry>& items) {
   // The keys are found once, and the room for them is kept from district to
   // district on each thread.
   thread_local std::vector<std::string_view> keys;
@@ -68,68 +108,104 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
   int32_t k = 0;
   for (const VariationEntry& slot : d.Variations)
     keys[static_cast<size_t>(++k)] = SortKeyOf(slot.Text);
-  const bool found = ScanOnKeys(d, pairsFound, keys);
+  SortOnKeys(n, keys, items);
   // A very long line's room is given back.
   if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
+}
+
+// The slots whose text differs from the memo's, when the memo's order holds
+// for d as it is now: as many slots, and each changed slot's key as the
+// memo's text gives it. Nothing when it does not hold.
+std::optional<std::vector<int32_t>> ChangedSlotsOfSameKeys(const DuplicateScanMemo& memo,
+                                                           const DistrictRecord& d, int32_t n) {
+  if (memo.Texts.size() != static_cast<size_t>(n) + 1 ||
+      memo.PairAt.size() != static_cast<size_t>(n) + 1 || memo.Founded != d.Founded ||
+      memo.QtrF != d.QtrF || memo.Abolished != d.Abolished || memo.QtrA != d.QtrA) {
+    return std::nullopt;
+  }
+  std::vector<int32_t> changed;
+  for (int32_t k = 1; k <= n; ++k) {
+    const std::string_view text = d.Variations[k].Text;
+    const std::string& seen = memo.Texts[static_cast<size_t>(k)];
+    if (text == seen) continue;
+    if (SortKeyOf(text) != SortKeyOf(seen)) return std::nullopt;
+    changed.push_back(k);
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool AppendPairs) {
+  if (!AppendPairs) state.DuplicatePairs.clear();
+
+  DistrictRecord* record = state.EditDistrict(District);
+  if (record == nullptr) return false;
+  DistrictRecord& d = *record;
+  const int32_t n = d.VariationCount();
+  if (ClearMarks(d) < 2) return false;
+
+  // The same keys sort the same way: a marker toggled or taken back leaves
+  // every key as it was. The district is then not sorted again, and only the
+  // neighbours of a changed text are asked the rule again.
+  DuplicateScanMemo& memo = state.LastScan;
+  const SlotSortEntry* items = nullptr;
+  if (const auto changed = ChangedSlotsOfSameKeys(memo, d, n)) {
+    items = memo.Sorted.data();
+    for (const int32_t slot : *changed) {
+      const int32_t at = memo.PositionOf[static_cast<size_t>(slot)];
+      if (at > 1) memo.PairAt[static_cast<size_t>(at) - 1] = NeighboursArePair(d, items, at - 1);
+      if (at < n) memo.PairAt[static_cast<size_t>(at)] = NeighboursArePair(d, items, at);
+      memo.Texts[static_cast<size_t>(slot)].assign(d.Variations[slot].Text.View());
+    }
+  } else {
+    SortSlotsByKey(d, n, memo.Sorted);
+    items = memo.Sorted.data();
+    memo.PositionOf.assign(static_cast<size_t>(n) + 1, 0);
+    memo.PairAt.assign(static_cast<size_t>(n) + 1, 0);
+    for (int32_t k = 1; k <= n; ++k) {
+      memo.PositionOf[static_cast<size_t>(items[k].Slot)] = k;
+      if (k < n) memo.PairAt[static_cast<size_t>(k)] = NeighboursArePair(d, items, k);
+    }
+    memo.Texts.resize(static_cast<size_t>(n) + 1);
+    for (int32_t k = 1; k <= n; ++k)
+      memo.Texts[static_cast<size_t>(k)].assign(d.Variations[k].Text.View());
+    memo.Founded = d.Founded;
+    memo.QtrF = d.QtrF;
+    memo.Abolished = d.Abolished;
+    memo.QtrA = d.QtrA;
+  }
+  int32_t pairs = 0;
+  for (int32_t k = 1; k <= n - 1; ++k) {
+    if (!memo.PairAt[static_cast<size_t>(k)]) continue;
+    ++pairs;
+    MarkPair(d, items, k, &state.DuplicatePairs);
+  }
+  return pairs >= 1;
+}
+
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
+  const int32_t n = d.VariationCount();
+  // Fewer than two live variations make no pair: a line of millions of blank
+  // pieces is not sorted.
+  if (ClearMarks(d) < 2) return false;
+  thread_local std::vector<SlotSortEntry> items;
+  SortSlotsByKey(d, n, items);
+  const bool found = MarkSortedPairs(d, items.data(), n, pairsFound);
+  // A very long line's room is given back.
+  if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
   return found;
 }
 
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
                           const std::vector<std::string_view>& keys) {
-  if (ClearForScan(d)) return false;
-  return ScanOnKeys(d, pairsFound, keys);
-}
-
-namespace {
-
-bool ScanOnKeys(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
-                const std::vector<std::string_view>& keys) {
   const int32_t n = d.VariationCount();
-  // Not trimmed again: a space left before a suffix stays in the key. The
-  // room for the entries is kept from district to district on each thread.
+  if (ClearMarks(d) < 2) return false;
   thread_local std::vector<SlotSortEntry> items;
-  items.resize(static_cast<size_t>(n) + 1);
-  for (int32_t k = 1; k <= n; ++k) {
-    items[static_cast<size_t>(k)] =
-        SlotSortEntry{PackedKey::Of(keys[static_cast<size_t>(k)]), 0, k};
-  }
-
-  const auto keyText = [&keys](const SlotSortEntry& entry) {
-    return keys[static_cast<size_t>(entry.Slot)];
-  };
-  QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
-
-  // Counted in full here; the record's 16-bit count stops at its largest value.
-  int32_t pairs = 0;
-  for (int32_t k = 1; k <= n - 1; ++k) {
-    // Most neighbours differ within the packed bytes, with no need to look.
-    if (!SortKeysMayMatch(items[static_cast<size_t>(k)].Key,
-                          items[static_cast<size_t>(k) + 1].Key)) {
-      continue;
-    }
-    const int32_t first = items[static_cast<size_t>(k)].Slot;
-    const int32_t second = items[static_cast<size_t>(k) + 1].Slot;
-    // Read first: a deleted slot is never one of a pair, and a slot of a
-    // run of deleted slots is not given an entry for nothing.
-    const VariationSlots& slots = d.Variations;
-    if (!IsDuplicateInRecords(slots[first].Text, slots[second].Text, d, d, true)) continue;
-    VariationEntry& a = *d.Variations.Find(first);
-    VariationEntry& b = *d.Variations.Find(second);
-    ++pairs;
-    if (d.DuplicateCount < std::numeric_limits<int16_t>::max()) ++d.DuplicateCount;
-    a.IsDuplicate = true;
-    a.DuplicateOf = second;
-    b.DuplicateOf = first;
-    b.IsDuplicate = true;
-    if (pairsFound != nullptr) {
-      pairsFound->push_back(DuplicatePair{a.Text.ToString(), b.Text.ToString()});
-    }
-  }
-  // A very long line's room is given back.
+  SortOnKeys(n, keys, items);
+  const bool found = MarkSortedPairs(d, items.data(), n, pairsFound);
   if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
-  return pairs >= 1;
+  return found;
 }
-
-}  // namespace
 
 }  // namespace quorvin

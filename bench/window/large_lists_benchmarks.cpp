@@ -15,9 +15,11 @@
 
 #include "bench/change_file_generator.h"
 #include "bench/window/window_bench_support.h"
+#include "core/duplicates.h"
 #include "core/file_io.h"
 #include "tests/core_support/district_file_generator.h"
 #include "ui/main_window/change_list_model.h"
+#include "ui/main_window/district_list_model.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/variation_list_model.h"
 
@@ -67,19 +69,51 @@ struct LargeLists {
     W().SelectDistrictRow(Big);
     W().SelectDistrict();
   }
-  // Ctrl+A in the variation list and a click on "Add !", as the user does.
+  // A click on the first variation, as the user makes before Ctrl+A.
+  void ClickFirstVariation() {
+    QTreeView& list = *W().lvVariations;
+    const QRect first = list.visualRect(W().VariationRows().index(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      QPoint(first.left() + 8, first.center().y()));
+  }
+  // Ctrl+A in the variation list and a click on "Add !".
   void AddShriekToAll() {
-    W().lvVariations->setFocus();
     QTest::keyClick(W().lvVariations, Qt::Key_A, Qt::ControlModifier);
     W().cbShriek->click();
   }
 };
 
-// A click on the district: its list filled, coloured and counted.
+// A click on the district from another one: its list filled, coloured,
+// sorted and counted.
 void BM_ClickLargeDistrict(benchmark::State& state) {
   LargeLists open;
-  for (auto _ : state) open.ShowBig();
+  for (auto _ : state) {
+    state.PauseTiming();
+    open.W().SelectDistrictRow(open.W().DistrictRows().Tag(0));
+    open.W().SelectDistrict();
+    state.ResumeTiming();
+    open.ShowBig();
+  }
   state.counters["rows"] = open.W().VariationRows().Count();
+}
+
+// What an Undo there is made of: the district's duplicate scan, and the
+// fill of its list.
+void BM_RescanLargeDistrict(benchmark::State& state, bool sorted) {
+  LargeLists open;
+  open.ShowBig();
+  DistrictDocument& document = open.W().Document();
+  for (auto _ : state) {
+    // Another district scanned between sorts this one again.
+    if (sorted) ScanDistrictDuplicates(document, open.W().DistrictRows().Tag(0), false);
+    ScanDistrictDuplicates(document, open.Big, false);
+  }
+  state.counters["pairs"] = document.DuplicatePairCount();
+}
+void BM_FillLargeList(benchmark::State& state) {
+  LargeLists open;
+  open.ShowBig();
+  for (auto _ : state) open.W().FillVariationList(open.Big);
 }
 
 // Ctrl+A, then "Add !" on every row.
@@ -89,6 +123,7 @@ void BM_SelectAllAndAddShriek(benchmark::State& state) {
     state.PauseTiming();
     open.Reopen();
     open.ShowBig();
+    open.ClickFirstVariation();
     state.ResumeTiming();
     open.AddShriekToAll();
   }
@@ -100,6 +135,7 @@ void BM_SelectAllAndAddShriek(benchmark::State& state) {
 void BM_UndoOneOfManyToggles(benchmark::State& state) {
   LargeLists open;
   open.ShowBig();
+  open.ClickFirstVariation();
   open.AddShriekToAll();
   for (auto _ : state) open.W().UndoLastEdit();
   state.counters["items left"] = open.W().Document().Undo.Current().Count();
@@ -137,6 +173,9 @@ void BM_TickInALargeChangeList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ClickLargeDistrict)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RescanLargeDistrict, Sorted, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RescanLargeDistrict, SameKeys, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillLargeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllAndAddShriek)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UndoOneOfManyToggles)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_ProcessLargeChangeFile)->Unit(benchmark::kMillisecond);

@@ -420,6 +420,67 @@ std::vector<std::string> RandomVariations(std::mt19937& dice) {
   return texts;
 }
 
+// A scan after edits that leave every key as it was (markers toggled, taken
+// back) reuses the last scan's order; after any other edit it sorts again.
+// Either way it finds what the plain scan finds, also when the scan before
+// was of another district with the same texts.
+TEST(ScanDistrictDuplicatesTest, ScansAfterEditsFindWhatThePlainScanFinds) {
+  std::mt19937 dice(29);
+  for (int run = 0; run < 200; ++run) {
+    std::vector<std::string> texts = RandomVariations(dice);
+    // The same texts in a district whose dated variations never overlap in
+    // years, and in one whose do: their answers differ for dated pairs.
+    DistrictDocument state = MakeState({MakeDistrict("Ashby", 1840, 2, 1840, 1, texts),
+                                        MakeDistrict("Ashby", 1840, 2, 9999, 8, texts)});
+    for (int round = 0; round < 12; ++round) {
+      const int32_t n = state.District(2).VariationCount();
+      const int edit = round == 0 ? 0 : static_cast<int>(dice() % 6);
+      const int32_t j = n > 0 ? static_cast<int32_t>(1 + dice() % static_cast<uint32_t>(n)) : 0;
+      std::string text = j > 0 ? state.District(2).Variations[j].Text.ToString() : std::string();
+      switch (edit) {
+        case 0:  // a spelling marker added or taken off: the key stays
+        case 1:
+          if (j > 0 && text != "\t")
+            state.SetVariationText(2, j, text.rfind('!', 0) == 0 ? text.substr(1) : "!" + text);
+          break;
+        case 2:  // a date marker likewise
+          if (j > 0 && text != "\t")
+            state.SetVariationText(2, j, text.rfind('%', 0) == 0 ? text.substr(1) : "%" + text);
+          break;
+        case 3:  // another text in its place
+          if (j > 0) {
+            const std::vector<std::string> other = RandomVariations(dice);
+            if (!other.empty()) state.SetVariationText(2, j, other.front());
+          }
+          break;
+        case 4:
+          if (j > 0) state.DeleteVariation(2, j);
+          break;
+        default:
+          state.AppendVariation(2, "Ashby");
+          break;
+      }
+      // First and now and then the other district, of the first texts, is
+      // scanned between.
+      if (round == 0 || dice() % 4 == 0) ScanDistrictDuplicates(state, 1, false);
+      const PlainScan expected = PlainScanOf(state, 2);
+      const bool found = ScanDistrictDuplicates(state, 2, false);
+      const DistrictRecord& d = state.District(2);
+      ASSERT_EQ(found, expected.DuplicateCount > 0) << run << "/" << round;
+      ASSERT_EQ(d.DuplicateCount, expected.DuplicateCount) << run << "/" << round;
+      for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+        const auto& [marked, of] = expected.Marks[static_cast<size_t>(k)];
+        ASSERT_EQ(d.Variations[k].IsDuplicate, marked) << run << "/" << round << " slot " << k;
+        if (marked) ASSERT_EQ(d.Variations[k].DuplicateOf, of) << run << "/" << round;
+      }
+      std::vector<std::pair<std::string, std::string>> pairs;
+      for (const DuplicatePair& p : state.DuplicatePairs)
+        pairs.emplace_back(p.FirstText, p.SecondText);
+      ASSERT_EQ(pairs, expected.Pairs) << run << "/" << round;
+    }
+  }
+}
+
 TEST(ScanDistrictDuplicatesTest, FindsWhatThePlainScanFinds) {
   std::mt19937 dice(17);
   int pairsFound = 0;

@@ -75,6 +75,47 @@ TEST(VariationListModel, RowsStandInTheOrderOfTheShownTextsEqualOnesInSlotOrder)
   }
 }
 
+// A fill of the district shown again after a few texts changed moves only
+// those rows; after slots came or went, or many texts changed, it sorts
+// afresh. Either way the rows are those of a fill from nothing.
+TEST(VariationListModel, AFillAfterEditsListsWhatAFreshFillLists) {
+  std::mt19937 random(7);
+  DistrictDocument document;
+  DistrictRecord record;
+  record.Name = StoredText("Stoke");
+  const int32_t d = document.Districts.Append(std::move(record));
+  for (const std::string& text : RandomTexts(random, 400)) document.AppendVariation(d, text);
+  VariationListModel kept(document);
+  kept.Fill(d);
+  for (int round = 0; round < 60; ++round) {
+    const int32_t n = document.District(d).VariationCount();
+    const int edits = round % 10 == 9 ? 100 : 1 + static_cast<int>(random() % 3);
+    for (int e = 0; e < edits; ++e) {
+      const int32_t j = static_cast<int32_t>(1 + random() % static_cast<uint32_t>(n));
+      switch (random() % 8) {
+        case 0:
+          document.DeleteVariation(d, j);
+          break;
+        case 1:
+          document.AppendVariation(d, RandomTexts(random, 1).front());
+          break;
+        default:
+          if (!document.District(d).Variations[j].IsDeleted())
+            document.SetVariationText(d, j, RandomTexts(random, 1).front());
+      }
+    }
+    kept.Fill(d);
+    VariationListModel fresh(document);
+    fresh.Fill(d);
+    ASSERT_EQ(kept.Count(), fresh.Count()) << round;
+    for (int row = 0; row < fresh.Count(); ++row) {
+      ASSERT_EQ(kept.Slot(row), fresh.Slot(row)) << round << " row " << row;
+      ASSERT_EQ(kept.RowColour(row), fresh.RowColour(row)) << round << " row " << row;
+      ASSERT_EQ(kept.RowOf(fresh.Slot(row)), row) << round;
+    }
+  }
+}
+
 TEST(VariationListModel, ATextChangedInPlaceShowsAtOnceAndTheRowKeepsItsPlace) {
   DistrictDocument document;
   DistrictRecord record;

@@ -11,6 +11,9 @@
 //   variation_editor.cpp  Add, the edit box and its key filter, Ok, Cancel, the paired boxes
 //   delete_toggle_undo.cpp  Delete, the marker toggles, Undo and their keys
 //   change_file_commands.cpp  Process File, the change list, Apply, Save Selected Variations
+// The lists' rows are models over the records: district_list_model.*,
+// variation_list_model.* (slot numbers, sorted by text) and
+// change_list_model.* (the change file's rows and their ticks).
 // The edits themselves are document operations (core/edit_operations.h,
 // core/change_apply.h): the handlers gather the user's choice, call one and
 // refresh the lists.

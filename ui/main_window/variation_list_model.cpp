@@ -17,44 +17,35 @@ namespace {
 // Each byte's place among the code points of all 256 bytes: texts compared
 // rank by rank stand in the order of their characters, as the list shows
 // them, without being converted first.
-const std::array<uint8_t, 256>& Ranks() {
-  static const std::array<uint8_t, 256> ranks = [] {
-    std::array<int, 256> bytes{};
-    std::iota(bytes.begin(), bytes.end(), 0);
-    std::sort(bytes.begin(), bytes.end(), [](int a, int b) {
-      return CodePointOfByte(static_cast<char>(a)) < CodePointOfByte(static_cast<char>(b));
-    });
-    std::array<uint8_t, 256> r{};
-    for (size_t i = 0; i < bytes.size(); ++i) r[static_cast<size_t>(bytes[i])] = uint8_t(i);
-    return r;
-  }();
+std::array<uint8_t, 256> MakeRanks() {
+  std::array<int, 256> bytes{};
+  std::iota(bytes.begin(), bytes.end(), 0);
+  std::sort(bytes.begin(), bytes.end(), [](int a, int b) {
+    return CodePointOfByte(static_cast<char>(a)) < CodePointOfByte(static_cast<char>(b));
+  });
+  std::array<uint8_t, 256> ranks{};
+  for (size_t i = 0; i < bytes.size(); ++i) ranks[static_cast<size_t>(bytes[i])] = uint8_t(i);
   return ranks;
 }
 
-uint8_t RankOf(char c) { return Ranks()[static_cast<unsigned char>(c)]; }
+const std::array<uint8_t, 256> kRanks = MakeRanks();
 
-// The ranks of the first eight bytes as one number, a short text padded with
-// the lowest rank: it decides most comparisons of a sort at once.
-uint64_t RankPrefix(std::string_view text) {
-  uint64_t prefix = 0;
-  for (size_t k = 0; k < 8; ++k) prefix = (prefix << 8) | (k < text.size() ? RankOf(text[k]) : 0u);
-  return prefix;
+inline uint8_t RankOf(char c) { return kRanks[static_cast<unsigned char>(c)]; }
+
+// The ranks of eight bytes from position from as one number, a short text
+// padded with the lowest rank: two of them decide nearly every comparison of
+// a sort at once.
+uint64_t RankWord(std::string_view ranked, size_t from) {
+  uint64_t word = 0;
+  for (size_t k = from; k < from + 8; ++k)
+    word = (word << 8) | (k < ranked.size() ? static_cast<unsigned char>(ranked[k]) : 0u);
+  return word;
 }
 
 }  // namespace
 
 VariationListModel::VariationListModel(const DistrictDocument& document, QObject* parent)
     : QAbstractListModel(parent), document_(document) {}
-
-bool VariationListModel::ListsBefore(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t x = RankOf(a[i]);
-    const uint8_t y = RankOf(b[i]);
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
 
 int VariationListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : Count();
@@ -89,47 +80,122 @@ Qt::ItemFlags VariationListModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;  // never edited in place
 }
 
+void VariationListModel::SetSortKey(Row& row, std::string_view text) {
+  row.Offset = ranked_.size();
+  row.Length = text.size();
+  for (const char c : text) ranked_ += static_cast<char>(RankOf(c));
+  const std::string_view mine = std::string_view(ranked_).substr(row.Offset, row.Length);
+  row.First = RankWord(mine, 0);
+  row.Second = RankWord(mine, 8);
+}
+
+bool VariationListModel::SortKeyIs(const Row& row, std::string_view text) const {
+  if (row.Length != text.size()) return false;
+  const char* ranks = ranked_.data() + row.Offset;
+  for (size_t k = 0; k < text.size(); ++k)
+    if (static_cast<unsigned char>(ranks[k]) != RankOf(text[k])) return false;
+  return true;
+}
+
+bool VariationListModel::RowLess(const Row& a, const Row& b) const {
+  if (a.First != b.First) return a.First < b.First;
+  if (a.Second != b.Second) return a.Second < b.Second;
+  // string_view compares as unsigned bytes, a shorter text before a longer
+  // one it begins.
+  const std::string_view all = ranked_;
+  const int order = all.substr(a.Offset, a.Length).compare(all.substr(b.Offset, b.Length));
+  if (order != 0) return order < 0;
+  return a.Slot < b.Slot;
+}
+
 VariationListModel::FillCounts VariationListModel::Fill(int32_t lDistrict) {
   FillCounts counts;
+  const int32_t district = document_.Districts.Contains(lDistrict) ? lDistrict : 0;
   beginResetModel();
-  rows_.clear();
   rowOfSlotValid_ = false;
-  district_ = document_.Districts.Contains(lDistrict) ? lDistrict : 0;
-  if (district_ != 0) {
-    const DistrictRecord& r = document_.District(district_);
-    struct Keyed {
-      uint64_t Prefix;
-      std::string_view Text;
-      Row Shown;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<size_t>(r.VariationCount()));
-    for (int32_t i = 1; i <= r.VariationCount(); ++i) {
-      const VariationEntry& slot = r.Variations[i];
-      if (slot.IsDeleted()) continue;
-      const VariationColouring colouring = ColouringOf(slot);
-      if (colouring.Shade == VariationShade::Invalid) ++counts.Invalid;
-      if (colouring.Shade == VariationShade::Warning) ++counts.Warning;
-      const std::string_view text = slot.Text.View();
-      keyed.push_back({RankPrefix(text), text,
-                       Row{i, colouring.Colour, colouring.Shade != VariationShade::Default}});
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-      if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-      if (ListsBefore(a.Text, b.Text)) return true;
-      if (ListsBefore(b.Text, a.Text)) return false;
-      return a.Shown.Slot < b.Shown.Slot;
-    });
-    rows_.reserve(keyed.size());
-    for (const Keyed& k : keyed) rows_.push_back(k.Shown);
+  if (district == 0) {
+    rows_.clear();
+    ranked_.clear();
+  } else if (district != district_ || !Resort(counts)) {
+    SortAfresh(district, counts);
   }
+  district_ = district;
   endResetModel();
   return counts;
+}
+
+void VariationListModel::ColourRow(Row& row, const VariationEntry& slot, FillCounts& counts) {
+  const VariationColouring colouring = ColouringOf(slot);
+  if (colouring.Shade == VariationShade::Invalid) ++counts.Invalid;
+  if (colouring.Shade == VariationShade::Warning) ++counts.Warning;
+  row.Colour = colouring.Colour;
+  row.HasColour = colouring.Shade != VariationShade::Default;
+}
+
+void VariationListModel::SortAfresh(int32_t district, FillCounts& counts) {
+  const DistrictRecord& r = document_.District(district);
+  rows_.clear();
+  rows_.reserve(static_cast<size_t>(r.VariationCount()));
+  // Each text's ranks side by side in one buffer, so that ties of the
+  // prefix words are settled by comparing bytes.
+  size_t total = 0;
+  for (int32_t i = 1; i <= r.VariationCount(); ++i) total += r.Variations[i].Text.size();
+  ranked_.clear();
+  ranked_.reserve(total);
+  for (int32_t i = 1; i <= r.VariationCount(); ++i) {
+    const VariationEntry& slot = r.Variations[i];
+    if (slot.IsDeleted()) continue;
+    Row row;
+    row.Slot = i;
+    ColourRow(row, slot, counts);
+    SetSortKey(row, slot.Text.View());
+    rows_.push_back(row);
+  }
+  std::sort(rows_.begin(), rows_.end(),
+            [this](const Row& a, const Row& b) { return RowLess(a, b); });
+}
+
+bool VariationListModel::Resort(FillCounts& counts) {
+  // The same district with the same slots listed: every row is coloured
+  // afresh, and only rows whose text changed are moved to their new places.
+  // A few changed texts (a marker taken back by Undo) then cost no sort.
+  constexpr size_t MostMoved = 64;
+  const DistrictRecord& r = document_.District(district_);
+  int32_t live = 0;
+  for (int32_t i = 1; i <= r.VariationCount(); ++i) live += r.Variations[i].IsDeleted() ? 0 : 1;
+  if (static_cast<size_t>(live) != rows_.size()) return false;
+  std::vector<size_t> moved;
+  FillCounts found;
+  for (size_t k = 0; k < rows_.size(); ++k) {
+    Row& row = rows_[k];
+    const VariationEntry* slot = r.Variations.Find(row.Slot);
+    if (slot == nullptr || slot->IsDeleted()) return false;
+    ColourRow(row, *slot, found);
+    if (SortKeyIs(row, slot->Text.View())) continue;
+    moved.push_back(k);
+    if (moved.size() > MostMoved) return false;
+  }
+  // Out of the list, keyed by their new texts, and back at their places.
+  std::vector<Row> taken;
+  taken.reserve(moved.size());
+  for (auto k = moved.rbegin(); k != moved.rend(); ++k) {
+    taken.push_back(rows_[*k]);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*k));
+  }
+  for (Row& row : taken) {
+    SetSortKey(row, r.Variations[row.Slot].Text.View());
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                     [this](const Row& a, const Row& b) { return RowLess(a, b); });
+    rows_.insert(at, row);
+  }
+  counts = found;
+  return true;
 }
 
 void VariationListModel::Clear() {
   beginResetModel();
   rows_.clear();
+  ranked_.clear();
   district_ = 0;
   rowOfSlotValid_ = false;
   endResetModel();

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,21 +57,33 @@ class VariationListModel : public QAbstractListModel {
   // rows keep their places and colours until the next fill.
   void TextsChanged();
 
-  // Whether text a stands before text b in the list: character by character
-  // in the order of their code points, a shorter text before a longer one it
-  // begins. Exposed for tests.
-  static bool ListsBefore(std::string_view a, std::string_view b);
-
  private:
   struct Row {
     int32_t Slot = 0;
     uint32_t Colour = 0;
     bool HasColour = false;
+    // What the row is sorted by: the ranks of its text's first sixteen
+    // bytes as two numbers, and where its text's ranks stand in ranked_.
+    uint64_t First = 0;
+    uint64_t Second = 0;
+    size_t Offset = 0;
+    size_t Length = 0;
   };
+
+  void ColourRow(Row& row, const VariationEntry& slot, FillCounts& counts);
+  void SetSortKey(Row& row, std::string_view text);
+  bool SortKeyIs(const Row& row, std::string_view text) const;
+  bool RowLess(const Row& a, const Row& b) const;
+  void SortAfresh(int32_t district, FillCounts& counts);
+  // False when the rows cannot simply be brought up to date: slots came or
+  // went, or too many texts changed.
+  bool Resort(FillCounts& counts);
 
   const DistrictDocument& document_;
   int32_t district_ = 0;
   std::vector<Row> rows_;
+  // The ranks of the rows' texts as they were sorted, one after the other.
+  std::string ranked_;
   // The row of each slot, built when first asked after a fill.
   mutable std::vector<int> rowOfSlot_;
   mutable bool rowOfSlotValid_ = false;
