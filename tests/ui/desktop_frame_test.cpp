@@ -26,6 +26,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/widget_helpers.h"
+#include "tests/ui/desktop_fixture.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/dialogs/report_window.h"
 #include "ui/main_window/desktop_window.h"
@@ -61,28 +62,10 @@ class CollectPairs : public FindingFormatter {
   std::vector<Finding> Pairs;
 };
 
-// The frame on a scripted platform that may outlive it (a second frame
-// reads the settings the first one kept).
-struct Frame {
-  ScriptedPlatform& Scripted;
-  std::unique_ptr<DesktopWindow> Window;
-  explicit Frame(ScriptedPlatform& scripted) : Scripted(scripted) {
-    QFile::copy(testing::ExampleFile("qv_lower.txt"),
-                Scripted.ProgramFolder() + QStringLiteral("/qv_lower.txt"));
-    Window = std::make_unique<DesktopWindow>(Scripted.platform());
-    Window->show();
-    (void)QTest::qWaitForWindowExposed(Window.get());
-  }
-  Form1& F() { return Window->Editor(); }
-  QAction& A(const char* name) {
-    QAction* action = Window->Action(QLatin1String(name));
-    EXPECT_NE(action, nullptr) << name;
-    return *action;
-  }
-  void Open(const QString& path) {
-    Scripted.AnswerOpenFile(path);
-    A("actOpen").trigger();
-  }
+// The frame with what these tests read of it: its status bar, its problems
+// panel and the complete check's report.
+struct Frame : testing::DesktopFrame {
+  using DesktopFrame::DesktopFrame;
   QString Status() { return Window->statusBar()->currentMessage(); }
   ProblemListModel& Problems() { return Window->Problems().Model(); }
   // The rows the panel shows of one severity, by their messages.

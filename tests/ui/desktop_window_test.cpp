@@ -22,6 +22,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/widget_helpers.h"
+#include "tests/ui/desktop_fixture.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/main_window/problems_panel.h"
 
@@ -40,28 +41,7 @@ const std::string kFile =
     "Ashby+Leicestershire+x+1837+3+9999+0+15+3b|Ashbey|Asbie|Ash*by\r\n"
     "Barton+Lincolnshire+x+1837+3+9999+0+15+3b|Bartun|Barton\r\n";
 
-struct Desktop {
-  ScriptedPlatform Scripted;
-  std::unique_ptr<DesktopWindow> Window;
-  Desktop() {
-    QFile::copy(testing::ExampleFile("qv_lower.txt"),
-                Scripted.ProgramFolder() + QStringLiteral("/qv_lower.txt"));
-    Window = std::make_unique<DesktopWindow>(Scripted.platform());
-    Window->show();
-    (void)QTest::qWaitForWindowExposed(Window.get());
-  }
-  Form1& F() { return Window->Editor(); }
-  QAction& A(const char* name) {
-    QAction* action = Window->Action(QLatin1String(name));
-    EXPECT_NE(action, nullptr) << name;
-    return *action;
-  }
-  // Opens path, answering a read report if one shows.
-  void Open(const QString& path) {
-    Scripted.AnswerOpenFile(path);
-    A("actOpen").trigger();
-  }
-};
+using testing::Desktop;
 
 TEST(DesktopWindow, EachMenuItemIsEnabledExactlyWhenItsButtonIs) {
   ScratchFolder folder;
