@@ -70,6 +70,20 @@ std::vector<int32_t> ListOrder(const DistrictDocument& state) {
   return districts;
 }
 
+// count lines named by one to four of the pieces, one in twenty a comment.
+template <size_t N>
+std::vector<DistrictFixture> RandomNames(const std::string (&pieces)[N], int count,
+                                         std::mt19937& dice) {
+  std::vector<DistrictFixture> fixtures;
+  for (int n = 0; n < count; ++n) {
+    std::string name;
+    const uint32_t parts = 1 + dice() % 4;
+    for (uint32_t k = 0; k < parts; ++k) name += pieces[dice() % N];
+    fixtures.push_back(dice() % 20 == 0 ? Comment(name) : Named(name));
+  }
+  return fixtures;
+}
+
 // The fast sort (on the cores for large files) gives what the plain order
 // gives, on names that share long beginnings, differ in case and markers,
 // and hold bytes above 127.
@@ -79,14 +93,7 @@ TEST(DuplicatedNames, TheFastSortFindsWhatTheListOrderFinds) {
                                 "x",   "1850"};
   for (const int count : {50, 3000, 70000}) {
     std::mt19937 dice(static_cast<uint32_t>(count));
-    std::vector<DistrictFixture> fixtures;
-    for (int n = 0; n < count; ++n) {
-      std::string name;
-      const uint32_t parts = 1 + dice() % 4;
-      for (uint32_t k = 0; k < parts; ++k) name += pieces[dice() % std::size(pieces)];
-      fixtures.push_back(dice() % 20 == 0 ? Comment(name) : Named(name));
-    }
-    const DistrictDocument state = MakeState(fixtures);
+    const DistrictDocument state = MakeState(RandomNames(pieces, count, dice));
     const std::vector<DuplicatedName> fast = DuplicatedDistrictNames(state);
     EXPECT_GT(fast.size(), static_cast<size_t>(count / 20)) << count;
     EXPECT_EQ(Describe(fast), Describe(DuplicatedNamesInOrder(state, ListOrder(state)))) << count;
@@ -101,14 +108,7 @@ TEST(DuplicatedNames, TheSortedNamesAndAnyRowsFollowThePlainListOrder) {
       "", " ", "!", "%", "Ash", "ash", "by", "\xE9", "\xC9", "Lower Middleton upon the Marsh", "x"};
   for (const int count : {40, 3000, 70000}) {
     std::mt19937 dice(static_cast<uint32_t>(count) + 7);
-    std::vector<DistrictFixture> fixtures;
-    for (int n = 0; n < count; ++n) {
-      std::string name;
-      const uint32_t parts = 1 + dice() % 4;
-      for (uint32_t k = 0; k < parts; ++k) name += pieces[dice() % std::size(pieces)];
-      fixtures.push_back(dice() % 20 == 0 ? Comment(name) : Named(name));
-    }
-    const DistrictDocument state = MakeState(fixtures);
+    const DistrictDocument state = MakeState(RandomNames(pieces, count, dice));
     const DistrictNameOrder order = SortedDistrictNames(state);
     const std::vector<int32_t> plain = ListOrder(state);
     EXPECT_EQ(order.Districts, plain) << count;
