@@ -22,6 +22,7 @@
 #include "cli/check_report.h"
 #include "cli/collecting_feedback.h"
 #include "core/variation_rules.h"
+#include "tests/support/collect_findings.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_platform.h"
@@ -51,16 +52,6 @@ const std::string kPairs =
 std::vector<std::string> Words() {
   return LoadLowercaseWords(QUORVIN_SOURCE_DIR "/examples/qv_lower.txt").Words;
 }
-
-// The checker's pairs across the file, as --format json prints them.
-class CollectPairs : public FindingFormatter {
- public:
-  void Report(const Finding& finding) override {
-    if (std::string_view(finding.Kind) == FindingKinds::DuplicatePair) Pairs.push_back(finding);
-  }
-  void Report(const Summary&) override {}
-  std::vector<Finding> Pairs;
-};
 
 // The frame with what these tests read of it: its status bar, its problems
 // panel and the complete check's report.
@@ -112,12 +103,17 @@ TEST(DesktopFrame, TheCompleteChecksPairsJoinTheProblemsPanelAsTheCheckerReports
   // The panel's pairs are the report's lines, at the lines and slots the
   // checker names, in line order.
   const QuietRead read = ReadQuietly(path.toStdString(), Words());
-  CollectPairs checker;
+  testing::CollectFindings checker;
   BuildCheckReport(path.toStdString(), read.State, read.Results, read.Messages, CheckOptions{},
                    checker);
-  std::stable_sort(checker.Pairs.begin(), checker.Pairs.end(),
+  // The checker's pairs across the file, as --format json prints them.
+  std::vector<Finding> pairs;
+  for (const Finding& finding : checker.Findings) {
+    if (std::string_view(finding.Kind) == FindingKinds::DuplicatePair) pairs.push_back(finding);
+  }
+  std::stable_sort(pairs.begin(), pairs.end(),
                    [](const Finding& a, const Finding& b) { return a.Item.Line < b.Item.Line; });
-  ASSERT_EQ(checker.Pairs.size(), 3u);
+  ASSERT_EQ(pairs.size(), 3u);
   f.A("actProblems").setChecked(true);
   EXPECT_TRUE(f.Window->ProblemsDock().isVisible());
   EXPECT_EQ(f.Status(), QStringLiteral("3 duplicate pairs across the file"));
@@ -125,7 +121,7 @@ TEST(DesktopFrame, TheCompleteChecksPairsJoinTheProblemsPanelAsTheCheckerReports
   ProblemListModel& model = f.Problems();
   ASSERT_EQ(model.ShownCount(), 3);
   for (int row = 0; row < 3; ++row) {
-    const Finding& expected = checker.Pairs[static_cast<size_t>(row)];
+    const Finding& expected = pairs[static_cast<size_t>(row)];
     SCOPED_TRACE(expected.Reason);
     EXPECT_TRUE(lines.contains(QString::fromStdString(expected.Reason)));
     EXPECT_EQ(model.FindingAt(row).Line, expected.Item.Line);

@@ -15,6 +15,7 @@
 #include "cli/similar_report.h"
 #include "core/district_file.h"
 #include "tests/core_support/silent_feedback.h"
+#include "tests/support/collect_findings.h"
 #include "tests/support/scripted_platform.h"
 #include "ui/dialogs/changes_since_opening.h"
 #include "ui/dialogs/similar_variations.h"
@@ -22,12 +23,7 @@
 namespace quorvin {
 namespace {
 
-class CollectFindings : public FindingFormatter {
- public:
-  void Report(const Finding& finding) override { Findings.push_back(finding); }
-  void Report(const Summary&) override {}
-  std::vector<Finding> Findings;
-};
+using testing::CollectFindings;
 
 DistrictDocument Read(std::string_view bytes) {
   DistrictDocument document;

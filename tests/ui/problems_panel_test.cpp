@@ -17,17 +17,12 @@
 #include "core/district_file.h"
 #include "core/variation_rules.h"
 #include "platform/text_codec.h"
+#include "tests/support/collect_findings.h"
 
 namespace quorvin {
 namespace {
 
-// The checker's findings with their fields, as --format json prints them.
-class CollectFindings : public FindingFormatter {
- public:
-  void Report(const Finding& finding) override { Findings.push_back(finding); }
-  void Report(const Summary&) override {}
-  std::vector<Finding> Findings;
-};
+using testing::CollectFindings;
 
 std::vector<std::string> Words() {
   return LoadLowercaseWords(QUORVIN_SOURCE_DIR "/examples/qv_lower.txt").Words;
@@ -68,7 +63,9 @@ TEST(ProblemsPanel, RowsAreTheCheckersFindingsWithoutTheCrossCheckSortedByLine) 
                 QString::fromStdString(*expected.Item.Text));
       EXPECT_EQ(model.FindingAt(row).Slot, *expected.Item.Variation);
     }
-    if (row > 0) EXPECT_LE(model.FindingAt(row - 1).Line, model.FindingAt(row).Line);
+    if (row > 0) {
+      EXPECT_LE(model.FindingAt(row - 1).Line, model.FindingAt(row).Line);
+    }
   }
 }
 
