@@ -61,12 +61,12 @@ class EntryBuffer {
     const KeyOrderSlot* Slots;
     uint32_t* Indexes;
   };
-  GroupTable ToGroups(std::vector<uint64_t>& grouped) {
+  GroupTable ToGroups() {
     auto* bytes = reinterpret_cast<unsigned char*>(entries_);
     const auto n = static_cast<uint32_t>(count_ - 1);
     WriteKeyGroups(
         bytes, n, [this](uint32_t s) { return entries_[s].Ranked.Position; },
-        [this](uint32_t s) { return entries_[s].Ranked.Rank; }, grouped);
+        [this](uint32_t s) { return entries_[s].Ranked.Rank; });
     auto* slots = std::launder(reinterpret_cast<KeyOrderSlot*>(bytes));
     auto* indexes = reinterpret_cast<uint32_t*>(bytes + count_ * sizeof(KeyOrderSlot));
     ForEachPart(n, 65536, [&](size_t, size_t begin, size_t end) {
@@ -308,9 +308,8 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     const EntryPlace place = places.At(entry.Position, line);
     return keyOf(place.District, place.Slot);
   });
-  std::vector<uint64_t> grouped;
-  const EntryBuffer::GroupTable table = items.ToGroups(grouped);
-  const GroupOrder order(table.Slots, grouped.data());
+  const EntryBuffer::GroupTable table = items.ToGroups();
+  const GroupOrder order(table.Slots);
   uint32_t* const sorted = table.Indexes;
   ParallelQuickSortSpan(sorted, 1, n, order, 5, order.Whole(static_cast<uint32_t>(n)));
 

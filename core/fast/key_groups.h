@@ -12,11 +12,9 @@
 // Plain reference: PlainQuickSortItems with GroupOrder as its less, and the
 // quicksort on the ranks themselves; ranked_sort_test holds both to it.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace quorvin {
 
@@ -83,10 +81,8 @@ struct GroupSpan {
 class GroupOrder {
  public:
   static constexpr bool IsCheap = true;
-  // slots[1..n] in key order; grouped: one bit for each index of a group of
-  // more than one.
-  GroupOrder(const KeyOrderSlot* slots, const uint64_t* grouped)
-      : slots_(slots), grouped_(grouped) {}
+  // slots[1..n] in key order.
+  explicit GroupOrder(const KeyOrderSlot* slots) : slots_(slots) {}
 
   uint32_t Start(uint32_t s) const {
     const uint32_t bound = slots_[s].Bound;
@@ -100,15 +96,11 @@ class GroupOrder {
   GroupPivotTest PivotTest(uint32_t pivot) const { return {Start(pivot), End(pivot)}; }
   // Whether two indexes are of one group.
   bool Same(uint32_t a, uint32_t b) const { return Start(a) == Start(b); }
-  // Whether any of lo..hi - 1 is in a group of more than one.
+  // Whether any of lo..hi - 1 is in a group of more than one: the first
+  // such one ends the look, and groups are met soon in a file.
   bool AnyGroupedIn(uint32_t lo, uint32_t hi) const {
-    while (lo < hi) {
-      const size_t word = lo / 64;
-      uint64_t bits = grouped_[word] >> (lo % 64);
-      const uint32_t span = std::min<uint32_t>(hi - lo, 64 - lo % 64);
-      if (span < 64) bits &= (uint64_t{1} << span) - 1;
-      if (bits != 0) return true;
-      lo += span;
+    for (uint32_t s = lo; s < hi; ++s) {
+      if (slots_[s].Bound != s + 1) return true;
     }
     return false;
   }
@@ -117,7 +109,6 @@ class GroupOrder {
 
  private:
   const KeyOrderSlot* slots_;
-  const uint64_t* grouped_;
 };
 
 template <typename Item>
@@ -141,20 +132,14 @@ bool GroupSpan::Settle(Item* items, int32_t Low, int32_t High) const {
 
 // Writes the table of n entries in key order into slots[1..n], entry s
 // from position(s) and rank(s) (equal ranks for equal keys, standing side by
-// side), and marks grouped. The table may take the room the entries are read
-// from, 16 bytes each: slot s is written only once entry s has been read, and
-// within the room of the entries before it.
+// side). The table may take the room the entries are read from, 16 bytes
+// each: slot s is written only once entry s has been read, and within the
+// room of the entries before it.
 template <typename PositionOf, typename RankOf>
 void WriteKeyGroups(unsigned char* slots, uint32_t n, const PositionOf& position,
-                    const RankOf& rank, std::vector<uint64_t>& grouped) {
-  grouped.assign(n / 64 + 1, 0);
+                    const RankOf& rank) {
   const auto put = [slots](uint32_t s, uint32_t offset, uint32_t value) {
     std::memcpy(slots + s * sizeof(KeyOrderSlot) + offset, &value, sizeof value);
-  };
-  const auto close = [&](uint32_t first, uint32_t end) {
-    put(first, offsetof(KeyOrderSlot, Bound), end);
-    if (end - first < 2) return;
-    for (uint32_t s = first; s < end; ++s) grouped[s / 64] |= uint64_t{1} << (s % 64);
   };
   uint32_t first = 1;
   uint32_t firstRank = 0;
@@ -162,14 +147,14 @@ void WriteKeyGroups(unsigned char* slots, uint32_t n, const PositionOf& position
     const uint32_t r = rank(s);
     const uint32_t at = position(s);
     if (s == 1 || r != firstRank) {
-      if (s > 1) close(first, s);
+      if (s > 1) put(first, offsetof(KeyOrderSlot, Bound), s);
       first = s;
       firstRank = r;
     }
     put(s, offsetof(KeyOrderSlot, Position), at);
     put(s, offsetof(KeyOrderSlot, Bound), first);
   }
-  if (n > 0) close(first, n + 1);
+  if (n > 0) put(first, offsetof(KeyOrderSlot, Bound), n + 1);
 }
 
 }  // namespace quorvin

@@ -398,14 +398,13 @@ TEST(KeyGroups, SortingIndexesMovesEntriesAsSortingRanks) {
     std::vector<Tagged> keyOrder(byRank.begin() + 1, byRank.end());
     std::stable_sort(keyOrder.begin(), keyOrder.end(), TaggedLess);
     std::vector<KeyOrderSlot> slots(byRank.size());
-    std::vector<uint64_t> grouped;
     WriteKeyGroups(
         reinterpret_cast<unsigned char*>(slots.data()), static_cast<uint32_t>(n),
         [&](uint32_t s) { return static_cast<uint32_t>(keyOrder[s - 1].Id); },
-        [&](uint32_t s) { return static_cast<uint32_t>(keyOrder[s - 1].Value); }, grouped);
+        [&](uint32_t s) { return static_cast<uint32_t>(keyOrder[s - 1].Value); });
     std::vector<uint32_t> indexes(byRank.size(), 0);
     for (uint32_t s = 1; s <= static_cast<uint32_t>(n); ++s) indexes[slots[s].Position] = s;
-    const GroupOrder order(slots.data(), grouped.data());
+    const GroupOrder order(slots.data());
 
     std::vector<Tagged> expected = byRank;
     QuickSortItems(expected.data(), 1, n, TaggedLess);
