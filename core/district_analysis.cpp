@@ -1,6 +1,7 @@
 #include "core/district_analysis.h"
 
 #include "core/duplicates.h"
+#include "core/read_cores.h"
 
 namespace quorvin {
 
@@ -29,7 +30,8 @@ DistrictFindings FindingsOfLine(const DistrictRecord& record, int32_t blankCount
 }  // namespace
 
 DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
-                                 const std::vector<std::string>& LowercaseWords, bool stopAtNull) {
+                                 const std::vector<std::string>& LowercaseWords, bool stopAtNull,
+                                 uint32_t* corePlaces) {
   int32_t capitals = 0;
   bool needsRepair = false;
   // The scan's keys come with the facts, from the one core form of each
@@ -40,7 +42,12 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
   const bool keyed = record.Variations.EntryCount() >= 2;
   if (keyed) keys.assign(static_cast<size_t>(record.VariationCount()) + 1, SortKeyOfDeleted);
   record.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
-    if (needsRepair || slot.IsDeleted()) return;
+    if (needsRepair) return;
+    if (slot.IsDeleted()) {
+      // Its key is its text.
+      if (corePlaces != nullptr) corePlaces[j] = ReadCoreForms::PlaceOf(slot.Text, slot.Text);
+      return;
+    }
     const SlotFacts facts = AnalyseSlot(slot.Text, LowercaseWords);
     if (facts.IsNull && stopAtNull) {
       needsRepair = true;
@@ -48,6 +55,9 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
     }
     slot.SetFacts(facts);
     if (keyed) keys[static_cast<size_t>(j)] = facts.SortKey;
+    if (corePlaces != nullptr) {
+      corePlaces[j] = ReadCoreForms::PlaceOf(slot.Text.View(), facts.SortKey);
+    }
     CountPieceFacts(record, facts);
     if (facts.HasWarning) ++record.WarningCount;
     if (facts.UnusualCapitals) ++capitals;
