@@ -42,12 +42,7 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
   const bool keyed = record.Variations.EntryCount() >= 2;
   if (keyed) keys.assign(static_cast<size_t>(record.VariationCount()) + 1, SortKeyOfDeleted);
   record.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
-    if (needsRepair) return;
-    if (slot.IsDeleted()) {
-      // Its key is its text.
-      if (corePlaces != nullptr) corePlaces[j] = ReadCoreForms::PlaceOf(slot.Text, slot.Text);
-      return;
-    }
+    if (needsRepair || slot.IsDeleted()) return;
     const SlotFacts facts = AnalyseSlot(slot.Text, LowercaseWords);
     if (facts.IsNull && stopAtNull) {
       needsRepair = true;

@@ -32,7 +32,8 @@ uint32_t* ReadCoreForms::RoomOf(size_t k, int32_t N, const DistrictRecord& recor
   // Places past what 32 bits count are not kept.
   if (start + 1 + static_cast<size_t>(slots) > NoRoom) return nullptr;
   piece.Places[static_cast<size_t>(N - piece.FirstLine)] = static_cast<uint32_t>(start);
-  piece.Places.resize(start + 1 + static_cast<size_t>(slots));
+  // A place not written (a deleted slot's) has its core found again.
+  piece.Places.resize(start + 1 + static_cast<size_t>(slots), FindAgain);
   return piece.Places.data() + start;
 }
 
