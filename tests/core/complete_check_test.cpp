@@ -133,15 +133,11 @@ TEST(CompleteCheck, NamesStandAtSlotZero) {
 // files with few and with mostly deleted slots, ties and texts that sort
 // around the deleted mark included.
 TEST(CompleteCheck, TheListFormsGiveOneResult) {
-  const std::string generated = GenerateDistrictFile(2500, 7);
   std::string fewDeleted;
   std::string mostlyDeleted;
-  int k = 0;
-  for (size_t start = 0; start < generated.size(); ++k) {
-    size_t end = generated.find("\r\n", start);
-    if (end == std::string::npos) end = generated.size();
-    std::string line = generated.substr(start, end - start);
-    start = end + 2;
+  int k = -1;  // the line's index
+  for (std::string& line : LinesOf(GenerateDistrictFile(2500, 7))) {
+    ++k;
     if (k % 97 == 3) line += "|!|! |\x01x| \x01x|%";
     fewDeleted += line + (k % 13 == 0 ? "||\r\n" : "\r\n");
     mostlyDeleted += line + std::string(static_cast<size_t>(k % 7) * 40, '|') + "\r\n";
@@ -188,15 +184,11 @@ std::vector<std::string> CheckLinesOf(const DistrictDocument& state,
 // text: markers, spaces around and inside, a suffix, a text too long for its
 // core's place to be kept, runs of blank pieces, and lines of one variation.
 std::string FileWithEveryCoreShape(uint32_t seed) {
-  const std::string generated = GenerateDistrictFile(1500, seed);
   std::string bytes;
   bool longAdded = false;
-  int k = 0;
-  for (size_t start = 0; start < generated.size(); ++k) {
-    size_t end = generated.find("\r\n", start);
-    if (end == std::string::npos) end = generated.size();
-    std::string line = generated.substr(start, end - start);
-    start = end + 2;
+  int k = -1;  // the line's index
+  for (std::string& line : LinesOf(GenerateDistrictFile(1500, seed))) {
+    ++k;
     const std::vector<std::string_view> pieces = VariationPieces(line);
     const std::string last = pieces.empty() ? "Ashby" : std::string(pieces.back());
     switch (k % 11) {
