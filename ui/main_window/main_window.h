@@ -176,6 +176,8 @@ class Form1 : public QWidget {
   // Says it in bar from now on (a frame's own, below this window) in place of
   // the bar that comes up over this window's foot.
   void UseStatusBar(QStatusBar& bar);
+  // The bar that says the window's messages now: its own, or a frame's.
+  QStatusBar* CurrentStatusBar() const { return statusBar_; }
 
   // ---- editing: variation editor, delete, toggles, undo ----
   // The variation editor (variation_editor.cpp).
@@ -276,8 +278,6 @@ class Form1 : public QWidget {
   QPushButton* cbApplySelSpell = nullptr;
   QPushButton* cbEditSel = nullptr;
   QPushButton* cbApplyAllSpell = nullptr;
-  // Beside the controls: shown at the foot of the window while it has a message.
-  QStatusBar* statusBar = nullptr;
 
   // The shared file dialog of Open, Save, Process File and Save Selected
   // Variations; it keeps its settings between uses.
@@ -343,6 +343,8 @@ class Form1 : public QWidget {
   bool districtChangedInPress_ = false;
   bool variationsChangedInPress_ = false;
   RecoveryKeeper* recovery_ = nullptr;
+  // Beside the controls: shown at the foot of the window while it has a message.
+  QStatusBar* statusBar_ = nullptr;
   ChangedFileWatch fileWatch_;
   // The records to read in place of the file's at the next read (a recovery).
   std::optional<std::string> recoveredRecords_;
