@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces that the window's commands share: the settings that remember
-// folders, the warning line's background, the hourglass, and event hooks.
+// folders, backgrounds, the controls the panels take, the hourglass, and
+// event hooks.
 
 #include <QEvent>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,11 +27,25 @@ inline QString PathsSection() { return QStringLiteral("Paths"); }
 inline QString InFileKey() { return QStringLiteral("InFile"); }
 inline QString ProcessFileKey() { return QStringLiteral("ProcessFile"); }
 
+inline void SetBackground(QWidget& widget, QPalette::ColorRole role, uint32_t colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(role, ToQColor(colour));
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
+
 inline void PaintLabel(QLabel& label, uint32_t colour) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::Window, ToQColor(colour));
-  label.setPalette(palette);
-  label.setAutoFillBackground(true);
+  SetBackground(label, QPalette::Window, colour);
+}
+
+// The window's control of that object name, made from the control table
+// (window_layout.h). Each panel takes its own once, when it is made, and is
+// from then on the only code that reaches them.
+template <class T>
+T& TakeControl(QWidget& form, const char* name) {
+  T* control = form.findChild<T*>(QLatin1String(name));
+  assert(control != nullptr && "the control table makes every control");
+  return *control;
 }
 
 // The hourglass on the main window while it works; the dialogs and messages
