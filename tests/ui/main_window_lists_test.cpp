@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include "core/colours.h"
@@ -17,6 +19,8 @@
 #include "platform/units.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/main_window/district_panel.h"
+#include "ui/main_window/variation_panel.h"
 
 namespace quorvin {
 namespace {
@@ -387,6 +391,37 @@ TEST_F(MainWindowLists, WhileTheSelectedVariationIsEditedAClickChangesOnlyTheMes
   EXPECT_EQ(w.State().CurrentVariation, 1);
   EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Add !"));
   EXPECT_EQ(w.State().EditMode, ModeEditSelected);
+}
+
+TEST_F(MainWindowLists, EachClickChoosesOnceWhetherItChangesTheRowOrRepeatsIt) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  QSignalSpy districts(&w.Districts(), &DistrictPanel::DistrictChosen);
+  QSignalSpy variations(&w.Variations(), &VariationPanel::VariationsChosen);
+  const struct {
+    const char* Click;
+    std::function<bool()> Press;
+    QSignalSpy& Chosen;
+  } clicks[] = {
+      {"a district", [&] { return ClickDistrict(w, QStringLiteral("Wetherby")); }, districts},
+      {"the same district", [&] { return ClickDistrict(w, QStringLiteral("Wetherby")); },
+       districts},
+      {"another district", [&] { return ClickDistrict(w, QStringLiteral("Derby")); }, districts},
+      {"a variation", [&] { return ClickVariation(w, QStringLiteral("Derbie")); }, variations},
+      {"the same variation", [&] { return ClickVariation(w, QStringLiteral("Derbie")); },
+       variations},
+      {"another variation", [&] { return ClickVariation(w, QStringLiteral("Darbie")); },
+       variations},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.Click);
+    districts.clear();
+    variations.clear();
+    ASSERT_TRUE(click.Press());
+    EXPECT_EQ(click.Chosen.count(), 1);
+    EXPECT_EQ(districts.count() + variations.count(), 1);
+  }
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Darbie"));
 }
 
 TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {

@@ -100,20 +100,7 @@ DistrictPanel::DistrictPanel(QWidget& form, const DistrictDocument& document,
 
   SetBackground(lbComments, QPalette::Base, ColourGrey);
 
-  // A selection the user changes chooses the district; the program's own
-  // changes block these signals. A click on the row already chosen chooses it
-  // again, as a click would; the press that changed the selection does not
-  // choose it twice.
-  connect(lvAlpha.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    changedInPress_ = true;
-    emit DistrictChosen();
-  });
-  connect(&lvAlpha, &QTreeView::clicked, this, [this] {
-    if (!changedInPress_) emit DistrictChosen();
-    changedInPress_ = false;
-  });
-  lvAlpha.viewport()->installEventFilter(this);
-
+  new ListChoice(lvAlpha, *this, [this](int) { emit DistrictChosen(); });
   connect(&lbComments, &QListWidget::itemSelectionChanged, this, [this] { emit CategoryChosen(); });
 }
 
@@ -121,12 +108,6 @@ DistrictPanel::~DistrictPanel() {
   // The list reads the records, which may go before the view does: it must
   // not ask for rows while the window is taken down.
   lvAlpha.setModel(nullptr);
-}
-
-bool DistrictPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && watched == lvAlpha.viewport())
-    changedInPress_ = false;
-  return QObject::eventFilter(watched, event);
 }
 
 void DistrictPanel::ApplyStates(const ControlStates& states) {

@@ -15,7 +15,6 @@
 #include "core/district_document.h"
 #include "core/duplicated_names.h"
 
-class QEvent;
 class QLabel;
 class QListWidget;
 class QTreeView;
@@ -90,9 +89,6 @@ class DistrictPanel : public QObject {
   // The enabled states of a mode (the categories only).
   void ApplyStates(const ControlStates& states);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void AddRow(int32_t d);
   void WidenColumns(int32_t d);
@@ -112,9 +108,6 @@ class DistrictPanel : public QObject {
   // Which of the number columns (Founded, QtrF, Abolished, QtrA: bits 0 to 3)
   // have met each 16-bit value since the fill began.
   std::vector<uint8_t> numbersSeen_;
-  // Whether the selection changed during the current mouse press, so its
-  // click does not choose the district twice.
-  bool changedInPress_ = false;
 };
 
 }  // namespace quorvin

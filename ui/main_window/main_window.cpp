@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QTreeView>
 #include <QTreeWidget>

@@ -28,13 +28,11 @@
 // core/change_apply.h): the handlers gather the user's choice, call one and
 // refresh the lists.
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/complete_check.h"

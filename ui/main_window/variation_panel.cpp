@@ -31,18 +31,9 @@ VariationPanel::VariationPanel(QWidget& form, DistrictDocument& document)
   lvVariations.setSelectionMode(QAbstractItemView::ExtendedSelection);
   cbDelete.setToolTip(QStringLiteral("Del"));
 
-  // As the district list: the user's selection chooses, a click on the rows
-  // chosen chooses them again, the press that changed them not twice.
-  connect(lvVariations.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    changedInPress_ = true;
-    const QModelIndex current = lvVariations.currentIndex();
-    if (current.isValid()) emit VariationsChosen(current.row());
+  new ListChoice(lvVariations, *this, [this](int row) {
+    if (row >= 0) emit VariationsChosen(row);
   });
-  connect(&lvVariations, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-    if (!changedInPress_) emit VariationsChosen(index.row());
-    changedInPress_ = false;
-  });
-  lvVariations.viewport()->installEventFilter(this);
   new EventHook(lvVariations, [this](QEvent* event) { return FilterListEvent(event); });
 
   connect(&cbAdd, &QPushButton::clicked, this, [this] { emit AddClicked(); });
@@ -56,12 +47,6 @@ VariationPanel::VariationPanel(QWidget& form, DistrictDocument& document)
 VariationPanel::~VariationPanel() {
   // The list reads the records, which may go before the view does.
   lvVariations.setModel(nullptr);
-}
-
-bool VariationPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress && watched == lvVariations.viewport())
-    changedInPress_ = false;
-  return QObject::eventFilter(watched, event);
 }
 
 bool VariationPanel::FilterListEvent(QEvent* event) {

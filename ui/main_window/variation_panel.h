@@ -78,9 +78,6 @@ class VariationPanel : public QObject {
   void PaintReason(uint32_t colour);
   QString ReasonText() const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   bool FilterListEvent(QEvent* event);
   QPushButton& ToggleButton(MarkerToggle toggle) const;
@@ -95,9 +92,6 @@ class VariationPanel : public QObject {
   QPushButton& cbSaveVariations;
   QPushButton& cbDate;
   QLabel& lbWhyError;
-  // Whether the selection changed during the current mouse press, so its
-  // click does not choose the rows twice.
-  bool changedInPress_ = false;
 };
 
 }  // namespace quorvin

@@ -3,7 +3,9 @@
 // folders, backgrounds, the controls the panels take, the hourglass, and
 // event hooks.
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QObject>
 #include <QPalette>
@@ -77,6 +79,40 @@ class EventHook : public QObject {
 
  private:
   std::function<bool(QEvent*)> hook_;
+};
+
+// Reports the user's choice in a list: a selection change the user made (the
+// program's own block the selection model's signals), with the current row
+// or -1 for none, and a click on a row already chosen, with its row, as a
+// click would. The press that changed the selection reports it once, not
+// again for its click. Owned by whoever it reports to, so it goes with them;
+// set the view's model first.
+class ListChoice : public QObject {
+ public:
+  ListChoice(QAbstractItemView& view, QObject& owner, std::function<void(int)> chosen)
+      : QObject(&owner), view_(view), chosen_(std::move(chosen)) {
+    connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+      changedInPress_ = true;
+      chosen_(view_.currentIndex().isValid() ? view_.currentIndex().row() : -1);
+    });
+    connect(&view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+      if (!changedInPress_) chosen_(index.row());
+      changedInPress_ = false;
+    });
+    view.viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && watched == view_.viewport())
+      changedInPress_ = false;
+    return false;
+  }
+
+ private:
+  QAbstractItemView& view_;
+  std::function<void(int)> chosen_;
+  bool changedInPress_ = false;
 };
 
 }  // namespace quorvin
