@@ -65,8 +65,9 @@ TEST(MainWindowStartUp, EveryControlHasItsNameKindCaptionPositionAndBackground) 
     EXPECT_EQ(widget->geometry(),
               QRect(TwipsToPixels(control.Position.Left), TwipsToPixels(control.Position.Top),
                     TwipsToPixels(control.Position.Width), TwipsToPixels(control.Position.Height)));
-    if (control.Background)
+    if (control.Background) {
       EXPECT_EQ(BackgroundOf(*widget, control.Kind), ToQColor(*control.Background));
+    }
     switch (control.Kind) {
       case ControlKind::Button:
         ASSERT_NE(qobject_cast<QPushButton*>(widget), nullptr);
