@@ -257,6 +257,9 @@ class VolumeFields {
   std::string_view operator[](size_t k) const;
   // The non-empty elements 1..6 joined by "+", as the district list shows them.
   std::string Shown() const;
+  // The fields as they stand in the line, "+" between them: Shown leaves out
+  // no byte but a "+".
+  std::string_view Text() const { return fields_.View(); }
   // fields7to12 is the text of fields 8 to 13 of the line, "+" between them.
   void Assign(StoredText fields7to12) { fields_ = std::move(fields7to12); }
 

@@ -7,8 +7,6 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -42,40 +40,6 @@ double Form1::TextWidth(const QString& text) const {
   return QFontMetricsF(font()).horizontalAdvance(text) * TwipsPerPixel();
 }
 
-namespace {
-
-// The advance of each code-page byte's character in a font, in pixels.
-struct ByteAdvances {
-  std::array<double, 256> Of{};
-  QFont Font;
-  bool Ready = false;
-};
-
-const ByteAdvances& AdvancesIn(const QFont& font) {
-  static thread_local ByteAdvances advances;
-  if (!advances.Ready || advances.Font != font) {
-    const QFontMetricsF metrics(font);
-    for (int byte = 0; byte < 256; ++byte) {
-      const char c = static_cast<char>(byte);
-      advances.Of[static_cast<size_t>(byte)] =
-          metrics.horizontalAdvance(ToQString(std::string_view(&c, 1)));
-    }
-    advances.Font = font;
-    advances.Ready = true;
-  }
-  return advances;
-}
-
-// The sum of the characters' own advances bounds a text's width: pairs only
-// ever kern closer.
-double AdvanceBound(const ByteAdvances& advances, std::string_view bytes) {
-  double bound = 0;
-  for (const char c : bytes) bound += advances.Of[static_cast<unsigned char>(c)];
-  return bound;
-}
-
-}  // namespace
-
 void Form1::AddDistrictRow(int32_t d) {
   if (d < 1 || d > document_.DistrictCount()) return;
   const DistrictRecord& record = document_.District(d);
@@ -86,53 +50,12 @@ void Form1::AddDistrictRow(int32_t d) {
 }
 
 void Form1::WidenDistrictColumns(int32_t d) {
-  const DistrictRecord& record = document_.District(d);
-  if (state_.ColumnWidths.size() < DistrictListModel::ColumnCount + 1)
-    state_.ColumnWidths.resize(DistrictListModel::ColumnCount + 1, 0);
-  if (numbersSeen_.size() != 65536) numbersSeen_.assign(65536, 0);
-  // Each column widened to its text and the "W" or "WW" after it. A text is
-  // measured only when its bound could pass the column's width, and each
-  // text once: a column of years or counties holds few texts many times.
-  const ByteAdvances& advances = AdvancesIn(font());
-  const double tpp = TwipsPerPixel();
-  auto widen = [&](int column, std::string_view bytes, std::string_view suffix) {
-    int32_t& width = state_.ColumnWidths[static_cast<size_t>(column + 1)];
-    const double bound = AdvanceBound(advances, bytes) + AdvanceBound(advances, suffix);
-    if ((bound + 1) * tpp <= width) return;
-    std::string key(bytes);
-    key += suffix;
-    auto [measured, isNew] = measuredTexts_.try_emplace(std::move(key), 0);
-    if (isNew) {
-      measured->second = static_cast<int32_t>(
-          std::lround(TextWidth(ToQString(bytes) + QLatin1String(suffix.data(), suffix.size()))));
-    }
-    width = std::max(measured->second, width);
-  };
-  widen(DistrictListModel::ColName, record.Name, "W");
-  widen(DistrictListModel::ColVolume, record.Volumes.Shown(), "WW");
-  widen(DistrictListModel::ColCounty, record.County, "WW");
-
-  const std::pair<int, int16_t> numbers[] = {{DistrictListModel::ColFounded, record.Founded},
-                                             {DistrictListModel::ColQtrF, record.QtrF},
-                                             {DistrictListModel::ColAbolished, record.Abolished},
-                                             {DistrictListModel::ColQtrA, record.QtrA}};
-  for (const auto& [column, value] : numbers) {
-    // A number met before in the column is within its width already: the
-    // widths only grow while the list is filled.
-    uint8_t& seen = numbersSeen_[static_cast<uint16_t>(value)];
-    const auto bit = static_cast<uint8_t>(1u << (column - DistrictListModel::ColFounded));
-    if (seen & bit) continue;
-    seen |= bit;
-    char digits[8];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    widen(column, std::string_view(digits, static_cast<size_t>(end - digits)), "WW");
-  }
+  columnWidths_.Widen(document_.District(d), font(), state_.ColumnWidths);
 }
 
 void Form1::FillDistrictList(const DistrictNameOrder& order) {
   const QSignalBlocker blocker(lvAlpha->selectionModel());
-  measuredTexts_.clear();
-  numbersSeen_.assign(65536, 0);
+  columnWidths_.Forget();
   state_.ColumnWidths.assign(DistrictListModel::ColumnCount + 1, 0);
   for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
@@ -143,9 +66,7 @@ void Form1::FillDistrictList(const DistrictNameOrder& order) {
     return HasRowColour(document_.District(d)) ? std::optional<uint32_t>(ColourInvalid)
                                                : std::nullopt;
   });
-  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
-    if (!document_.District(d).IsRetainedLine) WidenDistrictColumns(d);
-  }
+  columnWidths_.WidenAll(document_, font(), state_.ColumnWidths);
 
   // Neighbours in the sorted list with the same name, markers aside.
   for (const DuplicatedName& name : order.Names) {
@@ -183,8 +104,7 @@ void Form1::FilterByCategory() {
   if (!filterFillsDistricts_) return;
 
   const QSignalBlocker blocker(lvAlpha->selectionModel());
-  measuredTexts_.clear();
-  numbersSeen_.assign(65536, 0);
+  columnWidths_.Forget();
   districtRows_->SetSorted(false);
   for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
     if (document_.District(d).IsRetainedLine) continue;

@@ -34,6 +34,7 @@
 #include "platform/file_dialog.h"
 #include "platform/platform.h"
 #include "ui/main_window/changed_file_watch.h"
+#include "ui/main_window/district_column_widths.h"
 #include "ui/main_window/window_layout.h"
 #include "ui/main_window/window_state.h"
 
@@ -327,12 +328,8 @@ class Form1 : public QWidget {
   // The district file last opened or saved, proposed by the Save dialog.
   QString lastDistrictPath_;
   std::vector<FileFinding> readFindings_;
-  // The widths of the district list's texts measured while it is filled, in
-  // twips, by text.
-  std::unordered_map<std::string, int32_t> measuredTexts_;
-  // Which of the number columns (Founded, QtrF, Abolished, QtrA: bits 0 to 3)
-  // have met each 16-bit value since the fill began.
-  std::vector<uint8_t> numbersSeen_;
+  // The district list's texts measured while it is filled.
+  DistrictColumnWidths columnWidths_;
   bool readMessagesInOneList_ = false;
   bool WriteDistrictFileTo(const QString& path);
   // Whether the selection of lvAlpha or lvVariations changed during the
