@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <vector>
 
 #include "core/file_io.h"
+#include "core/parallel_work.h"
 
 namespace quorvin {
 
@@ -20,7 +22,21 @@ bool StatOf(const std::string& sPath, FileStamp& stamp) {
 
 }  // namespace
 
-uint64_t ContentHash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+uint64_t ContentHash(std::string_view bytes) {
+  // A large file is hashed in blocks on the cores, then the blocks' hashes
+  // in their order: the same bytes give the same hash at any thread count.
+  if (bytes.size() <= ContentHashBlock) return std::hash<std::string_view>{}(bytes);
+  const size_t blocks = (bytes.size() + ContentHashBlock - 1) / ContentHashBlock;
+  std::vector<size_t> hashes(blocks);
+  ForEachPart(blocks, 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t b = begin; b < end; ++b) {
+      hashes[b] =
+          std::hash<std::string_view>{}(bytes.substr(b * ContentHashBlock, ContentHashBlock));
+    }
+  });
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(hashes.data()), blocks * sizeof(size_t)));
+}
 
 FileStamp StampOf(const std::string& sPath, std::string_view bytes) {
   FileStamp stamp;
