@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
-#include <limits>
+#include <utility>
 
 #include "core/parallel_work.h"
 #include "platform/text_codec.h"
@@ -18,9 +18,14 @@ namespace quorvin {
 
 namespace {
 
-// The advance of each code-page byte's character in a font, in pixels.
+// Units of a pixel in the whole-number advances.
+constexpr double UnitsPerPixel = 64;
+
+// The advance of each code-page byte's character in a font, in pixels, and
+// the same in whole units a little more than it, which add up quicker.
 struct ByteAdvances {
   std::array<double, 256> Of{};
+  std::array<uint32_t, 256> Units{};
   QFont Font;
   bool Ready = false;
 };
@@ -31,8 +36,10 @@ const ByteAdvances& AdvancesIn(const QFont& font) {
     const QFontMetricsF metrics(font);
     for (int byte = 0; byte < 256; ++byte) {
       const char c = static_cast<char>(byte);
-      advances.Of[static_cast<size_t>(byte)] =
-          metrics.horizontalAdvance(ToQString(std::string_view(&c, 1)));
+      const double advance = metrics.horizontalAdvance(ToQString(std::string_view(&c, 1)));
+      advances.Of[static_cast<size_t>(byte)] = advance;
+      advances.Units[static_cast<size_t>(byte)] =
+          static_cast<uint32_t>(std::floor(std::max(0.0, advance) * UnitsPerPixel)) + 1;
     }
     advances.Font = font;
     advances.Ready = true;
@@ -46,6 +53,13 @@ double AdvanceBound(const ByteAdvances& advances, std::string_view bytes) {
   double bound = 0;
   for (const char c : bytes) bound += advances.Of[static_cast<unsigned char>(c)];
   return bound;
+}
+
+// The same in units: never less than the bound in pixels, times UnitsPerPixel.
+uint32_t AdvanceUnits(const ByteAdvances& advances, std::string_view bytes) {
+  uint32_t units = 0;
+  for (const char c : bytes) units += advances.Units[static_cast<unsigned char>(c)];
+  return units;
 }
 
 // Whether a text of this bound is left unmeasured at this width: it cannot
@@ -96,16 +110,6 @@ std::string_view BoundTextOf(const DistrictRecord& record, size_t k) {
 // number's entry in the numbers met.
 std::array<int16_t, 4> NumbersOf(const DistrictRecord& record) {
   return {record.Founded, record.QtrF, record.Abolished, record.QtrA};
-}
-
-// A bound as a float no smaller than it: a text is then measured whenever
-// its bound as a double says it could pass.
-float BoundAbove(double bound) {
-  float stored = static_cast<float>(bound);
-  if (static_cast<double>(stored) < bound) {
-    stored = std::nextafter(stored, std::numeric_limits<float>::infinity());
-  }
-  return stored;
 }
 
 }  // namespace
@@ -178,15 +182,22 @@ void DistrictColumnWidths::WidenAll(const DistrictDocument& document, const QFon
   // Each part finds the bounds of its texts, the widest of each column, and
   // the numbers it meets.
   struct Part {
-    std::array<double, TextColumns> Widest{};
+    std::array<uint32_t, TextColumns> Widest{};
     std::array<size_t, TextColumns> WidestAt{};  // the district line N; 0: none
     std::vector<uint8_t> Numbers;
-    std::vector<size_t> Candidates;  // TextColumns * (N - 1) + k
+    // The bound and the place (TextColumns * (N - 1) + k) of each text
+    // that could pass its column's width.
+    std::vector<std::pair<uint32_t, size_t>> Candidates;
   };
   // In file order: the records and their texts are read one after the other.
   const auto count = static_cast<size_t>(std::max(0, document.DistrictCount()));
-  // A retained line's bounds stay below any width.
-  std::vector<float> bounds(TextColumns * count, -1);
+  // The bounds in units, more than a pixel short of nothing for any text
+  // with what follows it: a retained line's stay 0.
+  std::vector<uint32_t> bounds(TextColumns * count, 0);
+  std::array<uint32_t, TextColumns> suffixUnits{};
+  for (size_t k = 0; k < TextColumns; ++k) {
+    suffixUnits[k] = AdvanceUnits(advances, kTextColumns[k].Suffix);
+  }
   std::vector<Part> parts(PartCount(count, partSize));
   ForEachPart(count, partSize, [&](size_t p, size_t begin, size_t end) {
     Part& part = parts[p];
@@ -195,9 +206,8 @@ void DistrictColumnWidths::WidenAll(const DistrictDocument& document, const QFon
       const DistrictRecord& record = document.District(static_cast<int32_t>(i + 1));
       if (record.IsRetainedLine) continue;
       for (size_t k = 0; k < TextColumns; ++k) {
-        const double bound = AdvanceBound(advances, BoundTextOf(record, k)) +
-                             AdvanceBound(advances, kTextColumns[k].Suffix);
-        bounds[TextColumns * i + k] = BoundAbove(bound);
+        const uint32_t bound = AdvanceUnits(advances, BoundTextOf(record, k)) + suffixUnits[k];
+        bounds[TextColumns * i + k] = bound;
         if (part.WidestAt[k] == 0 || bound > part.Widest[k]) {
           part.Widest[k] = bound;
           part.WidestAt[k] = i + 1;
@@ -228,7 +238,7 @@ void DistrictColumnWidths::WidenAll(const DistrictDocument& document, const QFon
   std::string shown;
   for (size_t k = 0; k < TextColumns; ++k) {
     size_t widestAt = 0;
-    double widest = 0;
+    uint32_t widest = 0;
     for (const Part& part : parts) {
       if (part.WidestAt[k] != 0 && (widestAt == 0 || part.Widest[k] > widest)) {
         widest = part.Widest[k];
@@ -241,31 +251,39 @@ void DistrictColumnWidths::WidenAll(const DistrictDocument& document, const QFon
             kTextColumns[k].Suffix, font, twipsPerPixel, widths);
   }
 
-  // The texts that could still pass, found on the cores, measured here in
-  // the order of the districts.
-  std::array<int32_t, TextColumns> columnWidths{};
+  // The texts that could still pass, found on the cores: a bound in units
+  // above its column's limit (a unit less than where CannotPass would say
+  // so, that no rounding loses one).
+  std::array<uint32_t, TextColumns> limits{};
   for (size_t k = 0; k < TextColumns; ++k) {
-    columnWidths[k] = widths[static_cast<size_t>(kTextColumns[k].Column + 1)];
+    const int32_t width = widths[static_cast<size_t>(kTextColumns[k].Column + 1)];
+    const double limit = (width / twipsPerPixel - 1) * UnitsPerPixel - 1;
+    limits[k] = limit <= 0 ? 0 : static_cast<uint32_t>(std::min(limit, 4e9));
   }
   ForEachPart(count, partSize, [&](size_t p, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       for (size_t k = 0; k < TextColumns; ++k) {
-        if (!CannotPass(bounds[TextColumns * i + k], twipsPerPixel, columnWidths[k])) {
-          parts[p].Candidates.push_back(TextColumns * i + k);
-        }
+        const uint32_t bound = bounds[TextColumns * i + k];
+        if (bound > limits[k]) parts[p].Candidates.emplace_back(bound, TextColumns * i + k);
       }
     }
   });
-  std::vector<float>().swap(bounds);
+  std::vector<uint32_t>().swap(bounds);
 
-  for (const Part& part : parts) {
-    for (const size_t candidate : part.Candidates) {
-      const size_t k = candidate % TextColumns;
-      const DistrictRecord& record =
-          document.District(static_cast<int32_t>(candidate / TextColumns + 1));
-      WidenTo(kTextColumns[k].Column, TextOf(record, k, shown), kTextColumns[k].Suffix, font,
-              twipsPerPixel, widths);
-    }
+  // Measured widest bound first: the widths grow soonest, and the texts
+  // after them are left out by their bounds alone.
+  std::vector<std::pair<uint32_t, size_t>> candidates;
+  for (Part& part : parts) {
+    candidates.insert(candidates.end(), part.Candidates.begin(), part.Candidates.end());
+    std::vector<std::pair<uint32_t, size_t>>().swap(part.Candidates);
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [bound, at] : candidates) {
+    const size_t k = at % TextColumns;
+    const DistrictRecord& record = document.District(static_cast<int32_t>(at / TextColumns + 1));
+    WidenTo(kTextColumns[k].Column, TextOf(record, k, shown), kTextColumns[k].Suffix, font,
+            twipsPerPixel, widths);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/colours.h"
 #include "core/comment_categories.h"
 #include "core/duplicated_names.h"
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 #include "platform/message_box.h"
 #include "platform/units.h"
@@ -61,10 +63,19 @@ void Form1::FillDistrictList(const DistrictNameOrder& order) {
     state_.ColumnWidths[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
         std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
   }
-  // The rows come sorted from the read's one sort of the names.
-  districtRows_->SetRowsInOrder(order.Districts, [this](int32_t d) {
-    return HasRowColour(document_.District(d)) ? std::optional<uint32_t>(ColourInvalid)
-                                               : std::nullopt;
+  // The rows come sorted from the read's one sort of the names. Their
+  // colours are found first in file order, on the cores: in the list's order
+  // the records would be read all over the memory.
+  const auto lines = static_cast<size_t>(std::max(0, document_.DistrictCount()));
+  std::vector<uint8_t> coloured(lines + 1, 0);
+  ForEachPart(lines, 16384, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      coloured[k + 1] = HasRowColour(document_.District(static_cast<int32_t>(k + 1))) ? 1 : 0;
+    }
+  });
+  districtRows_->SetRowsInOrder(order.Districts, [&coloured](int32_t d) {
+    return coloured[static_cast<size_t>(d)] != 0 ? std::optional<uint32_t>(ColourInvalid)
+                                                 : std::nullopt;
   });
   columnWidths_.WidenAll(document_, font(), state_.ColumnWidths);
 
