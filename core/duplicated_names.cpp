@@ -20,13 +20,13 @@ namespace {
 // names are seldom looked at.
 using NameKey = PackedKeyOf<6>;
 
-// A row of the list holds the keys of the name and of its core, so that the
-// sort and the comparison of neighbours go back to the names only when the
-// keys cannot tell.
+// A row of the list holds the key of the name and the hash of its compared
+// core, so that the sort and the comparison of neighbours go back to the
+// names only when the key or the hash cannot tell; small rows move quickly.
 struct Row {
   NameKey Key;
   int32_t District = 0;
-  NameKey CoreKey;
+  uint32_t CoreHash = 0;  // ComparedCoreHash of the name: equal for equal cores
 };
 
 // The rows of the district lines, sorted as the list sorts them. With file
@@ -58,7 +58,7 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
       Row row;
       row.District = d;
       row.Key = NameKey::Of(district.Name);
-      row.CoreKey = NameKey::Of(ComparedCoreOf(district.Name));
+      row.CoreHash = ComparedCoreHash(district.Name);
       rows.push_back(row);
     }
   });
@@ -76,11 +76,18 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
     return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), row, less) -
                                splitters.begin());
   };
-  // counts[part][bucket], then where each part's rows of a bucket go.
+  // counts[part][bucket], then where each part's rows of a bucket go; each
+  // row's bucket is found once.
   std::vector<std::vector<size_t>> at(parts.size(), std::vector<size_t>(buckets, 0));
+  std::vector<std::vector<uint16_t>> bucketsOf(parts.size());
   ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
     for (size_t p = begin; p < end; ++p) {
-      for (const Row& row : parts[p]) ++at[p][bucketOf(row)];
+      bucketsOf[p].resize(parts[p].size());
+      for (size_t r = 0; r < parts[p].size(); ++r) {
+        const size_t bucket = bucketOf(parts[p][r]);
+        bucketsOf[p][r] = static_cast<uint16_t>(bucket);
+        ++at[p][bucket];
+      }
     }
   });
   std::vector<size_t> bucketStart(buckets + 1, 0);
@@ -97,8 +104,9 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
   std::vector<Row, TouchedAllocator<Row>> rows(next);
   ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
     for (size_t p = begin; p < end; ++p) {
-      for (const Row& row : parts[p]) rows[at[p][bucketOf(row)]++] = row;
+      for (size_t r = 0; r < parts[p].size(); ++r) rows[at[p][bucketsOf[p][r]]++] = parts[p][r];
       std::vector<Row>().swap(parts[p]);
+      std::vector<uint16_t>().swap(bucketsOf[p]);
     }
   });
   ForEachPart(buckets, 1, [&](size_t, size_t begin, size_t end) {
@@ -115,8 +123,8 @@ std::vector<DuplicatedName> NamesOf(const DistrictDocument& state,
                                     const std::vector<Row, TouchedAllocator<Row>>& rows) {
   std::vector<DuplicatedName> names;
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    // Equal cores have equal keys; neighbours almost always differ there.
-    if (NameKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
+    // Equal cores hash equal; neighbours almost always differ there.
+    if (rows[i].CoreHash != rows[i + 1].CoreHash) continue;
     const std::string_view core = ComparedCoreOf(state.District(rows[i].District).Name);
     if (EqualIgnoringCase(core, ComparedCoreOf(state.District(rows[i + 1].District).Name))) {
       names.push_back(DuplicatedName{std::string(core), rows[i].District, rows[i + 1].District});
