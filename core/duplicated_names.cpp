@@ -33,8 +33,8 @@ struct Row {
 
 // The rows of the district lines, sorted as the list sorts them. With file
 // order breaking ties the order is strict, so any sort gives the same rows.
-// The rows go to buckets by the first two bytes of their keys, which order
-// them as the keys do (each part's rows counted, then placed, on the
+// The rows go to buckets by the first bits of their keys, which order them
+// as the keys do (each part's rows counted, then placed, on the
 // cores); the buckets, a few hundred rows each, are then sorted at once.
 std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state) {
   const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
@@ -49,9 +49,15 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
     }
     return a.District < b.District;
   };
-  constexpr size_t Buckets = size_t{1} << 16;
-  const auto bucketOf = [](const Row& row) { return static_cast<size_t>(row.Key.Words[0] >> 16); };
   const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  // About a bucket for each 64 lines, at most 65,536 (the first two bytes):
+  // a small file is not held up by many empty buckets.
+  unsigned bits = 0;
+  while (bits < 16 && (size_t{64} << (bits + 1)) <= lines) ++bits;
+  const size_t Buckets = size_t{1} << bits;
+  const auto bucketOf = [bits](const Row& row) {
+    return bits == 0 ? size_t{0} : static_cast<size_t>(row.Key.Words[0] >> (32 - bits));
+  };
   std::vector<std::vector<Row>> parts(PartCount(lines, 16384));
   // counts[part][bucket], then where each part's rows of a bucket go.
   std::vector<std::vector<uint32_t>> at(parts.size());
