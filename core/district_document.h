@@ -11,10 +11,12 @@
 // ones. Records are changed through the slot operations below or those of
 // DistrictRecord, so that every slot's cached facts stay true.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/district_records.h"
@@ -23,6 +25,40 @@
 #include "core/variation_sort.h"
 
 namespace quorvin {
+
+// The pairs the duplicate scans found, in the order found. Every change
+// counts, so that a scan can tell whether the list is still the one it left
+// and bring it up to date where its pairs changed instead of listing them all
+// again.
+class DuplicatePairList {
+ public:
+  using const_iterator = std::vector<DuplicatePair>::const_iterator;
+
+  size_t size() const { return pairs_.size(); }
+  bool empty() const { return pairs_.empty(); }
+  const DuplicatePair& operator[](size_t k) const { return pairs_[k]; }
+  const DuplicatePair& front() const { return pairs_.front(); }
+  const_iterator begin() const { return pairs_.begin(); }
+  const_iterator end() const { return pairs_.end(); }
+
+  void clear() { Touch().clear(); }
+  void push_back(DuplicatePair pair) { Touch().push_back(std::move(pair)); }
+  void Insert(size_t k, DuplicatePair pair) {
+    Touch().insert(pairs_.begin() + static_cast<std::ptrdiff_t>(k), std::move(pair));
+  }
+  void Erase(size_t k) { Touch().erase(pairs_.begin() + static_cast<std::ptrdiff_t>(k)); }
+  DuplicatePair& At(size_t k) { return Touch()[k]; }
+  // Counts the changes made: equal after two moments, the list is as it was.
+  uint64_t Version() const { return version_; }
+
+ private:
+  std::vector<DuplicatePair>& Touch() {
+    ++version_;
+    return pairs_;
+  }
+  std::vector<DuplicatePair> pairs_;
+  uint64_t version_ = 0;
+};
 
 // What the last scan of one district found, kept so that the next scan of
 // the same keys need not sort again: the texts it saw (by slot), its entries
@@ -36,7 +72,21 @@ struct DuplicateScanMemo {
   std::vector<SlotSortEntry> Sorted;  // index 0 unused
   std::vector<int32_t> PositionOf;    // by slot: its place in Sorted
   std::vector<uint8_t> PairAt;        // by place k: Sorted[k] and Sorted[k + 1] are a pair
+  std::vector<int32_t> PairPlaces;    // the places k of the pairs, ascending
   int16_t Founded = 0, QtrF = 0, Abolished = 0, QtrA = 0;
+  // The pair list as the scan left it, when the district's pairs are all it
+  // holds (its Version then); 0 when they were appended to other pairs.
+  uint64_t PairsVersion = 0;
+
+  // What the scans tell the lists that show their results. Every scan
+  // counts one; District is the district scanned last.
+  uint64_t Scans = 0;
+  int32_t District = 0;
+  // The slots whose text or duplicate mark changed in scan number Scans,
+  // against what scan Scans - 1 left, when that scan was of the same
+  // district and its order held (AlteredKnown); in no order, each once.
+  bool AlteredKnown = false;
+  std::vector<int32_t> Altered;
 };
 
 struct DistrictDocument {
@@ -58,7 +108,7 @@ struct DistrictDocument {
   std::vector<std::string> Categories;
 
   // Pairs found by the duplicate scans since the list was last cleared.
-  std::vector<DuplicatePair> DuplicatePairs;
+  DuplicatePairList DuplicatePairs;
   int32_t DuplicatePairCount() const { return static_cast<int32_t>(DuplicatePairs.size()); }
   // The sorted order of the district scanned last (core/duplicates.h).
   DuplicateScanMemo LastScan;
