@@ -82,6 +82,9 @@ struct DuplicateScanMemo {
   // counts one; District is the district scanned last.
   uint64_t Scans = 0;
   int32_t District = 0;
+  // The document's SlotEdits when the scan ran: equal to it, no slot has
+  // been changed through the document since.
+  uint64_t SlotEditsSeen = 0;
   // The slots whose text or duplicate mark changed in scan number Scans,
   // against what scan Scans - 1 left, when that scan was of the same
   // district and its order held (AlteredKnown); in no order, each once.
@@ -126,6 +129,8 @@ struct DistrictDocument {
   // Appends a slot to district N; its number, or 0.
   int32_t AppendVariation(int32_t N, std::string_view sText);
   bool DeleteVariation(int32_t N, int32_t j);
+  // How many times those three changed a slot.
+  uint64_t SlotEdits = 0;
 };
 
 }  // namespace quorvin

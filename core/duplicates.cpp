@@ -244,6 +244,7 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
   ++memo.Scans;
   const bool sameDistrict = memo.District == District;
   memo.District = District;
+  memo.SlotEditsSeen = state.SlotEdits;
   memo.AlteredKnown = false;
   memo.Altered.clear();
 

@@ -50,7 +50,10 @@ void Form1::FillVariationList(int32_t lDistrict) {
     // A fill is no choice of the user's: the list's selection handler stays quiet.
     const QSignalBlocker blocker(lvVariations->selectionModel());
     counts = variationRows_->Fill(lDistrict);
+    // No row stays chosen, also when the fill only moved the rows that changed.
+    lvVariations->selectionModel()->clear();
   }
+  lvVariations->viewport()->update();
   const int32_t invalidCount = counts.Invalid;
   const int32_t warningCount = counts.Warning;
 
