@@ -92,6 +92,18 @@ struct DuplicateScanMemo {
   std::vector<int32_t> Altered;
 };
 
+// What one edit did to the slots of its district: variations added as new
+// slots, deleted slots given a text again (restored), variations whose text
+// changed, and variations deleted. A slot counts once, by how it was before
+// the edit and how it is after it.
+struct SlotChanges {
+  int32_t District = 0;
+  int32_t Added = 0;
+  int32_t Restored = 0;
+  int32_t Changed = 0;
+  int32_t Deleted = 0;
+};
+
 struct DistrictDocument {
   DistrictList Districts;
   // The district whose variations are shown and edited: undo items and
@@ -131,6 +143,9 @@ struct DistrictDocument {
   bool DeleteVariation(int32_t N, int32_t j);
   // How many times those three changed a slot.
   uint64_t SlotEdits = 0;
+  // What the newest edit operation did (core/edit_operations.h,
+  // core/change_apply.h), for what the window says of it.
+  SlotChanges LastEdit;
 };
 
 }  // namespace quorvin
