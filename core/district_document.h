@@ -79,7 +79,8 @@ struct DuplicateScanMemo {
   uint64_t PairsVersion = 0;
 
   // What the scans tell the lists that show their results. Every scan
-  // counts one; District is the district scanned last.
+  // counts one; District is the district whose slots the memo holds as the
+  // last scan left them (0 when that scan found fewer than two variations).
   uint64_t Scans = 0;
   int32_t District = 0;
   // The document's SlotEdits when the scan ran: equal to it, no slot has

@@ -243,8 +243,8 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
   DuplicateScanMemo& memo = state.LastScan;
   ++memo.Scans;
   const bool sameDistrict = memo.District == District;
-  memo.District = District;
-  memo.SlotEditsSeen = state.SlotEdits;
+  // Named again below once the memo holds what this scan leaves.
+  memo.District = 0;
   memo.AlteredKnown = false;
   memo.Altered.clear();
 
@@ -275,6 +275,8 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
     memo.Altered = *changed;
     memo.AlteredKnown = sameDistrict;
   }
+  memo.District = District;
+  memo.SlotEditsSeen = state.SlotEdits;
   MarkFromPlaces(*record, memo, n, memo.AlteredKnown ? &memo.Altered : nullptr);
   if (!AppendPairs) memo.PairsVersion = state.DuplicatePairs.Version();
   std::sort(memo.Altered.begin(), memo.Altered.end());

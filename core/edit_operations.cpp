@@ -1,6 +1,5 @@
 #include "core/edit_operations.h"
 
-#include <unordered_set>
 #include <utility>
 
 #include "core/duplicates.h"
@@ -35,7 +34,11 @@ class SlotTally {
 
   // Slot j is about to change; a number past the last slot is a new slot.
   void Before(int32_t j) {
-    if (!seen_.insert(j).second) return;
+    if (j < 1) return;
+    const auto at = static_cast<size_t>(j);
+    if (at >= seen_.size()) seen_.resize(at + 1);
+    if (seen_[at]) return;
+    seen_[at] = true;
     const VariationEntry* slot = document_.District(district_).Variations.Find(j);
     Taken taken;
     taken.Slot = j;
@@ -45,7 +48,7 @@ class SlotTally {
     taken_.push_back(std::move(taken));
   }
 
-  // What the changes came to: the document keeps it as its LastEdit.
+  // What the changes came to; the document keeps it as its LastEdit.
   SlotChanges Done(DistrictDocument& document) const {
     SlotChanges changes;
     changes.District = district_;
@@ -75,8 +78,9 @@ class SlotTally {
   };
   const DistrictDocument& document_;
   int32_t district_;
+  // Each slot once, as it was before its first change.
   std::vector<Taken> taken_;
-  std::unordered_set<int32_t> seen_;
+  std::vector<bool> seen_;
 };
 
 // The number a slot appended to district d will have.
