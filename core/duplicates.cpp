@@ -210,28 +210,37 @@ void AppendAllPairs(const DistrictRecord& d, const DuplicateScanMemo& memo,
   for (const int32_t k : memo.PairPlaces) pairs.push_back(PairOf(d, memo.Sorted.data(), k));
 }
 
-// Marks every slot of d from the memo's pairs: a slot of a pair is marked and
-// linked to the other one (a slot in two pairs to the later one's), any other
-// slot is unmarked and keeps its link. The slots whose mark changed are added
-// to altered when it is given.
-void MarkFromPlaces(DistrictRecord& d, const DuplicateScanMemo& memo, int32_t n,
-                    std::vector<int32_t>* altered) {
+// Marks the slot at place at (slot j) from the pairs beside it: a slot of a
+// pair is marked and linked to the other one (a slot in two pairs to the
+// later one's), any other slot is unmarked and keeps its link. A slot whose
+// mark changes is added to altered when it is given.
+void MarkAt(DistrictRecord& d, const DuplicateScanMemo& memo, int32_t n, int32_t at,
+            std::vector<int32_t>* altered) {
   const SlotSortEntry* items = memo.Sorted.data();
-  const uint8_t* pairAt = memo.PairAt.data();
-  const int32_t* positionOf = memo.PositionOf.data();
-  d.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
-    const int32_t at = positionOf[j];
-    const bool before = at > 1 && pairAt[at - 1] != 0;
-    const bool after = at < n && pairAt[at] != 0;
-    const bool marked = before || after;
-    if (altered != nullptr && slot.IsDuplicate != marked) altered->push_back(j);
-    slot.IsDuplicate = marked;
-    if (after) {
-      slot.DuplicateOf = items[at + 1].Slot;
-    } else if (before) {
-      slot.DuplicateOf = items[at - 1].Slot;
-    }
-  });
+  const int32_t j = items[at].Slot;
+  // A deleted slot is never one of a pair, and one in a run has no entry to
+  // mark.
+  if (std::as_const(d.Variations)[j].IsDeleted()) return;
+  VariationEntry& slot = *d.Variations.Find(j);
+  const bool before = at > 1 && memo.PairAt[static_cast<size_t>(at) - 1] != 0;
+  const bool after = at < n && memo.PairAt[static_cast<size_t>(at)] != 0;
+  const bool marked = before || after;
+  if (altered != nullptr && slot.IsDuplicate != marked) altered->push_back(j);
+  slot.IsDuplicate = marked;
+  if (after) {
+    slot.DuplicateOf = items[at + 1].Slot;
+  } else if (before) {
+    slot.DuplicateOf = items[at - 1].Slot;
+  }
+}
+
+// Marks the slots at the places given and the places after them.
+void MarkAround(DistrictRecord& d, const DuplicateScanMemo& memo, int32_t n,
+                const std::vector<int32_t>& places, std::vector<int32_t>* altered) {
+  for (const int32_t k : places) {
+    MarkAt(d, memo, n, k, altered);
+    if (k < n) MarkAt(d, memo, n, k + 1, altered);
+  }
   // The record's 16-bit count stops at its largest value.
   d.DuplicateCount = static_cast<int16_t>(std::min<size_t>(
       memo.PairPlaces.size(), static_cast<size_t>(std::numeric_limits<int16_t>::max())));
@@ -261,6 +270,7 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
     if (record == nullptr || ClearMarks(*record) < 2) return false;
     SortAnew(*record, n, memo);
     AppendAllPairs(*record, memo, state.DuplicatePairs);
+    MarkAround(*record, memo, n, memo.PairPlaces, nullptr);
   } else {
     DistrictRecord& d = *record;
     const bool inPlace = !AppendPairs && memo.PairsVersion != 0 &&
@@ -272,12 +282,20 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
       if (!AppendPairs) state.DuplicatePairs.clear();
       AppendAllPairs(d, memo, state.DuplicatePairs);
     }
-    memo.Altered = *changed;
-    memo.AlteredKnown = sameDistrict;
+    if (sameDistrict) {
+      // The marks are those the last scan of the district left: only those
+      // beside a changed text can change.
+      memo.Altered = *changed;
+      memo.AlteredKnown = true;
+      MarkAround(d, memo, n, places, &memo.Altered);
+    } else {
+      // The order is another district's of the same texts: every mark is set.
+      ClearMarks(d);
+      MarkAround(d, memo, n, memo.PairPlaces, nullptr);
+    }
   }
   memo.District = District;
   memo.SlotEditsSeen = state.SlotEdits;
-  MarkFromPlaces(*record, memo, n, memo.AlteredKnown ? &memo.Altered : nullptr);
   if (!AppendPairs) memo.PairsVersion = state.DuplicatePairs.Version();
   std::sort(memo.Altered.begin(), memo.Altered.end());
   memo.Altered.erase(std::unique(memo.Altered.begin(), memo.Altered.end()), memo.Altered.end());

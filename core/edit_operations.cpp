@@ -29,16 +29,15 @@ int32_t FirstSlotWith(const DistrictRecord& r, std::string_view sText) {
 // that what the edit did is counted when it is done.
 class SlotTally {
  public:
+  // Room for every slot of the district and one appended.
   SlotTally(const DistrictDocument& document, int32_t district)
-      : document_(document), district_(district) {}
+      : document_(document),
+        district_(district),
+        seen_(static_cast<size_t>(document.District(district).VariationCount()) + 2) {}
 
   // Slot j is about to change; a number past the last slot is a new slot.
   void Before(int32_t j) {
-    if (j < 1) return;
-    const auto at = static_cast<size_t>(j);
-    if (at >= seen_.size()) seen_.resize(at + 1);
-    if (seen_[at]) return;
-    seen_[at] = true;
+    if (!FirstTime(j)) return;
     const VariationEntry* slot = document_.District(district_).Variations.Find(j);
     Taken taken;
     taken.Slot = j;
@@ -46,6 +45,11 @@ class SlotTally {
     taken.Live = slot != nullptr && !slot->IsDeleted();
     if (taken.Live) taken.Text = slot->Text.ToString();
     taken_.push_back(std::move(taken));
+  }
+  // The same for a variation whose text the caller holds already.
+  void BeforeLive(int32_t j, std::string text) {
+    if (!FirstTime(j)) return;
+    taken_.push_back(Taken{j, true, true, std::move(text)});
   }
 
   // What the changes came to; the document keeps it as its LastEdit.
@@ -78,6 +82,15 @@ class SlotTally {
   };
   const DistrictDocument& document_;
   int32_t district_;
+  bool FirstTime(int32_t j) {
+    if (j < 1) return false;
+    const auto at = static_cast<size_t>(j);
+    if (at >= seen_.size()) seen_.resize(at + 1);
+    if (seen_[at]) return false;
+    seen_[at] = true;
+    return true;
+  }
+
   // Each slot once, as it was before its first change.
   std::vector<Taken> taken_;
   std::vector<bool> seen_;
@@ -191,12 +204,12 @@ ToggleOutcome ToggleVariationMarkers(DistrictDocument& document, int32_t lDistri
   for (const int32_t j : slots) {
     const VariationEntry* slot = LiveSlot(*r, j);
     if (slot == nullptr) continue;
-    tally.Before(j);
-    const std::string oldText = slot->Text.ToString();
+    std::string oldText = slot->Text.ToString();
     std::string newText = ApplyMarkerRule(toggle, add, oldText);
     // The item holds the text as stored, surrounding spaces and all: Undo
     // finds the variation by that text.
     RecordItem(document, UndoChange, newText, oldText, lDistrict, messages);
+    tally.BeforeLive(j, std::move(oldText));
     document.SetVariationText(lDistrict, j, newText);
     outcome.NewTexts.emplace_back(j, std::move(newText));
   }
