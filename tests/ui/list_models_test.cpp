@@ -182,6 +182,34 @@ TEST(VariationListModel, FillsAfterEditsShowWhatAFreshFillShows) {
   EXPECT_GT(moves.count(), 20);
 }
 
+// Texts changed in place on a few slots: only their rows are told of, one
+// signal for each run of neighbouring rows, and the rows keep their places.
+TEST(VariationListModel, TextsChangedOnSomeSlotsTellsOfTheirRowsAlone) {
+  DistrictDocument document;
+  DistrictRecord record;
+  record.Name = StoredText("Chard");
+  const int32_t d = document.Districts.Append(std::move(record));
+  // Rows in the order of the slots.
+  for (const char* text : {"Chard A", "Chard B", "Chard C", "Chard D", "Chard E", "Chard F"})
+    document.AppendVariation(d, text);
+  VariationListModel model(document);
+  model.Fill(d);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  for (const int32_t j : {5, 2, 3}) {
+    document.SetVariationText(d, j,
+                              "!" + std::string(document.District(d).Variations[j].Text.View()));
+  }
+  model.TextsChanged({5, 2, 3});
+  ASSERT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+  EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 2);
+  EXPECT_EQ(changed[1][0].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(changed[1][1].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(model.Slot(1), 2);
+  EXPECT_EQ(model.Text(1), QStringLiteral("!Chard B"));
+  EXPECT_EQ(model.Text(4), QStringLiteral("!Chard E"));
+}
+
 TEST(VariationListModel, ATextChangedInPlaceShowsAtOnceAndTheRowKeepsItsPlace) {
   DistrictDocument document;
   DistrictRecord record;

@@ -60,7 +60,9 @@ void Form1::ToggleMarkers(QPushButton& button, MarkerToggle toggle) {
   if (outcome.Changed) {
     // The rows keep their order and colours while their texts change, until
     // the list is next filled.
-    variationRows_->TextsChanged();
+    std::vector<int32_t> changed;
+    for (const auto& [slot, text] : outcome.NewTexts) changed.push_back(slot);
+    variationRows_->TextsChanged(changed);
     lbUndo->setText(ToQString(outcome.UndoCaption));
     tbEdit->clear();
     NoteUnsavedChange();

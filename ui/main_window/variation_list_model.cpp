@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "core/code_page.h"
+#include "core/colours.h"
 #include "core/variation_display.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
@@ -152,8 +153,12 @@ bool VariationListModel::UpdateAltered(const std::vector<int32_t>& altered) {
     if (slot.IsDeleted()) continue;
     const int at = RowOf(j);
     Row row = rows_[static_cast<size_t>(at)];
-    counts_.Invalid -= row.Invalid ? 1 : 0;
-    counts_.Warning -= row.Warning ? 1 : 0;
+    static_assert(ColourInvalid != ColourWarning && ColourInvalid != ColourDuplicate &&
+                      ColourInvalid != ColourUnusualCapitals && ColourWarning != ColourDuplicate &&
+                      ColourWarning != ColourUnusualCapitals,
+                  "a row's colour tells its shade");
+    counts_.Invalid -= row.HasColour && row.Colour == ColourInvalid ? 1 : 0;
+    counts_.Warning -= row.HasColour && row.Colour == ColourWarning ? 1 : 0;
     ColourRow(row, slot, counts_);
     if (SortKeyIs(row, slot.Text.View())) {
       rows_[static_cast<size_t>(at)] = row;
@@ -196,10 +201,8 @@ void VariationListModel::MoveRow(int from, Row row) {
 
 void VariationListModel::ColourRow(Row& row, const VariationEntry& slot, FillCounts& counts) {
   const VariationColouring colouring = ColouringOf(slot);
-  row.Invalid = colouring.Shade == VariationShade::Invalid;
-  row.Warning = colouring.Shade == VariationShade::Warning;
-  counts.Invalid += row.Invalid ? 1 : 0;
-  counts.Warning += row.Warning ? 1 : 0;
+  if (colouring.Shade == VariationShade::Invalid) ++counts.Invalid;
+  if (colouring.Shade == VariationShade::Warning) ++counts.Warning;
   row.Colour = colouring.Colour;
   row.HasColour = colouring.Shade != VariationShade::Default;
 }
@@ -310,6 +313,22 @@ std::optional<uint32_t> VariationListModel::RowColour(int row) const {
 void VariationListModel::TextsChanged() {
   if (rows_.empty()) return;
   emit dataChanged(index(0), index(Count() - 1), {Qt::DisplayRole});
+}
+
+void VariationListModel::TextsChanged(const std::vector<int32_t>& changed) {
+  std::vector<int> rows;
+  rows.reserve(changed.size());
+  for (const int32_t j : changed) {
+    if (const int row = RowOf(j); row >= 0) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  // One signal for each run of neighbouring rows.
+  for (size_t k = 0; k < rows.size();) {
+    size_t last = k;
+    while (last + 1 < rows.size() && rows[last + 1] <= rows[last] + 1) ++last;
+    emit dataChanged(index(rows[k]), index(rows[last]), {Qt::DisplayRole});
+    k = last + 1;
+  }
 }
 
 }  // namespace quorvin

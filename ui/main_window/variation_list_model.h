@@ -59,14 +59,14 @@ class VariationListModel : public QAbstractListModel {
   // The records changed the texts of rows in place (the marker toggles): the
   // rows keep their places and colours until the next fill.
   void TextsChanged();
+  // The same for the rows of the changed slots alone.
+  void TextsChanged(const std::vector<int32_t>& changed);
 
  private:
   struct Row {
     int32_t Slot = 0;
     uint32_t Colour = 0;
     bool HasColour = false;
-    bool Invalid = false;  // counted in FillCounts
-    bool Warning = false;
     // What the row is sorted by: the ranks of its text's first sixteen
     // bytes as two numbers, and where its text's ranks stand in ranked_.
     uint64_t First = 0;
