@@ -1,5 +1,6 @@
 #include "core/edit_operations.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/duplicates.h"
@@ -34,38 +35,62 @@ class SlotTally {
       : document_(document),
         district_(district),
         seen_(static_cast<size_t>(document.District(district).VariationCount()) + 2) {}
+  // For an edit of the given slots, in that order: when none comes twice,
+  // each change is counted as it is made and nothing is kept.
+  SlotTally(const DistrictDocument& document, int32_t district, const std::vector<int32_t>& slots)
+      : SlotTally(document, district) {
+    once_ = true;
+    for (const int32_t j : slots) {
+      if (j < 1 || static_cast<size_t>(j) >= seen_.size() || seen_[static_cast<size_t>(j)]) {
+        once_ = false;
+        break;
+      }
+      seen_[static_cast<size_t>(j)] = 1;
+    }
+    std::fill(seen_.begin(), seen_.end(), 0);
+  }
 
   // Slot j is about to change; a number past the last slot is a new slot.
   void Before(int32_t j) {
-    if (!FirstTime(j)) return;
     const VariationEntry* slot = document_.District(district_).Variations.Find(j);
-    Taken taken;
-    taken.Slot = j;
-    taken.Existed = slot != nullptr;
-    taken.Live = slot != nullptr && !slot->IsDeleted();
-    if (taken.Live) taken.Text = slot->Text.ToString();
-    taken_.push_back(std::move(taken));
+    if (slot == nullptr) {
+      Take(j, false, false, {});
+    } else {
+      Take(j, true, !slot->IsDeleted(), slot->Text.View());
+    }
   }
-  // The same for a variation whose text the caller holds already.
-  void BeforeLive(int32_t j, std::string text) {
-    if (!FirstTime(j)) return;
-    taken_.push_back(Taken{j, true, true, std::move(text)});
+  // Variation j is about to take the text after in place of before.
+  void Changing(int32_t j, std::string_view before, std::string_view after) {
+    if (!once_) {
+      Take(j, true, true, before);
+    } else if (before != after) {
+      ++counted_.Changed;
+    }
+  }
+  // Variation j is about to be deleted.
+  void Deleting(int32_t j) {
+    if (!once_) {
+      Before(j);
+    } else {
+      ++counted_.Deleted;
+    }
   }
 
   // What the changes came to; the document keeps it as its LastEdit.
   SlotChanges Done(DistrictDocument& document) const {
-    SlotChanges changes;
+    SlotChanges changes = counted_;
     changes.District = district_;
     const DistrictRecord& r = document.District(district_);
     for (const Taken& taken : taken_) {
       const VariationEntry* slot = r.Variations.Find(taken.Slot);
       const bool live = slot != nullptr && !slot->IsDeleted();
+      const std::string_view before = std::string_view(texts_).substr(taken.From, taken.Length);
       if (!taken.Live && live) {
         // A deleted slot comes back only by an undone delete.
         ++(taken.Existed ? changes.Restored : changes.Added);
       } else if (taken.Live && !live) {
         ++changes.Deleted;
-      } else if (live && slot->Text.View() != taken.Text) {
+      } else if (live && slot->Text.View() != before) {
         ++changes.Changed;
       }
     }
@@ -78,22 +103,30 @@ class SlotTally {
     int32_t Slot = 0;
     bool Existed = false;
     bool Live = false;
-    std::string Text;
+    size_t From = 0;  // its text in texts_
+    size_t Length = 0;
   };
-  const DistrictDocument& document_;
-  int32_t district_;
-  bool FirstTime(int32_t j) {
-    if (j < 1) return false;
+
+  // The first time slot j is taken it is kept as it is; later times change
+  // nothing.
+  void Take(int32_t j, bool existed, bool live, std::string_view text) {
+    if (j < 1) return;
     const auto at = static_cast<size_t>(j);
     if (at >= seen_.size()) seen_.resize(at + 1);
-    if (seen_[at]) return false;
-    seen_[at] = true;
-    return true;
+    if (seen_[at] != 0) return;
+    seen_[at] = 1;
+    taken_.push_back(Taken{j, existed, live, texts_.size(), live ? text.size() : 0});
+    if (live) texts_ += text;
   }
 
-  // Each slot once, as it was before its first change.
+  const DistrictDocument& document_;
+  int32_t district_;
   std::vector<Taken> taken_;
-  std::vector<bool> seen_;
+  std::string texts_;          // the texts taken, one after the other
+  std::vector<uint8_t> seen_;  // by slot: taken already
+  // Each slot of the edit comes once: changes counted as they are made.
+  bool once_ = false;
+  SlotChanges counted_;
 };
 
 // The number a slot appended to district d will have.
@@ -176,13 +209,13 @@ EditOutcome DeleteVariations(DistrictDocument& document, int32_t lDistrict,
   EditOutcome outcome;
   const DistrictRecord* r = document.EditDistrict(lDistrict);
   if (r == nullptr || slots.empty()) return outcome;
-  SlotTally tally(document, lDistrict);
+  SlotTally tally(document, lDistrict, slots);
   for (const int32_t j : slots) {
     const VariationEntry* slot = LiveSlot(*r, j);
     if (slot == nullptr) continue;
     const std::string t(TrimSpaces(slot->Text.View()));
     SelectUndoSlot(document.Undo, lDistrict);
-    tally.Before(j);
+    tally.Deleting(j);
     document.DeleteVariation(lDistrict, j);
     document.Undo.Current().NewItem(UndoDelete, t, std::string(), lDistrict, messages);
   }
@@ -200,16 +233,16 @@ ToggleOutcome ToggleVariationMarkers(DistrictDocument& document, int32_t lDistri
   ToggleOutcome outcome;
   const DistrictRecord* r = document.EditDistrict(lDistrict);
   if (r == nullptr) return outcome;
-  SlotTally tally(document, lDistrict);
+  SlotTally tally(document, lDistrict, slots);
   for (const int32_t j : slots) {
     const VariationEntry* slot = LiveSlot(*r, j);
     if (slot == nullptr) continue;
-    std::string oldText = slot->Text.ToString();
+    const std::string oldText = slot->Text.ToString();
     std::string newText = ApplyMarkerRule(toggle, add, oldText);
     // The item holds the text as stored, surrounding spaces and all: Undo
     // finds the variation by that text.
     RecordItem(document, UndoChange, newText, oldText, lDistrict, messages);
-    tally.BeforeLive(j, std::move(oldText));
+    tally.Changing(j, oldText, newText);
     document.SetVariationText(lDistrict, j, newText);
     outcome.NewTexts.emplace_back(j, std::move(newText));
   }

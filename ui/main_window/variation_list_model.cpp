@@ -316,6 +316,11 @@ void VariationListModel::TextsChanged() {
 }
 
 void VariationListModel::TextsChanged(const std::vector<int32_t>& changed) {
+  // As many as there are rows: every row, without finding each.
+  if (changed.size() >= rows_.size()) {
+    TextsChanged();
+    return;
+  }
   std::vector<int> rows;
   rows.reserve(changed.size());
   for (const int32_t j : changed) {
