@@ -65,9 +65,13 @@ class DesktopWindow : public QMainWindow {
   // What the edit command since its press did to district d, as its edit
   // operation counted it; nothing when it changed no slot there.
   SlotChanges ChangesSincePress(int32_t d) const;
+  // The editor's button of that object name.
+  QPushButton& Button(const char* objectName) const;
 
   Platform platform_;
   Form1* form_;
+  QPushButton* cbSave_ = nullptr;
+  QPushButton* cbCompleteCheck_ = nullptr;
   ProblemsPanel* problems_;
   QDockWidget* problemsDock_;
   std::vector<std::pair<QPushButton*, QAction*>> mirrors_;
@@ -79,7 +83,6 @@ class DesktopWindow : public QMainWindow {
   // A complete check ran on the file shown; its pairs, how many.
   bool checkRan_ = false;
   int32_t checkPairs_ = 0;
-  // The district's slots as an edit command found them.
   // The district of the edit command pressed last, and the document's slot
   // edits then.
   int32_t pressedDistrict_ = 0;
