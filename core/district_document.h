@@ -65,8 +65,11 @@ class DuplicatePairList {
 // in sorted order, each slot's place among them, and whether each pair of
 // neighbours is a pair. The sort looks at nothing but the keys, so equal keys
 // give the same order; the rule looks at the two texts and the district's
-// years. Whether the memo holds is decided from the texts and the years,
-// never from the district's number.
+// years. Whether the memo's order and pairs hold is decided from the texts
+// and the years, never from the district's number. Only the marks are taken
+// as they stand when the memo is of the same district: they are written by
+// the scans alone, from the texts and the years, so those beside no changed
+// text are what a full scan would set again.
 struct DuplicateScanMemo {
   std::vector<std::string> Texts;     // index 0 unused
   std::vector<SlotSortEntry> Sorted;  // index 0 unused
