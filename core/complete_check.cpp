@@ -17,6 +17,7 @@
 #include "core/fast/quick_sort.h"
 #include "core/fast/ranking.h"
 #include "core/parallel_work.h"
+#include "core/process_memory.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 
@@ -56,7 +57,9 @@ class EntryBuffer {
   // The ranked entries 1..count - 1, in key order, as the table of their
   // groups (WriteKeyGroups) in the first half of the same room, and after it
   // the index in key order of each entry in file order, to be sorted: 12
-  // bytes each of the 16 (4 of them the quicksort moves).
+  // bytes each of the 16 (4 of them the quicksort moves). The last quarter
+  // of the room is given back, as the check's memory is at its highest
+  // from here on.
   struct GroupTable {
     const KeyOrderSlot* Slots;
     uint32_t* Indexes;
@@ -74,6 +77,8 @@ class EntryBuffer {
         new (indexes + slots[s].Position) uint32_t(static_cast<uint32_t>(s));
       }
     });
+    const size_t used = count_ * (sizeof(KeyOrderSlot) + sizeof(uint32_t));
+    GiveBackPages(bytes + used, count_ * sizeof(CrossEntry) - used);
     return {slots, std::launder(indexes)};
   }
   CrossEntry& operator[](size_t k) { return entries_[k]; }
@@ -258,7 +263,8 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
 
 }  // namespace
 
-std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state, CheckList list) {
+std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state, CheckList list,
+                                                  ReadCoreForms cores) {
   if (list == CheckList::Chosen) {
     list = MostlyDeleted(state) ? CheckList::SharedDeleted : CheckList::Entries;
   }
@@ -276,29 +282,45 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   EntryBuffer items(count + 1);
   items.Make(0, CrossEntry{});
   KeyMarks marks(count + 1);
-  ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) {
-      const auto d = static_cast<int32_t>(k + 1);
-      const DistrictRecord& district = state.District(d);
-      if (district.IsRetainedLine) continue;
-      uint32_t at = places.First(d);
-      const std::string_view name = district.Name.View();
-      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(name), at}));
-      // A name's key is the name itself; the rule is given it in capitals,
-      // which have its compared core where the name has it.
-      marks.Mark(at, name, name);
-      // Deleted slots go in as well; the duplicate rule never matches them.
-      int32_t v = 0;
-      for (const VariationEntry& slot : district.Variations) {
-        ++v;
-        ++at;
-        const std::string_view text = slot.Text.View();
-        const std::string_view key = SortKeyOf(text);
-        items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(key), at}));
-        marks.MarkVariation(at, key);
-      }
+  // The entries of line d; corePlaces, when given, hold where the read found
+  // the core of each of its slots.
+  const auto fillLine = [&](int32_t d, const uint32_t* corePlaces) {
+    const DistrictRecord& district = state.District(d);
+    if (district.IsRetainedLine) return;
+    uint32_t at = places.First(d);
+    const std::string_view name = district.Name.View();
+    items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(name), at}));
+    // A name's key is the name itself; the rule is given it in capitals,
+    // which have its compared core where the name has it.
+    marks.Mark(at, name, name);
+    // Deleted slots go in as well; the duplicate rule never matches them.
+    int32_t v = 0;
+    for (const VariationEntry& slot : district.Variations) {
+      ++v;
+      ++at;
+      const std::string_view text = slot.Text.View();
+      const std::string_view key =
+          corePlaces != nullptr ? ReadCoreForms::CoreAt(corePlaces[v], text) : SortKeyOf(text);
+      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(key), at}));
+      marks.MarkVariation(at, key);
     }
-  });
+  };
+  if (cores.HoldFor(state.Districts)) {
+    // Piece by piece as the read made them, each piece's room given back
+    // once read, so that the entries take the room the cores leave.
+    ForEachPart(cores.PieceCount(), 1, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        const ReadCoreForms::Piece piece = cores.PieceAt(k);
+        for (int32_t d = piece.FirstLine; d < piece.EndLine; ++d) fillLine(d, cores.LineIn(k, d));
+        cores.GiveBack(k);
+      }
+    });
+  } else {
+    ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) fillLine(static_cast<int32_t>(k + 1), nullptr);
+    });
+  }
+  cores = ReadCoreForms{};
 
   // The keys ranked first, and the entries named by their index in key
   // order, so that the quicksort compares numbers only.
