@@ -220,8 +220,14 @@ uint64_t DistrictList::NewStamp() {
 DistrictList::DistrictList(const DistrictList& other)
     : records_(other.records_), lines_(other.lines_) {}
 
+// A copy's records were all made by the copying thread, so it keeps no
+// stretches; a move takes the stretches with the records they name.
 DistrictList::DistrictList(DistrictList&& other) noexcept
-    : records_(std::move(other.records_)), lines_(std::move(other.lines_)), stamp_(other.stamp_) {
+    : filled_(std::move(other.filled_)),
+      records_(std::move(other.records_)),
+      lines_(std::move(other.lines_)),
+      stamp_(other.stamp_) {
+  other.filled_.clear();
   other.Restamp();
 }
 
@@ -229,6 +235,7 @@ DistrictList& DistrictList::operator=(const DistrictList& other) {
   if (this != &other) {
     records_ = other.records_;
     lines_ = other.lines_;
+    filled_.clear();
     Restamp();
   }
   return *this;
@@ -236,6 +243,8 @@ DistrictList& DistrictList::operator=(const DistrictList& other) {
 
 DistrictList& DistrictList::operator=(DistrictList&& other) noexcept {
   if (this != &other) {
+    filled_ = std::move(other.filled_);
+    other.filled_.clear();
     records_ = std::move(other.records_);
     lines_ = std::move(other.lines_);
     stamp_ = other.stamp_;
