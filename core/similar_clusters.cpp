@@ -63,38 +63,6 @@ bool ItemBefore(const SimilarItem& a, const SimilarItem& b) {
   return a.District != b.District ? a.District < b.District : a.Slot < b.Slot;
 }
 
-// Sorts items by less on the cores: parts sorted at once, then merged two by
-// two, a round at a time, through a second block of the same size. One
-// large cluster sorts as fast as many small ones.
-template <typename Item, typename Less>
-void SortInParallel(std::vector<Item>& items, const Less& less) {
-  size_t parts = PartCount(items.size(), 65536);
-  std::vector<size_t> bounds(parts + 1);
-  for (size_t p = 0; p <= parts; ++p) bounds[p] = items.size() * p / parts;
-  const auto at = [](std::vector<Item>& v, size_t k) {
-    return v.begin() + static_cast<std::ptrdiff_t>(k);
-  };
-  RunShares(parts,
-            [&](size_t p) { std::sort(at(items, bounds[p]), at(items, bounds[p + 1]), less); });
-  if (parts == 1) return;
-  std::vector<Item> other(items.size());
-  while (parts > 1) {
-    const size_t merged = (parts + 1) / 2;
-    RunShares(merged, [&](size_t m) {
-      const size_t from = bounds[2 * m];
-      const size_t middle = bounds[std::min(2 * m + 1, parts)];
-      const size_t to = bounds[std::min(2 * m + 2, parts)];
-      std::merge(at(items, from), at(items, middle), at(items, middle), at(items, to),
-                 at(other, from), less);
-    });
-    std::vector<size_t> next(merged + 1);
-    for (size_t m = 0; m <= merged; ++m) next[m] = bounds[std::min(2 * m, parts)];
-    bounds.swap(next);
-    items.swap(other);
-    parts = merged;
-  }
-}
-
 // Fills the clusters from the linked entries 0 .. n - 1 of a union-find:
 // order(e) is a number that follows the file order of the entries, item(e)
 // names an entry; returns the entry of each member. The partners are left
@@ -125,7 +93,7 @@ std::vector<uint32_t> Gather(SimilarClusters& out, UnionFind& groups, size_t n,
   }
   groups.Release();
   std::vector<uint32_t>().swap(firstOfGroup);
-  SortInParallel(linked, [](const Linked& x, const Linked& y) {
+  SortOnCores(linked, [](const Linked& x, const Linked& y) {
     return x.GroupFirst != y.GroupFirst ? x.GroupFirst < y.GroupFirst : x.Order < y.Order;
   });
   std::vector<uint32_t> entries(linked.size());

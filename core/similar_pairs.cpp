@@ -44,13 +44,6 @@ uint64_t HashOf(std::string_view core, const Folded& fold) {
   return h;
 }
 
-// HashOf of a core already upper-cased.
-uint64_t PlainHashOf(std::string_view core) {
-  uint64_t h = 0;
-  for (char c : core) h = h * kBase + ByteValue(c);
-  return h;
-}
-
 bool EqualFolded(std::string_view a, std::string_view b, const Folded& fold) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k) {
@@ -484,6 +477,7 @@ class PairSearch {
     uint32_t First = 0;  // the number of the first core of that length
     std::vector<char> Bytes;
     std::vector<int32_t> Sole;
+    std::vector<uint64_t> Hash;  // HashOf each, made once for all the slices
   };
 
   void Load(LengthCores& cores, size_t n, const std::vector<uint32_t>& firstOfLength) {
@@ -492,6 +486,7 @@ class PairSearch {
     const size_t count = firstOfLength[n + 1] - cores.First;
     cores.Bytes.resize(count * n);
     cores.Sole.resize(count);
+    cores.Hash.resize(count);
     InParallel([&](Worker&, size_t t) {
       const auto [from, to] = Share(count, t);
       constexpr size_t kAhead = 24;
@@ -504,8 +499,13 @@ class PairSearch {
         const auto c = static_cast<uint32_t>(cores.First + k);
         const std::string_view core = CoreText(c, n);
         char* out = cores.Bytes.data() + k * n;
-        for (size_t i = 0; i < n; ++i) out[i] = fold_(core[i]);
+        uint64_t hash = 0;
+        for (size_t i = 0; i < n; ++i) {
+          out[i] = fold_(core[i]);
+          hash = hash * kBase + ByteValue(out[i]);
+        }
         cores.Sole[k] = SoleDistrict(c);
+        cores.Hash[k] = hash;
       }
     });
   }
@@ -519,6 +519,10 @@ class PairSearch {
   int32_t LoadedSole(uint32_t c) const {
     const LengthCores& cores = c >= longer_.First ? longer_ : shorter_;
     return cores.Sole[c - cores.First];
+  }
+  uint64_t LoadedHash(uint32_t c) const {
+    const LengthCores& cores = c >= longer_.First ? longer_ : shorter_;
+    return cores.Hash[c - cores.First];
   }
 
   // A pair is one core of length m and one of m + 1 that loses a byte, or two
@@ -571,7 +575,7 @@ class PairSearch {
       const auto [wholeFrom, wholeTo] = Share(wholeEnd - whole, t);
       for (size_t k = wholeFrom; k < wholeTo; ++k) {
         const auto c = static_cast<uint32_t>(whole + k);
-        add(PlainHashOf(FoldedCore(c)), c);
+        add(LoadedHash(c), c);
       }
       const auto [from, to] = Share(shortenedEnd - wholeEnd, t);
       for (size_t k = from; k < to; ++k)
@@ -612,7 +616,7 @@ class PairSearch {
   void AddShortenedForms(uint32_t c, const Add& add) const {
     const std::string_view core = FoldedCore(c);
     const size_t n = core.size();
-    const uint64_t whole = PlainHashOf(core);
+    const uint64_t whole = LoadedHash(c);
     uint64_t before = 0;  // hash of core[0..i)
     for (size_t i = 0; i < n; ++i) {
       const uint64_t value = ByteValue(core[i]);
@@ -773,21 +777,17 @@ class PairSearch {
     std::vector<uint32_t>().swap(places_);
     std::vector<const char*>().swap(owned_);
     std::vector<bool>().swap(several_);
-    // Each worker's pairs sorted on its own core, then merged.
-    InParallel([&](Worker& w, size_t) {
-      std::sort(w.Found.begin(), w.Found.end());
-      w.Found.erase(std::unique(w.Found.begin(), w.Found.end()), w.Found.end());
-    });
+    // All workers' pairs, sorted on all cores; a pair met in more than one
+    // form is kept once.
     std::vector<uint64_t> found;
     size_t total = 0;
     for (const Worker& w : workers_) total += w.Found.size();
     found.reserve(total);
     for (Worker& w : workers_) {
-      const auto middle = static_cast<std::ptrdiff_t>(found.size());
       found.insert(found.end(), w.Found.begin(), w.Found.end());
       std::vector<uint64_t>().swap(w.Found);
-      std::inplace_merge(found.begin(), found.begin() + middle, found.end());
     }
+    SortOnCores(found, std::less<uint64_t>());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
     SimilarCoreGraph graph;
