@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <string>
@@ -144,17 +145,25 @@ class ClusterSearch {
       : state_(state), graph_(std::move(graph)), groups_(graph_.CoreItems.size()) {
     const SimilarCoreGraph& g = graph_;
     const size_t cores = g.CoreCount();
-    districtOf_.resize(g.CoreItems.size());
-    for (uint32_t c = 0; c < cores; ++c) {
-      for (uint32_t p = g.CoreItemStarts[c]; p < g.CoreItemStarts[c + 1]; ++p) {
+    // The entries are shared among the cores; each part's marked names are
+    // then put after those of the part before it.
+    const size_t entries = g.CoreItems.size();
+    districtOf_.resize(entries);
+    std::vector<std::vector<std::pair<uint32_t, std::string>>> marked(
+        PartCount(entries, kEntriesPerPart));
+    ForEachPart(entries, kEntriesPerPart, [&](size_t part, size_t begin, size_t end) {
+      for (auto p = static_cast<uint32_t>(begin); p < end; ++p) {
         const SimilarItem item = g.ItemAt(g.CoreItems[p]);
         districtOf_[p] = item.District;
         // The rule reads a marked text many times: a district's name is
         // given to it in capitals, so that one is made once.
         if (!g.Plain[p] && item.Slot == 0) {
-          markedNames_.emplace_back(p, SimilarRuleText(state.District(item.District), 0));
+          marked[part].emplace_back(p, SimilarRuleText(state.District(item.District), 0));
         }
       }
+    });
+    for (auto& names : marked) {
+      std::move(names.begin(), names.end(), std::back_inserter(markedNames_));
     }
     neighbourStarts_.assign(cores + 1, 0);
     for (const auto& [a, b] : g.CorePairs) {
@@ -365,6 +374,7 @@ class ClusterSearch {
     district.MorePartners = found.size() > 1;
   }
 
+  static constexpr size_t kEntriesPerPart = 65536;
   const DistrictDocument& state_;
   SimilarCoreGraph graph_;
   UnionFind groups_;
