@@ -536,7 +536,6 @@ class PairSearch {
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
 
     for (Worker& w : workers_) {
-      w.Counts.resize(kParts);
       w.Seen.resize(size_t{1} << (kRestBits - 6));
       w.Twice.resize(size_t{1} << (kRestBits - 6));
     }
@@ -552,9 +551,7 @@ class PairSearch {
       const size_t expected = (wholeEnd - whole) + (m + 1) * size_t{shortenedEnd - wholeEnd};
       uint64_t slices = 1;
       while (expected / slices > entriesPerPass_) slices *= 2;
-      for (uint64_t slice = 0; slice < slices; ++slice) {
-        SearchSlice(whole, wholeEnd, shortenedEnd, slices, slice);
-      }
+      SearchSlices(whole, wholeEnd, shortenedEnd, slices);
     }
     shorter_ = LengthCores();
     longer_ = LengthCores();
@@ -563,14 +560,17 @@ class PairSearch {
   }
 
   // The forms of length m (of the cores whole .. wholeEnd as they are, of
-  // wholeEnd .. shortenedEnd with a byte removed) that fall in this
-  // slice: counted into their parts, placed, and each part compared.
-  void SearchSlice(uint32_t whole, uint32_t wholeEnd, uint32_t shortenedEnd, uint64_t slices,
-                   uint64_t slice) {
+  // wholeEnd .. shortenedEnd with a byte removed), slice by slice: counted
+  // into their parts, placed, and each part compared. One counting pass
+  // serves up to kSlicesCounted slices, so that a slice's forms are made
+  // twice only when there is one slice.
+  static constexpr uint64_t kSlicesCounted = 8;
+  void SearchSlices(uint32_t whole, uint32_t wholeEnd, uint32_t shortenedEnd, uint64_t slices) {
+    // visit(spread, core, slice) for each form of worker t's share.
     const auto forEachForm = [&](size_t t, const auto& visit) {
       const auto add = [&](uint64_t hash, uint32_t core) {
         const uint64_t spread = Spread(hash);
-        if (((spread >> 16) & (slices - 1)) == slice) visit(spread, core);
+        visit(spread, core, (spread >> 16) & (slices - 1));
       };
       const auto [wholeFrom, wholeTo] = Share(wholeEnd - whole, t);
       for (size_t k = wholeFrom; k < wholeTo; ++k) {
@@ -581,30 +581,45 @@ class PairSearch {
       for (size_t k = from; k < to; ++k)
         AddShortenedForms(static_cast<uint32_t>(wholeEnd + k), add);
     };
-    InParallel([&](Worker& w, size_t t) {
-      std::fill(w.Counts.begin(), w.Counts.end(), 0);
-      forEachForm(t, [&](uint64_t spread, uint32_t) { ++w.Counts[PartOf(spread)]; });
-    });
-    // Part by part, each worker's entries after the one before it.
-    uint32_t total = 0;
-    for (size_t p = 0; p < kParts; ++p) {
-      partStarts_[p] = total;
-      for (Worker& w : workers_) total += std::exchange(w.Counts[p], total);
-    }
-    partStarts_[kParts] = total;
-    // A larger slice than the last: the old entries are let go first, so the
-    // two are never held at once.
-    if (total > entries_.capacity()) std::vector<uint64_t>().swap(entries_);
-    entries_.resize(total);
-    InParallel([&](Worker& w, size_t t) {
-      forEachForm(t, [&](uint64_t spread, uint32_t core) {
-        entries_[w.Counts[PartOf(spread)]++] = EntryOf(spread, core);
+    for (uint64_t first = 0; first < slices; first += kSlicesCounted) {
+      const uint64_t counted = std::min(kSlicesCounted, slices - first);
+      // Per counted slice and part; then where the slice's next entry goes.
+      InParallel([&](Worker& w, size_t t) {
+        w.Counts.assign(counted * kParts, 0);
+        if (slices == 1) {
+          forEachForm(t, [&](uint64_t spread, uint32_t, uint64_t) { ++w.Counts[PartOf(spread)]; });
+          return;
+        }
+        forEachForm(t, [&](uint64_t spread, uint32_t, uint64_t slice) {
+          if (slice - first < counted) ++w.Counts[(slice - first) * kParts + PartOf(spread)];
+        });
       });
-    });
-    InParallel([&](Worker& w, size_t t) {
-      const auto [from, to] = Share(kParts, t);
-      for (size_t p = from; p < to; ++p) ComparePart(p, w);
-    });
+      for (uint64_t s = 0; s < counted; ++s) {
+        const size_t base = s * kParts;
+        // Part by part, each worker's entries after the one before it.
+        uint32_t total = 0;
+        for (size_t p = 0; p < kParts; ++p) {
+          partStarts_[p] = total;
+          for (Worker& w : workers_) total += std::exchange(w.Counts[base + p], total);
+        }
+        partStarts_[kParts] = total;
+        // A larger slice than the last: the old entries are let go first, so
+        // the two are never held at once.
+        if (total > entries_.capacity()) std::vector<uint64_t>().swap(entries_);
+        entries_.resize(total);
+        InParallel([&](Worker& w, size_t t) {
+          forEachForm(t, [&](uint64_t spread, uint32_t core, uint64_t slice) {
+            if (slice == first + s) {
+              entries_[w.Counts[base + PartOf(spread)]++] = EntryOf(spread, core);
+            }
+          });
+        });
+        InParallel([&](Worker& w, size_t t) {
+          const auto [from, to] = Share(kParts, t);
+          for (size_t p = from; p < to; ++p) ComparePart(p, w);
+        });
+      }
+    }
   }
 
   // Every form of the core with one byte removed; removing any byte of a run
