@@ -99,10 +99,12 @@ std::vector<uint32_t> Gather(SimilarClusters& out, UnionFind& groups, size_t n,
   });
   std::vector<uint32_t> entries(linked.size());
   out.Members.resize(linked.size());
-  for (size_t k = 0; k < linked.size(); ++k) {
-    entries[k] = linked[k].Entry;
-    out.Members[k] = item(linked[k].Entry);
-  }
+  ForEachPart(linked.size(), 65536, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      entries[k] = linked[k].Entry;
+      out.Members[k] = item(linked[k].Entry);
+    }
+  });
   for (size_t k = 0; k < linked.size(); ++k) {
     const bool newCluster = k == 0 || linked[k - 1].GroupFirst != linked[k].GroupFirst;
     if (newCluster && k > 0) {
