@@ -817,11 +817,13 @@ class PairSearch {
     for (uint32_t& number : numberOf) {
       if (number == 0) number = taking++;
     }
-    graph.CorePairs.reserve(found.size());
-    for (const uint64_t pair : found) {
-      graph.CorePairs.emplace_back(numberOf[static_cast<uint32_t>(pair >> 32)],
-                                   numberOf[static_cast<uint32_t>(pair)]);
-    }
+    graph.CorePairs.resize(found.size());
+    ForEachPart(found.size(), 65536, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        graph.CorePairs[k] = {numberOf[static_cast<uint32_t>(found[k] >> 32)],
+                              numberOf[static_cast<uint32_t>(found[k])]};
+      }
+    });
     std::vector<uint64_t>().swap(found);
     graph.CoreItemStarts.reserve(static_cast<size_t>(taking) + 1);
     // The further items of the cores, sorted by core, walked alongside.
