@@ -147,6 +147,15 @@ class EntryPlaces {
       if (!district.IsRetainedLine) next += 1 + static_cast<uint32_t>(district.VariationCount());
     }
     first_.back() = next;
+    // The line of every Block-th position, found in one walk over the lines.
+    lineOfBlock_.resize(static_cast<size_t>(next >> BlockBits) + 1, 1);
+    int32_t line = 1;
+    const auto lines = static_cast<int32_t>(first_.size()) - 2;
+    for (size_t b = 1; b < lineOfBlock_.size(); ++b) {
+      const auto position = static_cast<uint32_t>(b << BlockBits);
+      while (line < lines && first_[static_cast<size_t>(line) + 1] <= position) ++line;
+      lineOfBlock_[b] = line;
+    }
   }
   size_t Count() const { return first_.back() - 1; }
   uint32_t First(int32_t d) const { return first_[static_cast<size_t>(d)]; }
@@ -157,14 +166,18 @@ class EntryPlaces {
     const auto at = static_cast<size_t>(line);
     if (!(at >= 1 && at + 1 < first_.size() && first_[at] <= position &&
           position < first_[at + 1])) {
-      line = static_cast<int32_t>(std::upper_bound(first_.begin() + 1, first_.end() - 1, position) -
-                                  first_.begin() - 1);
+      // The last line that starts at or before the position: on from the
+      // line of its block, as lines hold a few entries each.
+      line = lineOfBlock_[position >> BlockBits];
+      while (first_[static_cast<size_t>(line) + 1] <= position) ++line;
     }
     return {line, static_cast<int32_t>(position - First(line))};
   }
 
  private:
+  static constexpr int BlockBits = 5;
   std::vector<uint32_t> first_;  // by line number; the last one past every entry
+  std::vector<int32_t> lineOfBlock_;  // the line of position b << BlockBits
 };
 
 // Whether most of the file's slots are deleted ones in runs, counted without
