@@ -180,6 +180,34 @@ class EntryPlaces {
   std::vector<int32_t> lineOfBlock_;  // the line of position b << BlockBits
 };
 
+// The way from an entry's position to its key's text, taken a step at a time
+// ahead of the ranking's fetches: the district's record, the slot, the text.
+// Each step only asks for memory; none changes what is fetched.
+class KeyTextWarming {
+ public:
+  static constexpr int Steps = 3;
+  KeyTextWarming(const DistrictDocument& state, const EntryPlaces& places)
+      : state_(state), places_(places) {}
+  void operator()(const KeyedEntry& entry, int step) const {
+    thread_local std::array<int32_t, Steps> lines{};
+    const EntryPlace place = places_.At(entry.Position, lines[static_cast<size_t>(step)]);
+    const DistrictRecord& district = state_.District(place.District);
+    if (step == 0) {
+      __builtin_prefetch(&district);
+    } else if (place.Slot == 0) {
+      if (step == 1) __builtin_prefetch(district.Name.View().data());
+    } else if (step == 1) {
+      __builtin_prefetch(&district.Variations[place.Slot]);
+    } else {
+      __builtin_prefetch(district.Variations[place.Slot].Text.View().data());
+    }
+  }
+
+ private:
+  const DistrictDocument& state_;
+  const EntryPlaces& places_;
+};
+
 // Whether most of the file's slots are deleted ones in runs, counted without
 // looking at each slot.
 bool MostlyDeleted(const DistrictDocument& state) {
@@ -338,11 +366,14 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   // The keys ranked first, and the entries named by their index in key
   // order, so that the quicksort compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  RankInKeyOrder(items.data(), n, [&](const KeyedEntry& entry) {
-    thread_local int32_t line = 0;
-    const EntryPlace place = places.At(entry.Position, line);
-    return keyOf(place.District, place.Slot);
-  });
+  RankInKeyOrder(
+      items.data(), n,
+      [&](const KeyedEntry& entry) {
+        thread_local int32_t line = 0;
+        const EntryPlace place = places.At(entry.Position, line);
+        return keyOf(place.District, place.Slot);
+      },
+      {}, KeyTextWarming(state, places));
   const EntryBuffer::GroupTable table = items.ToGroups();
   const GroupOrder order(table.Slots);
   uint32_t* const sorted = table.Indexes;

@@ -64,15 +64,24 @@ struct RankLess {
   }
 };
 
+// What RankInKeyOrder asks of the caller ahead of a key's text: nothing.
+// A caller whose texts lie behind a few steps of memory may give a warm(key,
+// step) that asks for step 0, 1 and 2 of the way to the key's text early,
+// each step once the one before it has had time to arrive.
+struct NoKeyWarming {
+  static constexpr int Steps = 0;
+  void operator()(const KeyedEntry&, int) const {}
+};
+
 // Ranks items[1..n], given keyed in file order (items[k].Keyed.Position ==
 // k): the ranks order the entries as SlotEntryLess on their keys does, and
 // are equal exactly for equal keys. On return every entry is ranked, Hash 0,
 // and they stand in key order: ranks never decrease. keyText(keyed) gives a
 // key's text from its position; it is asked only where the packed words of
 // two keys are equal and long, about once for each such entry.
-template <typename KeyText>
+template <typename KeyText, typename Warm = NoKeyWarming>
 void RankInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText,
-                    const RankParts& work = {}) {
+                    const RankParts& work = {}, const Warm& warm = {}) {
   if (n <= 0) return;
   const auto last = static_cast<uint32_t>(n);
   SortPackedOnThreads(items + 1, items + last + 1, work.MinimumPart);
@@ -113,10 +122,35 @@ void RankInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText,
       // A run ends where the part does: the next part's entries are another
       // thread's, and may be ranked already.
       const uint32_t partEnd = starts[p + 1];
+      // Step s of the way to the texts is taken (Steps - s) * Distance
+      // entries ahead of the fetches, for the entries whose texts will be
+      // fetched: long keys equal to a neighbour's. The entries before the
+      // run at hand (from) are ranked already, and hold no keys any more.
+      constexpr uint32_t Distance = 8;
+      uint32_t warmed[Warm::Steps > 0 ? Warm::Steps : 1] = {};
+      const auto warmUpTo = [&](uint32_t from, uint32_t upTo) {
+        const auto needsText = [&](uint32_t k) {
+          const PackedKey& key = items[k].Keyed.Key;
+          return key.Long() &&
+                 ((k > from && PackedKey::Compare(items[k - 1].Keyed.Key, key) == 0) ||
+                  (k + 1 < partEnd && PackedKey::Compare(items[k + 1].Keyed.Key, key) == 0));
+        };
+        for (int s = 0; s < Warm::Steps; ++s) {
+          const uint32_t end =
+              std::min(partEnd, upTo + static_cast<uint32_t>(Warm::Steps - s) * Distance);
+          uint32_t& k = warmed[s];
+          for (k = std::max(k, from); k < end; ++k) {
+            if (needsText(k)) warm(items[k].Keyed, s);
+          }
+        }
+      };
       while (i < partEnd) {
         const PackedKey key = items[i].Keyed.Key;
         uint32_t j = i + 1;
         while (j < partEnd && PackedKey::Compare(items[j].Keyed.Key, key) == 0) ++j;
+        if constexpr (Warm::Steps > 0) {
+          if (key.Long() && j - i > 1) warmUpTo(i, j);
+        }
         if (!key.Long() || j - i == 1) {
           for (uint32_t k = i; k < j; ++k) rankAs(k, rank);
           ++rank;
