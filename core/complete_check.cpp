@@ -188,19 +188,27 @@ class KeyTextWarming {
   static constexpr int Steps = 3;
   KeyTextWarming(const DistrictDocument& state, const EntryPlaces& places)
       : state_(state), places_(places) {}
-  void operator()(const KeyedEntry& entry, int step) const {
-    thread_local std::array<int32_t, Steps> lines{};
-    const EntryPlace place = places_.At(entry.Position, lines[static_cast<size_t>(step)]);
+  KeyWarmToken First(const KeyedEntry& entry) const {
+    thread_local int32_t line = 0;
+    const EntryPlace place = places_.At(entry.Position, line);
     const DistrictRecord& district = state_.District(place.District);
-    if (step == 0) {
-      __builtin_prefetch(&district);
-    } else if (place.Slot == 0) {
-      if (step == 1) __builtin_prefetch(district.Name.View().data());
-    } else if (step == 1) {
-      __builtin_prefetch(&district.Variations[place.Slot]);
-    } else {
-      __builtin_prefetch(district.Variations[place.Slot].Text.View().data());
+    __builtin_prefetch(&district);
+    return {&district, place.Slot};
+  }
+  KeyWarmToken Next(int step, KeyWarmToken token) const {
+    if (token.Address == nullptr) return {};
+    if (step == 1) {
+      const auto& district = *static_cast<const DistrictRecord*>(token.Address);
+      if (token.Slot == 0) {
+        __builtin_prefetch(district.Name.View().data());
+        return {};
+      }
+      const VariationEntry& slot = district.Variations[token.Slot];
+      __builtin_prefetch(&slot);
+      return {&slot, token.Slot};
     }
+    __builtin_prefetch(static_cast<const VariationEntry*>(token.Address)->Text.View().data());
+    return {};
   }
 
  private:

@@ -186,19 +186,29 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
 }
 
 // A caller's warming of the way to the texts: every step is asked for the
-// entries whose texts are fetched and for no others, each given while still
-// keyed with its own key, and the ranks come out as without it.
+// entries whose texts are fetched and for no others, the first while the
+// entry is still keyed with its own key, each next with the token of the
+// step before, and the ranks come out as without it.
 struct RecordedWarming {
   static constexpr int Steps = 3;
   const std::vector<std::string>* Keys = nullptr;
   std::mutex* Lock = nullptr;
   std::set<std::pair<uint32_t, int>>* Asked = nullptr;
-  void operator()(const KeyedEntry& entry, int step) const {
-    ASSERT_GE(entry.Position, 1u);
-    ASSERT_LE(entry.Position, Keys->size());
-    ASSERT_EQ(PackedKey::Compare(entry.Key, PackedKey::Of((*Keys)[entry.Position - 1])), 0);
+  KeyWarmToken First(const KeyedEntry& entry) const {
+    EXPECT_GE(entry.Position, 1u);
+    EXPECT_LE(entry.Position, Keys->size());
+    if (entry.Position < 1 || entry.Position > Keys->size()) return {};
+    EXPECT_EQ(PackedKey::Compare(entry.Key, PackedKey::Of((*Keys)[entry.Position - 1])), 0);
+    return Record(entry.Position, 0);
+  }
+  KeyWarmToken Next(int step, KeyWarmToken token) const {
+    EXPECT_EQ(token.Slot, step - 1);
+    return Record(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token.Address)), step);
+  }
+  KeyWarmToken Record(uint32_t position, int step) const {
     const std::lock_guard<std::mutex> hold(*Lock);
-    Asked->insert({entry.Position, step});
+    Asked->insert({position, step});
+    return {reinterpret_cast<const void*>(uintptr_t{position}), step};
   }
 };
 
