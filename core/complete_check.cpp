@@ -147,6 +147,15 @@ class EntryPlaces {
       if (!district.IsRetainedLine) next += 1 + static_cast<uint32_t>(district.VariationCount());
     }
     first_.back() = next;
+    // The line of every Block-th position, found in one walk over the lines.
+    lineOfBlock_.resize(static_cast<size_t>(next >> BlockBits) + 1, 1);
+    int32_t line = 1;
+    const auto lines = static_cast<int32_t>(first_.size()) - 2;
+    for (size_t b = 1; b < lineOfBlock_.size(); ++b) {
+      const auto position = static_cast<uint32_t>(b << BlockBits);
+      while (line < lines && first_[static_cast<size_t>(line) + 1] <= position) ++line;
+      lineOfBlock_[b] = line;
+    }
   }
   size_t Count() const { return first_.back() - 1; }
   uint32_t First(int32_t d) const { return first_[static_cast<size_t>(d)]; }
@@ -157,14 +166,54 @@ class EntryPlaces {
     const auto at = static_cast<size_t>(line);
     if (!(at >= 1 && at + 1 < first_.size() && first_[at] <= position &&
           position < first_[at + 1])) {
-      line = static_cast<int32_t>(std::upper_bound(first_.begin() + 1, first_.end() - 1, position) -
-                                  first_.begin() - 1);
+      // The last line that starts at or before the position: on from the
+      // line of its block, as lines hold a few entries each.
+      line = lineOfBlock_[position >> BlockBits];
+      while (first_[static_cast<size_t>(line) + 1] <= position) ++line;
     }
     return {line, static_cast<int32_t>(position - First(line))};
   }
 
  private:
+  static constexpr int BlockBits = 5;
   std::vector<uint32_t> first_;  // by line number; the last one past every entry
+  std::vector<int32_t> lineOfBlock_;  // the line of position b << BlockBits
+};
+
+// The way from an entry's position to its key's text, taken a step at a time
+// ahead of the ranking's fetches: the district's record, the slot, the text.
+// Each step only asks for memory; none changes what is fetched.
+class KeyTextWarming {
+ public:
+  static constexpr int Steps = 3;
+  KeyTextWarming(const DistrictDocument& state, const EntryPlaces& places)
+      : state_(state), places_(places) {}
+  KeyWarmToken First(const KeyedEntry& entry) const {
+    thread_local int32_t line = 0;
+    const EntryPlace place = places_.At(entry.Position, line);
+    const DistrictRecord& district = state_.District(place.District);
+    __builtin_prefetch(&district);
+    return {&district, place.Slot};
+  }
+  KeyWarmToken Next(int step, KeyWarmToken token) const {
+    if (token.Address == nullptr) return {};
+    if (step == 1) {
+      const auto& district = *static_cast<const DistrictRecord*>(token.Address);
+      if (token.Slot == 0) {
+        __builtin_prefetch(district.Name.View().data());
+        return {};
+      }
+      const VariationEntry& slot = district.Variations[token.Slot];
+      __builtin_prefetch(&slot);
+      return {&slot, token.Slot};
+    }
+    __builtin_prefetch(static_cast<const VariationEntry*>(token.Address)->Text.View().data());
+    return {};
+  }
+
+ private:
+  const DistrictDocument& state_;
+  const EntryPlaces& places_;
 };
 
 // Whether most of the file's slots are deleted ones in runs, counted without
@@ -325,11 +374,14 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   // The keys ranked first, and the entries named by their index in key
   // order, so that the quicksort compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  RankInKeyOrder(items.data(), n, [&](const KeyedEntry& entry) {
-    thread_local int32_t line = 0;
-    const EntryPlace place = places.At(entry.Position, line);
-    return keyOf(place.District, place.Slot);
-  });
+  RankInKeyOrder(
+      items.data(), n,
+      [&](const KeyedEntry& entry) {
+        thread_local int32_t line = 0;
+        const EntryPlace place = places.At(entry.Position, line);
+        return keyOf(place.District, place.Slot);
+      },
+      {}, KeyTextWarming(state, places));
   const EntryBuffer::GroupTable table = items.ToGroups();
   const GroupOrder order(table.Slots);
   uint32_t* const sorted = table.Indexes;
