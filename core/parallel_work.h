@@ -116,4 +116,37 @@ void SplitAndRun(std::vector<Piece> pieces, const Step& step) {
   }
 }
 
+// Sorts items by less on up to ThreadCount() threads: parts of at least
+// 65,536 items sorted at once, then merged two by two, a round at a time,
+// through a second block of the same size. The same for any count as long
+// as items that less cannot tell apart are equal.
+template <typename Item, typename Less>
+void SortOnCores(std::vector<Item>& items, const Less& less) {
+  size_t parts = PartCount(items.size(), 65536);
+  std::vector<size_t> bounds(parts + 1);
+  for (size_t p = 0; p <= parts; ++p) bounds[p] = items.size() * p / parts;
+  const auto at = [](std::vector<Item>& v, size_t k) {
+    return v.begin() + static_cast<std::ptrdiff_t>(k);
+  };
+  RunShares(parts,
+            [&](size_t p) { std::sort(at(items, bounds[p]), at(items, bounds[p + 1]), less); });
+  if (parts == 1) return;
+  std::vector<Item> other(items.size());
+  while (parts > 1) {
+    const size_t merged = (parts + 1) / 2;
+    RunShares(merged, [&](size_t m) {
+      const size_t from = bounds[2 * m];
+      const size_t middle = bounds[std::min(2 * m + 1, parts)];
+      const size_t to = bounds[std::min(2 * m + 2, parts)];
+      std::merge(at(items, from), at(items, middle), at(items, middle), at(items, to),
+                 at(other, from), less);
+    });
+    std::vector<size_t> next(merged + 1);
+    for (size_t m = 0; m <= merged; ++m) next[m] = bounds[std::min(2 * m, parts)];
+    bounds.swap(next);
+    items.swap(other);
+    parts = merged;
+  }
+}
+
 }  // namespace quorvin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <string>
@@ -73,34 +74,39 @@ std::vector<uint32_t> Gather(SimilarClusters& out, UnionFind& groups, size_t n,
   // Each linked entry under the first of its group, so that sorting orders
   // the clusters by their first members and each one's members.
   std::vector<uint32_t> firstOfGroup(n, UINT32_MAX);
+  size_t linkedCount = 0;
+  for (uint32_t e = 0; e < n; ++e) {
+    if (groups.Alone(e)) continue;
+    const uint32_t group = groups.Find(e);
+    firstOfGroup[group] = std::min(firstOfGroup[group], order(e));
+    ++linkedCount;
+  }
+  // A group's first member tells it from the others.
   struct Linked {
     uint32_t GroupFirst;
     uint32_t Order;
     uint32_t Entry;
-    uint32_t Group;
   };
   std::vector<Linked> linked;
+  linked.reserve(linkedCount);
   for (uint32_t e = 0; e < n; ++e) {
-    if (groups.Alone(e)) continue;
-    const uint32_t group = groups.Find(e);
-    const uint32_t at = order(e);
-    linked.push_back({0, at, e, group});
-    firstOfGroup[group] = std::min(firstOfGroup[group], at);
+    if (!groups.Alone(e)) linked.push_back({firstOfGroup[groups.Find(e)], order(e), e});
   }
   groups.Release();
-  for (Linked& l : linked) l.GroupFirst = firstOfGroup[l.Group];
   std::vector<uint32_t>().swap(firstOfGroup);
-  std::sort(linked.begin(), linked.end(), [](const Linked& x, const Linked& y) {
+  SortOnCores(linked, [](const Linked& x, const Linked& y) {
     return x.GroupFirst != y.GroupFirst ? x.GroupFirst < y.GroupFirst : x.Order < y.Order;
   });
   std::vector<uint32_t> entries(linked.size());
   out.Members.resize(linked.size());
+  ForEachPart(linked.size(), 65536, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      entries[k] = linked[k].Entry;
+      out.Members[k] = item(linked[k].Entry);
+    }
+  });
   for (size_t k = 0; k < linked.size(); ++k) {
-    entries[k] = linked[k].Entry;
-    out.Members[k] = item(linked[k].Entry);
-  }
-  for (size_t k = 0; k < linked.size(); ++k) {
-    const bool newCluster = k == 0 || linked[k - 1].Group != linked[k].Group;
+    const bool newCluster = k == 0 || linked[k - 1].GroupFirst != linked[k].GroupFirst;
     if (newCluster && k > 0) {
       out.ClusterMembers.push_back(static_cast<uint32_t>(k));
       out.ClusterDistricts.push_back(static_cast<uint32_t>(out.Districts.size()));
@@ -141,17 +147,25 @@ class ClusterSearch {
       : state_(state), graph_(std::move(graph)), groups_(graph_.CoreItems.size()) {
     const SimilarCoreGraph& g = graph_;
     const size_t cores = g.CoreCount();
-    districtOf_.resize(g.CoreItems.size());
-    for (uint32_t c = 0; c < cores; ++c) {
-      for (uint32_t p = g.CoreItemStarts[c]; p < g.CoreItemStarts[c + 1]; ++p) {
+    // The entries are shared among the cores; each part's marked names are
+    // then put after those of the part before it.
+    const size_t entries = g.CoreItems.size();
+    districtOf_.resize(entries);
+    std::vector<std::vector<std::pair<uint32_t, std::string>>> marked(
+        PartCount(entries, kEntriesPerPart));
+    ForEachPart(entries, kEntriesPerPart, [&](size_t part, size_t begin, size_t end) {
+      for (auto p = static_cast<uint32_t>(begin); p < end; ++p) {
         const SimilarItem item = g.ItemAt(g.CoreItems[p]);
         districtOf_[p] = item.District;
         // The rule reads a marked text many times: a district's name is
         // given to it in capitals, so that one is made once.
         if (!g.Plain[p] && item.Slot == 0) {
-          markedNames_.emplace_back(p, SimilarRuleText(state.District(item.District), 0));
+          marked[part].emplace_back(p, SimilarRuleText(state.District(item.District), 0));
         }
       }
+    });
+    for (auto& names : marked) {
+      std::move(names.begin(), names.end(), std::back_inserter(markedNames_));
     }
     neighbourStarts_.assign(cores + 1, 0);
     for (const auto& [a, b] : g.CorePairs) {
@@ -362,6 +376,7 @@ class ClusterSearch {
     district.MorePartners = found.size() > 1;
   }
 
+  static constexpr size_t kEntriesPerPart = 65536;
   const DistrictDocument& state_;
   SimilarCoreGraph graph_;
   UnionFind groups_;

@@ -44,13 +44,6 @@ uint64_t HashOf(std::string_view core, const Folded& fold) {
   return h;
 }
 
-// HashOf of a core already upper-cased.
-uint64_t PlainHashOf(std::string_view core) {
-  uint64_t h = 0;
-  for (char c : core) h = h * kBase + ByteValue(c);
-  return h;
-}
-
 bool EqualFolded(std::string_view a, std::string_view b, const Folded& fold) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k) {
@@ -484,6 +477,7 @@ class PairSearch {
     uint32_t First = 0;  // the number of the first core of that length
     std::vector<char> Bytes;
     std::vector<int32_t> Sole;
+    std::vector<uint64_t> Hash;  // HashOf each, made once for all the slices
   };
 
   void Load(LengthCores& cores, size_t n, const std::vector<uint32_t>& firstOfLength) {
@@ -492,6 +486,7 @@ class PairSearch {
     const size_t count = firstOfLength[n + 1] - cores.First;
     cores.Bytes.resize(count * n);
     cores.Sole.resize(count);
+    cores.Hash.resize(count);
     InParallel([&](Worker&, size_t t) {
       const auto [from, to] = Share(count, t);
       constexpr size_t kAhead = 24;
@@ -504,8 +499,13 @@ class PairSearch {
         const auto c = static_cast<uint32_t>(cores.First + k);
         const std::string_view core = CoreText(c, n);
         char* out = cores.Bytes.data() + k * n;
-        for (size_t i = 0; i < n; ++i) out[i] = fold_(core[i]);
+        uint64_t hash = 0;
+        for (size_t i = 0; i < n; ++i) {
+          out[i] = fold_(core[i]);
+          hash = hash * kBase + ByteValue(out[i]);
+        }
         cores.Sole[k] = SoleDistrict(c);
+        cores.Hash[k] = hash;
       }
     });
   }
@@ -520,6 +520,10 @@ class PairSearch {
     const LengthCores& cores = c >= longer_.First ? longer_ : shorter_;
     return cores.Sole[c - cores.First];
   }
+  uint64_t LoadedHash(uint32_t c) const {
+    const LengthCores& cores = c >= longer_.First ? longer_ : shorter_;
+    return cores.Hash[c - cores.First];
+  }
 
   // A pair is one core of length m and one of m + 1 that loses a byte, or two
   // of length m + 1 that each lose one: every candidate meets among the forms
@@ -532,7 +536,6 @@ class PairSearch {
     for (size_t n = 1; n <= longest; ++n) powers_[n] = powers_[n - 1] * kBase;
 
     for (Worker& w : workers_) {
-      w.Counts.resize(kParts);
       w.Seen.resize(size_t{1} << (kRestBits - 6));
       w.Twice.resize(size_t{1} << (kRestBits - 6));
     }
@@ -548,9 +551,7 @@ class PairSearch {
       const size_t expected = (wholeEnd - whole) + (m + 1) * size_t{shortenedEnd - wholeEnd};
       uint64_t slices = 1;
       while (expected / slices > entriesPerPass_) slices *= 2;
-      for (uint64_t slice = 0; slice < slices; ++slice) {
-        SearchSlice(whole, wholeEnd, shortenedEnd, slices, slice);
-      }
+      SearchSlices(whole, wholeEnd, shortenedEnd, slices);
     }
     shorter_ = LengthCores();
     longer_ = LengthCores();
@@ -559,48 +560,66 @@ class PairSearch {
   }
 
   // The forms of length m (of the cores whole .. wholeEnd as they are, of
-  // wholeEnd .. shortenedEnd with a byte removed) that fall in this
-  // slice: counted into their parts, placed, and each part compared.
-  void SearchSlice(uint32_t whole, uint32_t wholeEnd, uint32_t shortenedEnd, uint64_t slices,
-                   uint64_t slice) {
+  // wholeEnd .. shortenedEnd with a byte removed), slice by slice: counted
+  // into their parts, placed, and each part compared. One counting pass
+  // serves up to kSlicesCounted slices, so that a slice's forms are made
+  // twice only when there is one slice.
+  static constexpr uint64_t kSlicesCounted = 8;
+  void SearchSlices(uint32_t whole, uint32_t wholeEnd, uint32_t shortenedEnd, uint64_t slices) {
+    // visit(spread, core, slice) for each form of worker t's share.
     const auto forEachForm = [&](size_t t, const auto& visit) {
       const auto add = [&](uint64_t hash, uint32_t core) {
         const uint64_t spread = Spread(hash);
-        if (((spread >> 16) & (slices - 1)) == slice) visit(spread, core);
+        visit(spread, core, (spread >> 16) & (slices - 1));
       };
       const auto [wholeFrom, wholeTo] = Share(wholeEnd - whole, t);
       for (size_t k = wholeFrom; k < wholeTo; ++k) {
         const auto c = static_cast<uint32_t>(whole + k);
-        add(PlainHashOf(FoldedCore(c)), c);
+        add(LoadedHash(c), c);
       }
       const auto [from, to] = Share(shortenedEnd - wholeEnd, t);
       for (size_t k = from; k < to; ++k)
         AddShortenedForms(static_cast<uint32_t>(wholeEnd + k), add);
     };
-    InParallel([&](Worker& w, size_t t) {
-      std::fill(w.Counts.begin(), w.Counts.end(), 0);
-      forEachForm(t, [&](uint64_t spread, uint32_t) { ++w.Counts[PartOf(spread)]; });
-    });
-    // Part by part, each worker's entries after the one before it.
-    uint32_t total = 0;
-    for (size_t p = 0; p < kParts; ++p) {
-      partStarts_[p] = total;
-      for (Worker& w : workers_) total += std::exchange(w.Counts[p], total);
-    }
-    partStarts_[kParts] = total;
-    // A larger slice than the last: the old entries are let go first, so the
-    // two are never held at once.
-    if (total > entries_.capacity()) std::vector<uint64_t>().swap(entries_);
-    entries_.resize(total);
-    InParallel([&](Worker& w, size_t t) {
-      forEachForm(t, [&](uint64_t spread, uint32_t core) {
-        entries_[w.Counts[PartOf(spread)]++] = EntryOf(spread, core);
+    for (uint64_t first = 0; first < slices; first += kSlicesCounted) {
+      const uint64_t counted = std::min(kSlicesCounted, slices - first);
+      // Per counted slice and part; then where the slice's next entry goes.
+      InParallel([&](Worker& w, size_t t) {
+        w.Counts.assign(counted * kParts, 0);
+        if (slices == 1) {
+          forEachForm(t, [&](uint64_t spread, uint32_t, uint64_t) { ++w.Counts[PartOf(spread)]; });
+          return;
+        }
+        forEachForm(t, [&](uint64_t spread, uint32_t, uint64_t slice) {
+          if (slice - first < counted) ++w.Counts[(slice - first) * kParts + PartOf(spread)];
+        });
       });
-    });
-    InParallel([&](Worker& w, size_t t) {
-      const auto [from, to] = Share(kParts, t);
-      for (size_t p = from; p < to; ++p) ComparePart(p, w);
-    });
+      for (uint64_t s = 0; s < counted; ++s) {
+        const size_t base = s * kParts;
+        // Part by part, each worker's entries after the one before it.
+        uint32_t total = 0;
+        for (size_t p = 0; p < kParts; ++p) {
+          partStarts_[p] = total;
+          for (Worker& w : workers_) total += std::exchange(w.Counts[base + p], total);
+        }
+        partStarts_[kParts] = total;
+        // A larger slice than the last: the old entries are let go first, so
+        // the two are never held at once.
+        if (total > entries_.capacity()) std::vector<uint64_t>().swap(entries_);
+        entries_.resize(total);
+        InParallel([&](Worker& w, size_t t) {
+          forEachForm(t, [&](uint64_t spread, uint32_t core, uint64_t slice) {
+            if (slice == first + s) {
+              entries_[w.Counts[base + PartOf(spread)]++] = EntryOf(spread, core);
+            }
+          });
+        });
+        InParallel([&](Worker& w, size_t t) {
+          const auto [from, to] = Share(kParts, t);
+          for (size_t p = from; p < to; ++p) ComparePart(p, w);
+        });
+      }
+    }
   }
 
   // Every form of the core with one byte removed; removing any byte of a run
@@ -612,7 +631,7 @@ class PairSearch {
   void AddShortenedForms(uint32_t c, const Add& add) const {
     const std::string_view core = FoldedCore(c);
     const size_t n = core.size();
-    const uint64_t whole = PlainHashOf(core);
+    const uint64_t whole = LoadedHash(c);
     uint64_t before = 0;  // hash of core[0..i)
     for (size_t i = 0; i < n; ++i) {
       const uint64_t value = ByteValue(core[i]);
@@ -773,21 +792,17 @@ class PairSearch {
     std::vector<uint32_t>().swap(places_);
     std::vector<const char*>().swap(owned_);
     std::vector<bool>().swap(several_);
-    // Each worker's pairs sorted on its own core, then merged.
-    InParallel([&](Worker& w, size_t) {
-      std::sort(w.Found.begin(), w.Found.end());
-      w.Found.erase(std::unique(w.Found.begin(), w.Found.end()), w.Found.end());
-    });
+    // All workers' pairs, sorted on all cores; a pair met in more than one
+    // form is kept once.
     std::vector<uint64_t> found;
     size_t total = 0;
     for (const Worker& w : workers_) total += w.Found.size();
     found.reserve(total);
     for (Worker& w : workers_) {
-      const auto middle = static_cast<std::ptrdiff_t>(found.size());
       found.insert(found.end(), w.Found.begin(), w.Found.end());
       std::vector<uint64_t>().swap(w.Found);
-      std::inplace_merge(found.begin(), found.begin() + middle, found.end());
     }
+    SortOnCores(found, std::less<uint64_t>());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
     SimilarCoreGraph graph;
@@ -802,11 +817,13 @@ class PairSearch {
     for (uint32_t& number : numberOf) {
       if (number == 0) number = taking++;
     }
-    graph.CorePairs.reserve(found.size());
-    for (const uint64_t pair : found) {
-      graph.CorePairs.emplace_back(numberOf[static_cast<uint32_t>(pair >> 32)],
-                                   numberOf[static_cast<uint32_t>(pair)]);
-    }
+    graph.CorePairs.resize(found.size());
+    ForEachPart(found.size(), 65536, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        graph.CorePairs[k] = {numberOf[static_cast<uint32_t>(found[k] >> 32)],
+                              numberOf[static_cast<uint32_t>(found[k])]};
+      }
+    });
     std::vector<uint64_t>().swap(found);
     graph.CoreItemStarts.reserve(static_cast<size_t>(taking) + 1);
     // The further items of the cores, sorted by core, walked alongside.

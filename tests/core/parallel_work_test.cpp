@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -226,6 +228,27 @@ TEST(ParallelWorkTest, SplitAndRunDoesEveryPieceItLeaves) {
       more.push_back({middle, range.High});
     });
     for (size_t k = 0; k < marks.size(); ++k) ASSERT_EQ(marks[k].load(), 1) << k;
+  }
+}
+
+TEST(ParallelWorkTest, SortOnCoresSortsAsOneThreadDoesForAnyCount) {
+  // Parts of 65,536 and more: an odd number of them at 3 and 7 threads, so
+  // that a part waits a round before it is merged.
+  std::vector<uint64_t> items(7 * 65536 + 123);
+  uint64_t x = 88172645463325252ULL;
+  for (uint64_t& item : items) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    item = x % 100000;  // with many equal items
+  }
+  std::vector<uint64_t> expected = items;
+  std::sort(expected.begin(), expected.end());
+  for (const unsigned count : {1u, 2u, 3u, 7u, 16u}) {
+    const WithThreadCount limit(count);
+    std::vector<uint64_t> sorted = items;
+    SortOnCores(sorted, std::less<uint64_t>());
+    ASSERT_EQ(sorted, expected) << count << " threads";
   }
 }
 

@@ -108,6 +108,36 @@ TEST(FindSimilarClusters, TwoSpellingsOfManyDistrictsAreOneCluster) {
   }
 }
 
+// Enough members to be ordered on several cores: one cluster of every
+// district's "Smith" or "Smitha" and, between its members, a cluster of two
+// for each two neighbouring districts (their own spelling, one byte apart).
+TEST(FindSimilarClusters, ManyClustersBesideOneLargeComeInTheOrderOfTheirMembers) {
+  constexpr int32_t kDistricts = 140000;
+  std::vector<DistrictFixture> fixtures;
+  for (int32_t d = 1; d <= kDistricts; ++d) {
+    std::string code;  // the pair's number in letters, written twice
+    for (int32_t n = (d - 1) / 2, k = 0; k < 4; ++k, n /= 26)
+      code += static_cast<char>('a' + n % 26);
+    fixtures.push_back(
+        {"D" + std::to_string(d % 10),
+         {d % 2 == 1 ? "Smith" : "Smitha", "Q" + code + code + (d % 2 == 1 ? "a" : "b")}});
+  }
+  const SimilarClusters clusters = FindSimilarClusters(MakeState(fixtures));
+  ASSERT_EQ(clusters.Count(), size_t{1} + kDistricts / 2);
+  EXPECT_EQ(clusters.Pairs, int64_t{kDistricts / 2} * (kDistricts / 2) + kDistricts / 2);
+  ASSERT_EQ(clusters.MemberCount(0), size_t{kDistricts});
+  for (int32_t k = 0; k < kDistricts; ++k) {
+    ASSERT_EQ(clusters.Members[static_cast<size_t>(k)], (SimilarItem{k + 1, 1})) << k;
+  }
+  for (size_t c = 1; c < clusters.Count(); ++c) {
+    const auto first = static_cast<int32_t>(2 * c - 1);
+    ASSERT_EQ(clusters.MemberCount(c), 2u) << c;
+    ASSERT_EQ(clusters.Members[clusters.ClusterMembers[c]], (SimilarItem{first, 2})) << c;
+    ASSERT_EQ(clusters.Members[clusters.ClusterMembers[c] + 1], (SimilarItem{first + 1, 2})) << c;
+    ASSERT_EQ(clusters.DistrictCount(c), 2u) << c;
+  }
+}
+
 // Few cores, shared by many districts, several in a district, with the
 // markers and years the rule looks at: the groups of districts of every
 // size and overlap that linking by districts must get right.
