@@ -290,7 +290,9 @@ case "$check" in
       "$build/app/quorvin-editor" >"$scratch/editor.log" 2>&1 &
     started+=($!)
     window=""
-    for _ in $(seq 150); do
+    # Up to a minute: under the sanitizers on a loaded machine the first
+    # window can take longer than a few seconds to come up.
+    for _ in $(seq 600); do
       # The main window; Qt's leader window shares its title but has no class.
       window="$(xwininfo -root -children 2>/dev/null | awk '/"Quorvin Editor[^"]*": \("/ { print $1; exit }')"
       [ -n "$window" ] && break
