@@ -4,7 +4,10 @@
 #   scripts/fuzz.sh [SECONDS [TARGET...]]   default: 20 seconds, every target
 #   QUORVIN_FUZZ_PARALLEL=N runs N targets at once
 #   QUORVIN_FUZZ_WORKERS=N runs each target in N worker processes (libFuzzer's
-#   fork mode), sharing its corpus; the runs counted are those of all workers
+#   -jobs), sharing its corpus; the runs counted are those of all workers
+#   QUORVIN_FUZZ_CORES=N runs the targets in rounds over N cores instead: the
+#   parsers two at a time, then the rest all at once, the cores of a round
+#   shared out among its targets as worker processes
 # The corpus each target grows is kept in build-fuzz/corpus/TARGET, so later
 # runs start where earlier ones stopped. An input that crashes a target or
 # breaks one of its checks is written to build-fuzz/findings/ and the script
@@ -14,9 +17,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${1:-20}"
 shift || true
-all_targets=(district_reader_fuzzer change_file_fuzzer variation_rules_fuzzer round_trip_fuzzer
-  district_diff_fuzzer typed_variation_fuzzer json_writer_fuzzer similar_clusters_fuzzer
-  sarif_writer_fuzzer)
+# The targets that read any bytes as a whole file, slowest first (with cores
+# left over, the first of a round gets one worker more).
+parser_targets=(district_diff_fuzzer round_trip_fuzzer district_reader_fuzzer change_file_fuzzer)
+other_targets=(variation_rules_fuzzer typed_variation_fuzzer json_writer_fuzzer
+  similar_clusters_fuzzer sarif_writer_fuzzer)
+all_targets=("${parser_targets[@]}" "${other_targets[@]}")
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 fuzz_build="${QUORVIN_FUZZ_BUILD_DIR:-$QUORVIN_ROOT/build-fuzz}"
@@ -58,56 +64,122 @@ dict_of() {
   esac
 }
 
+# The longest input tried. A file for the line readers is a few lines or one
+# long line: they branch on no length below a borrowed text's 32 KB and cut a
+# file in pieces only from 512 KB on (the unit tests read lines of 50 MB), so
+# 4 KB (dozens of lines, or a line of hundreds of variations) reaches all a
+# longer input would, and costs a quarter as much as 16 KB.
+max_len_of() {
+  case "$1" in
+    district_reader_fuzzer | round_trip_fuzzer | district_diff_fuzzer | change_file_fuzzer)
+      echo 4096
+      ;;
+    *) echo 16384 ;;
+  esac
+}
+
 findings="$fuzz_build/findings"
 mkdir -p "$findings"
-# QUORVIN_FUZZ_PARALLEL targets run at once (default one after another).
-parallel="${QUORVIN_FUZZ_PARALLEL:-1}"
 status="$fuzz_build/status.$$"
 mkdir -p "$status"
 trap 'rm -rf "$seeds" "$status"' EXIT
 
-workers="${QUORVIN_FUZZ_WORKERS:-1}"
-fork_option=()
-if [ "$workers" -gt 1 ]; then fork_option=(-fork="$workers"); fi
-
+# Runs one target in the given number of worker processes. With more than one,
+# each is a whole fuzzer of its own (libFuzzer's -jobs) that takes up what the
+# others add to the corpus; a finding of any fails the target.
 run_target() {
   local target="$1"
+  local workers="$2"
   local corpus="$fuzz_build/corpus/$target"
-  mkdir -p "$corpus"
   local log="$fuzz_build/$target.log"
-  # A finding stops the run at once, with the input kept; in fork mode too.
-  if "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=16384 -print_final_stats=1 -dict="$(dict_of "$target")" "${fork_option[@]}" \
-    -artifact_prefix="$findings/$target-" "$corpus" "$seeds/$(seeds_of "$target")" \
-    >"$log" 2>&1; then
+  local jobs_dir="$fuzz_build/jobs/$target"
+  mkdir -p "$corpus"
+  rm -rf "$jobs_dir"
+  mkdir -p "$jobs_dir"
+  local jobs_option=()
+  if [ "$workers" -gt 1 ]; then jobs_option=(-jobs="$workers" -workers="$workers"); fi
+  # Each worker writes its log (fuzz-N.log) where it runs.
+  if (cd "$jobs_dir" && "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len="$(max_len_of "$target")" -print_final_stats=1 \
+    -dict="$(dict_of "$target")" "${jobs_option[@]}" -artifact_prefix="$findings/$target-" \
+    "$corpus" "$seeds/$(seeds_of "$target")") >"$log" 2>&1; then
     {
       echo "fuzzed $target for $seconds s in $workers process(es) (log: $log)"
-      if [ "$workers" -gt 1 ]; then
-        # Fork mode's progress lines count the runs of every worker so far.
-        grep -E '^#[0-9]+: cov' "$log" | tail -1 | sed 's/^/  /' || true
-      else
-        grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -2 | sed 's/^/  /' || true
-      fi
+      # With workers, the log holds copies of theirs: count each once.
+      local logs=("$log")
+      if [ "$workers" -gt 1 ]; then logs=("$jobs_dir"/fuzz-*.log); fi
+      local runs
+      runs="$(cat "${logs[@]}" | sed -n 's/^stat::number_of_executed_units: //p' |
+        awk '{ n += $1 } END { print n + 0 }')"
+      echo "  runs: $runs"
+      grep -h -E '^#[0-9]+.*DONE' "${logs[@]}" | sed 's/^/  /' || true
     } >"$status/$target.ok"
   else
     {
       echo "  $target FOUND A FAULT:"
-      grep -E 'ERROR|property failed|runtime error|SUMMARY|Test unit written' "$log" | head -10 |
+      cat "$log" "$jobs_dir"/fuzz-*.log 2>/dev/null |
+        grep -E 'ERROR|property failed|runtime error|SUMMARY|Test unit written' | head -10 |
         sed 's/^/    /' || true
     } >"$status/$target.failed"
   fi
 }
 
-for target in "${targets[@]}"; do
-  echo "fuzzing $target for $seconds s"
-  if [ "$parallel" -gt 1 ]; then
-    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
-    run_target "$target" &
-  else
-    run_target "$target"
-  fi
-done
-wait
+# Runs the targets given, parallel at once, each in workers processes; with
+# cores given, every target at once and the cores shared out among them.
+run_round() {
+  local parallel="$1"
+  local workers="$2"
+  local cores="$3"
+  shift 3
+  [ "$#" -gt 0 ] || return 0
+  if [ "$cores" -gt 0 ]; then parallel="$#"; fi
+  local k=0
+  local target
+  for target in "$@"; do
+    local w="$workers"
+    if [ "$cores" -gt 0 ]; then
+      w=$((cores / $#))
+      if [ "$k" -lt $((cores % $#)) ]; then w=$((w + 1)); fi
+      [ "$w" -ge 1 ] || w=1
+    fi
+    k=$((k + 1))
+    echo "fuzzing $target for $seconds s in $w process(es)"
+    if [ "$parallel" -gt 1 ]; then
+      while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+      run_target "$target" "$w" &
+    else
+      run_target "$target" "$w"
+    fi
+  done
+  wait
+}
+
+cores="${QUORVIN_FUZZ_CORES:-0}"
+if [ "$cores" -gt 0 ]; then
+  # The parsers' round first, then the rest's, in the order asked.
+  first=()
+  second=()
+  for target in "${targets[@]}"; do
+    case " ${parser_targets[*]} " in
+      *" $target "*) first+=("$target") ;;
+      *) second+=("$target") ;;
+    esac
+  done
+  # The parsers two at a time, the slowest left with the fastest, each pair
+  # over all the cores; then the rest all at once.
+  for ((k = 0, last = ${#first[@]} - 1; k <= last; k++, last--)); do
+    if [ "$k" -lt "$last" ]; then
+      run_round 1 1 "$cores" "${first[$k]}" "${first[$last]}"
+    else
+      run_round 1 1 "$cores" "${first[$k]}"
+    fi
+  done
+  run_round 1 1 "$cores" "${second[@]}"
+else
+  # QUORVIN_FUZZ_PARALLEL targets at once (default one after another).
+  run_round "${QUORVIN_FUZZ_PARALLEL:-1}" "${QUORVIN_FUZZ_WORKERS:-1}" 0 "${targets[@]}"
+fi
+
 failed=()
 for target in "${targets[@]}"; do
   if [ -f "$status/$target.failed" ]; then
