@@ -7,7 +7,7 @@
 #   ./test.sh --sanitized [CTEST ARGS]  only the suite under the sanitizers
 #   ./test.sh --fuzz [SECONDS [TARGET...]]  only the fuzzing, every target or the ones named
 #   ./test.sh --fuzz-long     every fuzz target for 10 minutes in worker processes over
-#                             all cores: the parsers two at a time, then the rest at once
+#                             all cores: the two parsers at once, then the rest at once
 #   ./test.sh --bench [ARGS]  build and run the benchmarks (ARGS go to Google Benchmark)
 #   ./test.sh --screenshots   build and render every window to build/screenshots/
 set -euo pipefail
@@ -24,8 +24,8 @@ case "$mode" in
     exec "$QUORVIN_ROOT/scripts/fuzz.sh" "$@"
     ;;
   --fuzz-long)
-    # The parsers two at a time, then the rest, the cores shared out among
-    # each round's workers: three rounds of ten minutes.
+    # The two parsers at once, then the rest at once, the cores shared out
+    # among each round's workers: two rounds of ten minutes.
     QUORVIN_FUZZ_CORES="${QUORVIN_FUZZ_CORES:-$(nproc)}" exec "$QUORVIN_ROOT/scripts/fuzz.sh" 600
     ;;
 esac

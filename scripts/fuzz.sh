@@ -5,9 +5,9 @@
 #   QUORVIN_FUZZ_PARALLEL=N runs N targets at once
 #   QUORVIN_FUZZ_WORKERS=N runs each target in N worker processes (libFuzzer's
 #   -jobs), sharing its corpus; the runs counted are those of all workers
-#   QUORVIN_FUZZ_CORES=N runs the targets in rounds over N cores instead: the
-#   parsers two at a time, then the rest all at once, the cores of a round
-#   shared out among its targets as worker processes
+#   QUORVIN_FUZZ_CORES=N runs the targets in two rounds over N cores instead:
+#   the parsers at once, then the rest at once, the cores of a round shared
+#   out among its targets as worker processes
 # The corpus each target grows is kept in build-fuzz/corpus/TARGET, so later
 # runs start where earlier ones stopped. An input that crashes a target or
 # breaks one of its checks is written to build-fuzz/findings/ and the script
@@ -17,11 +17,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${1:-20}"
 shift || true
-# The targets that read any bytes as a whole file, slowest first (with cores
-# left over, the first of a round gets one worker more).
-parser_targets=(district_diff_fuzzer round_trip_fuzzer district_reader_fuzzer change_file_fuzzer)
-other_targets=(variation_rules_fuzzer typed_variation_fuzzer json_writer_fuzzer
-  similar_clusters_fuzzer sarif_writer_fuzzer)
+# The parsers: any bytes read as a district file and as a change file. The
+# others check what is built on them (the writer, the diff, the typed check)
+# and the rules and writers on their own; slowest first, so that with cores
+# left over they get one worker more.
+parser_targets=(district_reader_fuzzer change_file_fuzzer)
+other_targets=(district_diff_fuzzer round_trip_fuzzer similar_clusters_fuzzer
+  typed_variation_fuzzer sarif_writer_fuzzer json_writer_fuzzer variation_rules_fuzzer)
 all_targets=("${parser_targets[@]}" "${other_targets[@]}")
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
@@ -156,7 +158,7 @@ run_round() {
 
 cores="${QUORVIN_FUZZ_CORES:-0}"
 if [ "$cores" -gt 0 ]; then
-  # The parsers' round first, then the rest's, in the order asked.
+  # The parsers' round first, then the rest's.
   first=()
   second=()
   for target in "${targets[@]}"; do
@@ -165,15 +167,7 @@ if [ "$cores" -gt 0 ]; then
       *) second+=("$target") ;;
     esac
   done
-  # The parsers two at a time, the slowest left with the fastest, each pair
-  # over all the cores; then the rest all at once.
-  for ((k = 0, last = ${#first[@]} - 1; k <= last; k++, last--)); do
-    if [ "$k" -lt "$last" ]; then
-      run_round 1 1 "$cores" "${first[$k]}" "${first[$last]}"
-    else
-      run_round 1 1 "$cores" "${first[$k]}"
-    fi
-  done
+  run_round 1 1 "$cores" "${first[@]}"
   run_round 1 1 "$cores" "${second[@]}"
 else
   # QUORVIN_FUZZ_PARALLEL targets at once (default one after another).
