@@ -126,22 +126,44 @@ run_target() {
   fi
 }
 
+# What a run of a target costs, about, against the others of its round: a
+# district file's run takes twice a change file's, so a round of the two
+# parsers gives the district reader two thirds of the cores.
+weight_of() {
+  case "$1" in
+    district_reader_fuzzer) echo 2 ;;
+    *) echo 1 ;;
+  esac
+}
+
 # Runs the targets given, parallel at once, each in workers processes; with
-# cores given, every target at once and the cores shared out among them.
+# cores given, every target at once, the cores shared out by weight (those
+# left over one each to the first) and at least one worker each.
 run_round() {
   local parallel="$1"
   local workers="$2"
   local cores="$3"
   shift 3
   [ "$#" -gt 0 ] || return 0
-  if [ "$cores" -gt 0 ]; then parallel="$#"; fi
-  local k=0
   local target
+  local shares=()
+  if [ "$cores" -gt 0 ]; then
+    parallel="$#"
+    local total=0
+    for target in "$@"; do total=$((total + $(weight_of "$target"))); done
+    local given=0
+    for target in "$@"; do
+      shares+=($((cores * $(weight_of "$target") / total)))
+      given=$((given + shares[-1]))
+    done
+    local k
+    for ((k = 0; given < cores; k = (k + 1) % $#, given++)); do shares[k]=$((shares[k] + 1)); done
+  fi
+  local k=0
   for target in "$@"; do
     local w="$workers"
     if [ "$cores" -gt 0 ]; then
-      w=$((cores / $#))
-      if [ "$k" -lt $((cores % $#)) ]; then w=$((w + 1)); fi
+      w="${shares[k]}"
       [ "$w" -ge 1 ] || w=1
     fi
     k=$((k + 1))
