@@ -12,6 +12,7 @@
 #include "core/code_page.h"
 #include "core/duplicate_rule.h"
 #include "core/duplicates.h"
+#include "core/fast/key_groups.h"
 #include "core/fast/packed_key.h"
 #include "core/fast/quick_sort.h"
 #include "core/fast/ranking.h"
@@ -40,19 +41,6 @@ std::string_view EntryText(const DistrictDocument& state, int32_t d, int32_t slo
 using CrossEntry = RankSlot;
 static_assert(sizeof(CrossEntry) == 16);
 
-// An entry once ranked, as the quicksort moves it: its rank and its position.
-struct SortedEntry {
-  uint32_t Rank = 0;
-  uint32_t Position = 0;
-};
-static_assert(sizeof(SortedEntry) * 2 == sizeof(CrossEntry));
-
-// Less on ranks, as RankLess, for the entries shrunk to their ranks.
-struct SortedRankLess {
-  static constexpr bool IsCheap = true;
-  bool operator()(const SortedEntry& a, const SortedEntry& b) const { return a.Rank < b.Rank; }
-};
-
 // The entries of the check, taken from the system uncleared: the threads that
 // fill them touch their pages first, at once, instead of one thread clearing
 // them all beforehand.
@@ -65,17 +53,28 @@ class EntryBuffer {
   ~EntryBuffer() { Release(); }
 
   CrossEntry* data() { return entries_; }
-  // The ranked entries 0..count - 1 as their rank and position alone, in
-  // the first half of the same room: 8 bytes each, so that the quicksort
-  // moves half as much. Entry k's 8 bytes go where entries k / 2 were,
-  // already read.
-  SortedEntry* ShrinkToRanks() {
+  // The ranked entries 1..count - 1, in key order, as the table of their
+  // groups (WriteKeyGroups) in the first half of the same room, and after it
+  // the index in key order of each entry in file order, to be sorted: 12
+  // bytes each of the 16 (4 of them the quicksort moves).
+  struct GroupTable {
+    const KeyOrderSlot* Slots;
+    uint32_t* Indexes;
+  };
+  GroupTable ToGroups() {
     auto* bytes = reinterpret_cast<unsigned char*>(entries_);
-    for (size_t k = 0; k < count_; ++k) {
-      const SortedEntry entry{entries_[k].Ranked.Rank, entries_[k].Ranked.Position};
-      std::memcpy(bytes + k * sizeof(SortedEntry), &entry, sizeof entry);
-    }
-    return std::launder(reinterpret_cast<SortedEntry*>(bytes));
+    const auto n = static_cast<uint32_t>(count_ - 1);
+    WriteKeyGroups(
+        bytes, n, [this](uint32_t s) { return entries_[s].Ranked.Position; },
+        [this](uint32_t s) { return entries_[s].Ranked.Rank; });
+    auto* slots = std::launder(reinterpret_cast<KeyOrderSlot*>(bytes));
+    auto* indexes = reinterpret_cast<uint32_t*>(bytes + count_ * sizeof(KeyOrderSlot));
+    ForEachPart(n, 65536, [&](size_t, size_t begin, size_t end) {
+      for (size_t s = begin + 1; s <= end; ++s) {
+        new (indexes + slots[s].Position) uint32_t(static_cast<uint32_t>(s));
+      }
+    });
+    return {slots, std::launder(indexes)};
   }
   CrossEntry& operator[](size_t k) { return entries_[k]; }
   // Each entry is made once, by this.
@@ -112,7 +111,11 @@ class KeyMarks {
   // Whether the rule is to be asked of two neighbours, ranked a and b.
   template <typename Ranked>
   bool Ask(const Ranked& a, const Ranked& b) const {
-    return a.Rank == b.Rank || Marked(a.Position) || Marked(b.Position);
+    return Ask(a.Rank == b.Rank, a.Position, b.Position);
+  }
+  // The same for two neighbours at positions a and b, of equal keys or not.
+  bool Ask(bool equalKeys, uint32_t a, uint32_t b) const {
+    return equalKeys || Marked(a) || Marked(b);
   }
 
  private:
@@ -297,15 +300,18 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     }
   });
 
-  // The keys ranked first, so that the quicksort compares numbers only.
+  // The keys ranked first, and the entries named by their index in key
+  // order, so that the quicksort compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  RankEntries(items.data(), n, [&](const KeyedEntry& entry) {
+  RankInKeyOrder(items.data(), n, [&](const KeyedEntry& entry) {
     thread_local int32_t line = 0;
     const EntryPlace place = places.At(entry.Position, line);
     return keyOf(place.District, place.Slot);
   });
-  SortedEntry* const sorted = items.ShrinkToRanks();
-  ParallelQuickSortItems(sorted, 1, n, SortedRankLess{}, 5);
+  const EntryBuffer::GroupTable table = items.ToGroups();
+  const GroupOrder order(table.Slots);
+  uint32_t* const sorted = table.Indexes;
+  ParallelQuickSortSpan(sorted, 1, n, order, 5, order.Whole(static_cast<uint32_t>(n)));
 
   // Neighbours compared in parts at once, the pairs put together in order.
   const size_t neighbours = n > 1 ? static_cast<size_t>(n) - 1 : 0;
@@ -316,13 +322,15 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
     int32_t lineA = 0;
     int32_t lineB = 0;
     for (size_t i = begin + 1; i <= end; ++i) {
-      const SortedEntry& a = sorted[i];
-      const SortedEntry& b = sorted[i + 1];
+      const uint32_t a = sorted[i];
+      const uint32_t b = sorted[i + 1];
+      const uint32_t positionA = table.Slots[a].Position;
+      const uint32_t positionB = table.Slots[b].Position;
       // Most neighbours differ in their keys, and so in the cores the rule
       // compares, with no need to look at the texts.
-      if (!marks.Ask(a, b)) continue;
-      const EntryPlace first = places.At(a.Position, lineA);
-      const EntryPlace second = places.At(b.Position, lineB);
+      if (!marks.Ask(order.Same(a, b), positionA, positionB)) continue;
+      const EntryPlace first = places.At(positionA, lineA);
+      const EntryPlace second = places.At(positionB, lineB);
       if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
                                EntryText(state, second.District, second.Slot, upperB),
                                first.District, second.District, state.Districts)) {

@@ -31,7 +31,7 @@ struct BigDistrict : OpenWindow {
   // Selects rows first, first + step, ... as Ctrl+clicks would, and runs the
   // list's click for the last.
   void SelectRows(int first, int count, int step = 1) {
-    QTreeView& list = *W().lvVariations;
+    QTreeView& list = Ctl<QTreeView>(W(), "lvVariations");
     list.clearSelection();
     int last = -1;
     for (int k = 0; k < count; ++k) {
@@ -55,15 +55,17 @@ void Key(QWidget& target, Qt::Key key, const QString& text) {
 void BM_KeystrokeWhileAdding(benchmark::State& state) {
   BigDistrict open(static_cast<int32_t>(state.range(0)));
   Form1& w = open.W();
-  w.cbAdd->click();
-  w.tbEdit->setText(QStringLiteral("Bigtown zz"));
+  QPushButton& cbAdd = Ctl<QPushButton>(w, "cbAdd");
+  QLineEdit& tbEdit = Ctl<QLineEdit>(w, "tbEdit");
+  cbAdd.click();
+  tbEdit.setText(QStringLiteral("Bigtown zz"));
   bool typed = false;
   for (auto _ : state) {
     // Alternately a letter and Backspace, so the text stays the same length.
     if (typed) {
-      Key(*w.tbEdit, Qt::Key_Backspace, QString());
+      Key(tbEdit, Qt::Key_Backspace, QString());
     } else {
-      Key(*w.tbEdit, Qt::Key_Q, QStringLiteral("q"));
+      Key(tbEdit, Qt::Key_Q, QStringLiteral("q"));
     }
     typed = !typed;
   }
@@ -75,30 +77,36 @@ void BM_KeystrokeWhileAdding(benchmark::State& state) {
 void BM_PasteOfAFullBox(benchmark::State& state) {
   BigDistrict open(2500);
   Form1& w = open.W();
+  QPushButton& cbAdd = Ctl<QPushButton>(w, "cbAdd");
+  QPushButton& cbCancel = Ctl<QPushButton>(w, "cbCancel");
+  QLineEdit& tbEdit = Ctl<QLineEdit>(w, "tbEdit");
   QString text;
-  for (int i = 0; i < w.tbEdit->maxLength(); ++i)
+  for (int i = 0; i < tbEdit.maxLength(); ++i)
     text += i % 10 == 9 ? QLatin1Char('|') : QLatin1Char('a' + i % 9);
   for (auto _ : state) {
     state.PauseTiming();
-    if (w.cbCancel->isEnabled()) w.cbCancel->click();
-    w.cbAdd->click();
+    if (cbCancel.isEnabled()) cbCancel.click();
+    cbAdd.click();
     state.ResumeTiming();
     w.PasteIntoEditBox(text);
   }
-  state.counters["characters"] = w.tbEdit->text().size();
+  state.counters["characters"] = tbEdit.text().size();
 }
 
 // Ok of an add: undo item, rescan and refill of the district.
 void BM_OkOfAnAdd(benchmark::State& state) {
   BigDistrict open(static_cast<int32_t>(state.range(0)));
   Form1& w = open.W();
+  QPushButton& cbAdd = Ctl<QPushButton>(w, "cbAdd");
+  QPushButton& cbOk = Ctl<QPushButton>(w, "cbOk");
+  QLineEdit& tbEdit = Ctl<QLineEdit>(w, "tbEdit");
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    w.cbAdd->click();
-    w.tbEdit->setText(QStringLiteral("Newtown ") + QString::number(n++));
+    cbAdd.click();
+    tbEdit.setText(QStringLiteral("Newtown ") + QString::number(n++));
     state.ResumeTiming();
-    w.cbOk->click();
+    cbOk.click();
     state.PauseTiming();
     w.UndoLastEdit();
     state.ResumeTiming();
@@ -109,11 +117,12 @@ void BM_OkOfAnAdd(benchmark::State& state) {
 void BM_Delete100Rows(benchmark::State& state) {
   BigDistrict open(static_cast<int32_t>(state.range(0)));
   Form1& w = open.W();
+  QPushButton& cbDelete = Ctl<QPushButton>(w, "cbDelete");
   for (auto _ : state) {
     state.PauseTiming();
     open.SelectRows(0, kSelectedRows, 9);
     state.ResumeTiming();
-    w.cbDelete->click();
+    cbDelete.click();
     state.PauseTiming();
     for (int k = 0; k < kSelectedRows; ++k) w.UndoLastEdit();
     state.ResumeTiming();
@@ -124,11 +133,12 @@ void BM_Delete100Rows(benchmark::State& state) {
 void BM_Toggle100Rows(benchmark::State& state) {
   BigDistrict open(static_cast<int32_t>(state.range(0)));
   Form1& w = open.W();
+  QPushButton& cbShriek = Ctl<QPushButton>(w, "cbShriek");
   for (auto _ : state) {
     state.PauseTiming();
     open.SelectRows(0, kSelectedRows, 9);
     state.ResumeTiming();
-    w.cbShriek->click();
+    cbShriek.click();
     state.PauseTiming();
     for (int k = 0; k < kSelectedRows; ++k) w.UndoLastEdit();
     state.ResumeTiming();
@@ -141,6 +151,11 @@ enum class Kind { Add, Delete, Change, OtherDistrict };
 void BM_Undo(benchmark::State& state, Kind kind) {
   BigDistrict open(static_cast<int32_t>(state.range(0)));
   Form1& w = open.W();
+  QPushButton& cbAdd = Ctl<QPushButton>(w, "cbAdd");
+  QPushButton& cbOk = Ctl<QPushButton>(w, "cbOk");
+  QPushButton& cbDelete = Ctl<QPushButton>(w, "cbDelete");
+  QPushButton& cbShriek = Ctl<QPushButton>(w, "cbShriek");
+  QLineEdit& tbEdit = Ctl<QLineEdit>(w, "tbEdit");
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -149,9 +164,9 @@ void BM_Undo(benchmark::State& state, Kind kind) {
       case Kind::OtherDistrict:
         w.SelectDistrictRow(open.Big);
         w.SelectDistrict();
-        w.cbAdd->click();
-        w.tbEdit->setText(QStringLiteral("Newtown ") + QString::number(n++));
-        w.cbOk->click();
+        cbAdd.click();
+        tbEdit.setText(QStringLiteral("Newtown ") + QString::number(n++));
+        cbOk.click();
         if (kind == Kind::OtherDistrict) {
           w.SelectDistrictRow(w.DistrictRows().Tag(0));
           w.SelectDistrict();
@@ -159,11 +174,11 @@ void BM_Undo(benchmark::State& state, Kind kind) {
         break;
       case Kind::Delete:
         open.SelectRows(500, 1);
-        w.cbDelete->click();
+        cbDelete.click();
         break;
       case Kind::Change:
         open.SelectRows(500, 1);
-        w.cbShriek->click();
+        cbShriek.click();
         break;
     }
     state.ResumeTiming();

@@ -71,15 +71,15 @@ struct LargeLists {
   }
   // A click on the first variation, as the user makes before Ctrl+A.
   void ClickFirstVariation() {
-    QTreeView& list = *W().lvVariations;
+    QTreeView& list = Ctl<QTreeView>(W(), "lvVariations");
     const QRect first = list.visualRect(W().VariationRows().index(0));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                       QPoint(first.left() + 8, first.center().y()));
   }
   // Ctrl+A in the variation list and a click on "Add !".
   void AddShriekToAll() {
-    QTest::keyClick(W().lvVariations, Qt::Key_A, Qt::ControlModifier);
-    W().cbShriek->click();
+    QTest::keyClick(&Ctl<QTreeView>(W(), "lvVariations"), Qt::Key_A, Qt::ControlModifier);
+    Ctl<QPushButton>(W(), "cbShriek").click();
   }
 };
 

@@ -20,6 +20,12 @@
 
 namespace quorvin {
 
+// The window's control of that object name; the window makes every one.
+template <class T>
+T& Ctl(QWidget& window, const char* objectName) {
+  return *window.findChild<T*>(QLatin1String(objectName));
+}
+
 inline constexpr uint32_t kSeed = 20240601;
 inline constexpr int kBigDistrictVariations = 1000;
 

@@ -53,11 +53,11 @@ void BM_ClickVariation(benchmark::State& state) {
   w.SelectDistrictRow(open.Big);
   w.SelectDistrict();
   const int row = kBigDistrictVariations / 2;
+  QTreeView& list = Ctl<QTreeView>(w, "lvVariations");
   for (auto _ : state) {
     w.State().EditMode = ModeDistrict;
-    w.lvVariations->clearSelection();
-    w.lvVariations->selectionModel()->select(w.VariationRows().index(row),
-                                             QItemSelectionModel::Select);
+    list.clearSelection();
+    list.selectionModel()->select(w.VariationRows().index(row), QItemSelectionModel::Select);
     w.SelectVariations(row);
   }
 }

@@ -66,12 +66,13 @@ struct RankLess {
 
 // Ranks items[1..n], given keyed in file order (items[k].Keyed.Position ==
 // k): the ranks order the entries as SlotEntryLess on their keys does, and
-// are equal exactly for equal keys. On return every entry is ranked and they
-// stand in file order again, Hash 0. keyText(keyed) gives a key's text from
-// its position; it is asked only where the packed words of two keys are
-// equal and long, about once for each such entry.
+// are equal exactly for equal keys. On return every entry is ranked, Hash 0,
+// and they stand in key order: ranks never decrease. keyText(keyed) gives a
+// key's text from its position; it is asked only where the packed words of
+// two keys are equal and long, about once for each such entry.
 template <typename KeyText>
-void RankEntries(RankSlot* items, int32_t n, const KeyText& keyText, const RankParts& work = {}) {
+void RankInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText,
+                    const RankParts& work = {}) {
   if (n <= 0) return;
   const auto last = static_cast<uint32_t>(n);
   SortPackedOnThreads(items + 1, items + last + 1, work.MinimumPart);
@@ -98,6 +99,7 @@ void RankEntries(RankSlot* items, int32_t n, const KeyText& keyText, const RankP
       uint32_t Index = 0;
     };
     std::vector<Text> texts;
+    std::vector<RankSlot> run;
     const auto textLess = [](const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); };
     const auto entryLess = [&keyText](const RankSlot& a, const RankSlot& b) {
       return LongKeyLess(keyText(a.Keyed), keyText(b.Keyed));
@@ -122,9 +124,13 @@ void RankEntries(RankSlot* items, int32_t n, const KeyText& keyText, const RankP
           texts.clear();
           for (uint32_t k = i; k < j; ++k) texts.push_back(Text{keyText(items[k].Keyed), k});
           std::sort(texts.begin(), texts.end(), textLess);
+          // The run's entries put in the order of their texts.
+          run.assign(items + i, items + j);
           for (size_t t = 0; t < texts.size(); ++t) {
+            const auto k = i + static_cast<uint32_t>(t);
+            items[k] = run[texts[t].Index - i];
             if (t > 0 && textLess(texts[t - 1], texts[t])) ++rank;
-            rankAs(texts[t].Index, rank);
+            rankAs(k, rank);
           }
           ++rank;
         } else {
@@ -151,6 +157,14 @@ void RankEntries(RankSlot* items, int32_t n, const KeyText& keyText, const RankP
       for (uint32_t k = starts[p]; k < starts[p + 1]; ++k) items[k].Ranked.Rank += base[p];
     }
   });
+}
+
+// The same, the entries moved back into file order on return.
+template <typename KeyText>
+void RankEntries(RankSlot* items, int32_t n, const KeyText& keyText, const RankParts& work = {}) {
+  if (n <= 0) return;
+  const auto last = static_cast<uint32_t>(n);
+  RankInKeyOrder(items, n, keyText, work);
   MoveToPositions(
       items, 1, last, [](const RankSlot& entry) { return entry.Ranked.Position; }, work.Depth);
 }

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/code_page.h"
@@ -19,6 +20,7 @@
 #include "core/district_file.h"
 #include "core/duplicates.h"
 #include "core/fast/block_partition.h"
+#include "core/fast/key_groups.h"
 #include "core/fast/ranking.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
@@ -143,6 +145,18 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
   const RankParts manyParts{3, 1};
   for (const RankParts& work : {oneThread, manyParts}) {
     SCOPED_TRACE(work.Depth == 0 ? "one thread" : "many parts");
+    // Left in key order: ranks never fall, each entry ranked as the plain
+    // ranks and found once.
+    std::vector<RankSlot> inKeyOrder = KeyedOf(keys);
+    RankInKeyOrder(inKeyOrder.data(), n, keyedText, work);
+    std::vector<bool> seen(keys.size() + 1, false);
+    for (int32_t k = 1; k <= n; ++k) {
+      const RankedEntry& entry = inKeyOrder[static_cast<size_t>(k)].Ranked;
+      ASSERT_FALSE(seen[entry.Position]) << "at " << k;
+      seen[entry.Position] = true;
+      ASSERT_EQ(entry.Rank, plainRanks[entry.Position - 1]) << "in key order, at " << k;
+      if (k > 1) ASSERT_LE(inKeyOrder[static_cast<size_t>(k) - 1].Ranked.Rank, entry.Rank) << k;
+    }
     std::vector<RankSlot> ranked = KeyedOf(keys);
     RankEntries(ranked.data(), n, keyedText, work);
     // Back in file order, each knowing its place, ranked as the plain ranks.
@@ -355,6 +369,66 @@ TEST(PartitionInBlocks, SortGivesThePlainOrder) {
     ParallelQuickSortItems(onThreads.data(), 0, last, CheapTaggedLess{}, 3);
     ASSERT_TRUE(plain == blocks) << shape;
     ASSERT_TRUE(plain == onThreads) << shape;
+  }
+}
+
+// Entries in file order named by their index in key order (their ranks'
+// order, file order among equal ranks), sorted by their groups: each way
+// must move them as the quicksort on their ranks does.
+TEST(KeyGroups, SortingIndexesMovesEntriesAsSortingRanks) {
+  std::mt19937 random(11);
+  std::vector<std::pair<std::string, std::vector<Tagged>>> inputs;
+  for (const int32_t size : {1, 2, 3, 5, 17, 64, 129, 300, 1000, 30000}) {
+    for (const char* shape : Shapes) inputs.emplace_back(shape, Shaped(shape, size, random));
+    // Mostly distinct ranks, some twice or three times: as in a district file.
+    std::vector<Tagged> mixed(static_cast<size_t>(size));
+    for (int32_t k = 0; k < size; ++k) {
+      mixed[static_cast<size_t>(k)] =
+          Tagged{static_cast<int32_t>(random() % (size + size / 3 + 1)), k};
+    }
+    inputs.emplace_back("mixed", mixed);
+  }
+  for (const auto& [shape, ranks] : inputs) {
+    const auto n = static_cast<int32_t>(ranks.size());
+    SCOPED_TRACE(shape + " size " + std::to_string(n));
+    // Entry k (1..n) has rank ranks[k - 1].Value.
+    std::vector<Tagged> byRank(ranks.size() + 1);
+    for (int32_t k = 1; k <= n; ++k)
+      byRank[static_cast<size_t>(k)] = Tagged{ranks[static_cast<size_t>(k) - 1].Value, k};
+    std::vector<Tagged> keyOrder(byRank.begin() + 1, byRank.end());
+    std::stable_sort(keyOrder.begin(), keyOrder.end(), TaggedLess);
+    std::vector<KeyOrderSlot> slots(byRank.size());
+    WriteKeyGroups(
+        reinterpret_cast<unsigned char*>(slots.data()), static_cast<uint32_t>(n),
+        [&](uint32_t s) { return static_cast<uint32_t>(keyOrder[s - 1].Id); },
+        [&](uint32_t s) { return static_cast<uint32_t>(keyOrder[s - 1].Value); });
+    std::vector<uint32_t> indexes(byRank.size(), 0);
+    for (uint32_t s = 1; s <= static_cast<uint32_t>(n); ++s) indexes[slots[s].Position] = s;
+    const GroupOrder order(slots.data());
+
+    std::vector<Tagged> expected = byRank;
+    QuickSortItems(expected.data(), 1, n, TaggedLess);
+    std::vector<uint32_t> settled = indexes;
+    std::vector<uint32_t> sorted = indexes;
+    std::vector<uint32_t> onThreads = indexes;
+    QuickSortSpan(settled.data(), 1, n, order, order.Whole(static_cast<uint32_t>(n)));
+    QuickSortItems(sorted.data(), 1, n, order);
+    ParallelQuickSortSpan(onThreads.data(), 1, n, order, 3, order.Whole(static_cast<uint32_t>(n)));
+    std::vector<uint32_t> plain = indexes;
+    if (n <= 1000) PlainQuickSortItems(plain.data(), 1, n, order);
+    for (int32_t k = 1; k <= n; ++k) {
+      const auto at = static_cast<size_t>(k);
+      const auto position = static_cast<uint32_t>(expected[at].Id);
+      ASSERT_EQ(slots[settled[at]].Position, position) << "settled, at " << k;
+      ASSERT_EQ(slots[sorted[at]].Position, position) << "sorted, at " << k;
+      ASSERT_EQ(slots[onThreads[at]].Position, position) << "on threads, at " << k;
+      if (n <= 1000) ASSERT_EQ(slots[plain[at]].Position, position) << "plain, at " << k;
+      if (k < n) {
+        ASSERT_EQ(order.Same(settled[at], settled[at + 1]),
+                  expected[at].Value == expected[at + 1].Value)
+            << "at " << k;
+      }
+    }
   }
 }
 

@@ -24,6 +24,19 @@ T* FindWidget(QWidget& root, const QString& objectName) {
   return widget;
 }
 
+// The control of that object name in root's own window (not in a dialog
+// that root happens to parent), typed; nullptr with a test failure when there
+// is none. Written in place of a member: Ctl<QLineEdit>(w, "tbEdit").
+template <class T>
+T* Ctl(QWidget& root, const char* objectName) {
+  const QString name = QLatin1String(objectName);
+  for (T* widget : root.findChildren<T*>(name)) {
+    if (widget->window() == root.window()) return widget;
+  }
+  ReportMissingWidget(root, name);
+  return nullptr;
+}
+
 // The named button, only when a user could press it: it exists, is shown
 // (its window too) and is enabled. Otherwise nullptr and a test failure.
 QPushButton* FindButton(QWidget& root, const QString& objectName);
@@ -63,3 +76,7 @@ class ModalScript : public QObject {
 };
 
 }  // namespace quorvin::testing
+
+namespace quorvin {
+using testing::Ctl;
+}  // namespace quorvin

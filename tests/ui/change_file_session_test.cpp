@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/district_file.h"
+#include "tests/support/widget_helpers.h"
 #include "tests/ui/editing_fixture.h"
 #include "ui/dialogs/report_window.h"
 
@@ -56,7 +57,7 @@ struct ChangeSession : EditingWindow {
   }
   QString Message() { return Scripted.MessageTexts().last(); }
   void TickRow(int i) {
-    QTreeView& list = *W().LvChanges;
+    QTreeView& list = *Ctl<QTreeView>(W(), "LvChanges");
     const QRect rect = RowAt(list, i).Rect();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(rect.left() + 40, rect.center().y()));
@@ -107,7 +108,7 @@ TEST(ChangeFileSession, TheExamplesAppliedSavedAndReadIntoAnotherDistrict) {
   EXPECT_EQ(f.Message(), QStringLiteral("3 Variations Saved to ") + saved);
   f.ClickDistrict(kWetherby);
   f.Process(saved);
-  ASSERT_EQ(RowCount(*f.W().LvChanges), 3);
+  ASSERT_EQ(RowCount(*Ctl<QTreeView>(f.W(), "LvChanges")), 3);
   f.TickRow(0);
   f.TickRow(2);
   EXPECT_TRUE(f.Apply("cbApplySelected", false).isEmpty());

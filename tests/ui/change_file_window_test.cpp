@@ -75,7 +75,7 @@ void ClickItem(QTreeView& list, int row, Qt::KeyboardModifiers modifiers = Qt::N
 class ChangeFileWindow : public ::testing::Test {
  protected:
   Form1& W() { return f.W(); }
-  QTreeView& Changes() { return *W().LvChanges; }
+  QTreeView& Changes() { return *Ctl<QTreeView>(W(), "LvChanges"); }
 
   // Opens a district file; hasResults when its read shows the results window.
   void Open(const std::string& bytes = kDistricts, bool hasResults = true) {
@@ -92,10 +92,10 @@ class ChangeFileWindow : public ::testing::Test {
     DistrictListModel& rows = W().DistrictRows();
     for (int row = 0; row < rows.rowCount(); ++row) {
       if (rows.CellText(row, DistrictListModel::ColName) != name) continue;
-      QTreeView& list = *W().lvAlpha;
+      QTreeView& list = *Ctl<QTreeView>(W(), "lvAlpha");
       const QRect rect = list.visualRect(rows.index(row, 0));
       QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
-      ASSERT_EQ(W().lbApplyTo->text(), name);
+      ASSERT_EQ(Ctl<QLabel>(W(), "lbApplyTo")->text(), name);
       ASSERT_EQ(W().State().EditMode, ModeDistrict);
       return;
     }
@@ -186,16 +186,16 @@ TEST_F(ChangeFileWindow, APlainFileBecomesRowsWithKeysTagsColoursAndSummary) {
     EXPECT_EQ(Row(i).Foreground(), ToQColor(colours[static_cast<size_t>(i)])) << i;
     EXPECT_FALSE(Ticked(i)) << i;
   }
-  EXPECT_EQ(W().lbWhyError->text(),
+  EXPECT_EQ(Ctl<QLabel>(W(), "lbWhyError")->text(),
             QStringLiteral("1 invalid variations (red). 2 warnings (Brown)."));
   EXPECT_EQ(W().State().EditMode, ModeDistrict);
   EXPECT_EQ(PathText(W().State().ChangeFileName), ExampleFile("changes.txt"));
   // Rows but none chosen: only Apply All and its "as Spelling".
-  EXPECT_TRUE(W().cbApplyAll->isEnabled());
-  EXPECT_TRUE(W().cbApplyAllSpell->isEnabled());
-  EXPECT_FALSE(W().cbApplySelected->isEnabled());
-  EXPECT_FALSE(W().cbApplySelSpell->isEnabled());
-  EXPECT_FALSE(W().cbClearSel->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbApplyAll")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbApplyAllSpell")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbApplySelected")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbApplySelSpell")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbClearSel")->isEnabled());
   // Reading changes no record.
   EXPECT_FALSE(W().Document().FileChanged);
 
@@ -224,7 +224,7 @@ TEST_F(ChangeFileWindow, AWebPageGivesHeadingsAndTheCellsText) {
   EXPECT_EQ(Row(0).Foreground(), ToQColor(ColourHeadingRow));
   EXPECT_EQ(Row(5).Foreground(), ToQColor(ColourInvalid));
   EXPECT_EQ(Row(11).Foreground(), ToQColor(ColourWarning));
-  EXPECT_EQ(W().lbWhyError->text(),
+  EXPECT_EQ(Ctl<QLabel>(W(), "lbWhyError")->text(),
             QStringLiteral("2 invalid variations (red). 2 warnings (Brown)."));
 }
 
@@ -247,20 +247,20 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
 
   ClickBox(0);
   EXPECT_TRUE(Ticked(0));
-  EXPECT_EQ(W().lbSelectCount->text(), QStringLiteral("Selected=1"));
-  EXPECT_TRUE(W().cbEditSel->isEnabled());
-  EXPECT_TRUE(W().cbApplySelected->isEnabled());
-  EXPECT_TRUE(W().cbApplySelSpell->isEnabled());
-  EXPECT_TRUE(W().cbClearSel->isEnabled());
-  EXPECT_FALSE(W().cbApplyAll->isEnabled());
-  EXPECT_FALSE(W().cbApplyAllSpell->isEnabled());
+  EXPECT_EQ(Ctl<QLabel>(W(), "lbSelectCount")->text(), QStringLiteral("Selected=1"));
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbEditSel")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbApplySelected")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbApplySelSpell")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbClearSel")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbApplyAll")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbApplyAllSpell")->isEnabled());
 
   // The box of a ticked valid row: Qt unticks it, the click ticks it again.
   ClickBox(0);
   EXPECT_TRUE(Ticked(0));
   ClickRow(0);
   EXPECT_TRUE(Ticked(0));
-  EXPECT_EQ(W().lbSelectCount->text(), QStringLiteral("Selected=1"));
+  EXPECT_EQ(Ctl<QLabel>(W(), "lbSelectCount")->text(), QStringLiteral("Selected=1"));
 
   // The heading row cannot be ticked; clicking it starts an Add of its text,
   // which the editor finds acceptable.
@@ -268,9 +268,9 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
   ClickBox(3);
   EXPECT_FALSE(Ticked(3));
   EXPECT_EQ(W().BeepCount(), beeps + 1);
-  EXPECT_EQ(W().tbEdit->text(), QStringLiteral("OLDER"));
+  EXPECT_EQ(Ctl<QLineEdit>(W(), "tbEdit")->text(), QStringLiteral("OLDER"));
   EXPECT_EQ(W().State().EditMode, ModeNewValid);
-  EXPECT_TRUE(W().cbOk->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbOk")->isEnabled());
 
   // Nor can a rejected row, by its box or by a click on its text; it goes to
   // the editor, unselected, in the mode of a new variation that cannot be
@@ -281,38 +281,38 @@ TEST_F(ChangeFileWindow, TicksAreRefusedOnRedAndGreenRowsAndAClickNeverUnticksAV
   ClickRow(2);
   EXPECT_FALSE(Ticked(2));
   EXPECT_FALSE(Row(2).Selected());
-  EXPECT_EQ(W().tbEdit->text(), QStringLiteral("Ash|by"));
+  EXPECT_EQ(Ctl<QLineEdit>(W(), "tbEdit")->text(), QStringLiteral("Ash|by"));
   EXPECT_EQ(W().State().EditMode, ModeNewInvalid);
-  EXPECT_TRUE(W().tbEdit->isEnabled());
-  EXPECT_TRUE(W().cbCancel->isEnabled());
-  EXPECT_FALSE(W().cbOk->isEnabled());
-  EXPECT_FALSE(W().cbApplyAll->isEnabled());
+  EXPECT_TRUE(Ctl<QLineEdit>(W(), "tbEdit")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbCancel")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbOk")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbApplyAll")->isEnabled());
   EXPECT_TRUE(Ticked(0));
 
   // A second valid tick: Edit goes off and the editor is emptied.
   PickDistrict(QStringLiteral("Ashby"));
   EXPECT_FALSE(Ticked(0));
   ClickRow(1);
-  EXPECT_TRUE(W().cbEditSel->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbEditSel")->isEnabled());
   ClickRow(4);
-  EXPECT_EQ(W().lbSelectCount->text(), QStringLiteral("Selected=2"));
-  EXPECT_FALSE(W().cbEditSel->isEnabled());
-  EXPECT_TRUE(W().tbEdit->text().isEmpty());
+  EXPECT_EQ(Ctl<QLabel>(W(), "lbSelectCount")->text(), QStringLiteral("Selected=2"));
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbEditSel")->isEnabled());
+  EXPECT_TRUE(Ctl<QLineEdit>(W(), "tbEdit")->text().isEmpty());
 
   // The space key ticks the current row, as a click on its box would.
   Changes().setCurrentIndex(Row(0).Index());
   Changes().setFocus();
   QTest::keyClick(&Changes(), Qt::Key_Space);
   EXPECT_TRUE(Ticked(0));
-  EXPECT_EQ(W().lbSelectCount->text(), QStringLiteral("Selected=3"));
+  EXPECT_EQ(Ctl<QLabel>(W(), "lbSelectCount")->text(), QStringLiteral("Selected=3"));
 
   // Clear unticks every row.
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbClearSel")));
   for (int i = 0; i < RowCount(Changes()); ++i) EXPECT_FALSE(Ticked(i)) << i;
-  EXPECT_TRUE(W().lbSelectCount->text().isEmpty());
-  EXPECT_FALSE(W().cbClearSel->isEnabled());
-  EXPECT_FALSE(W().cbApplySelected->isEnabled());
-  EXPECT_TRUE(W().cbApplyAll->isEnabled());
+  EXPECT_TRUE(Ctl<QLabel>(W(), "lbSelectCount")->text().isEmpty());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbClearSel")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(W(), "cbApplySelected")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(W(), "cbApplyAll")->isEnabled());
 }
 
 struct ApplyButtonCase {
@@ -365,17 +365,17 @@ TEST_F(ChangeFileWindow, TheFourApplyButtons) {
     EXPECT_EQ(Variations(),
               QStringList({QStringLiteral("Ashbey"), QStringLiteral("Asbie")}) + c.Added);
     // The variation list shows them; the window is in the mode after applying.
-    EXPECT_EQ(RowCount(*W().lvVariations), 2 + c.Added.size());
+    EXPECT_EQ(RowCount(*Ctl<QTreeView>(W(), "lvVariations")), 2 + c.Added.size());
     EXPECT_EQ(W().State().EditMode, ModeChangesApplied);
     EXPECT_TRUE(W().Document().FileChanged);
-    EXPECT_TRUE(W().lbApplyTo->text().isEmpty());
-    EXPECT_TRUE(W().lbWhyError->text().isEmpty());
-    EXPECT_EQ(W().lbUndo->text(),
+    EXPECT_TRUE(Ctl<QLabel>(W(), "lbApplyTo")->text().isEmpty());
+    EXPECT_TRUE(Ctl<QLabel>(W(), "lbWhyError")->text().isEmpty());
+    EXPECT_EQ(Ctl<QLabel>(W(), "lbUndo")->text(),
               ToQString(W().Document().Undo.Current().WhatAmI(W().Document().Districts)));
-    EXPECT_FALSE(W().lbUndo->text().isEmpty());
-    EXPECT_TRUE(W().cbClearSel->isEnabled());
-    EXPECT_FALSE(W().cbApplyAll->isEnabled());
-    EXPECT_TRUE(W().cbSave->isEnabled());
+    EXPECT_FALSE(Ctl<QLabel>(W(), "lbUndo")->text().isEmpty());
+    EXPECT_TRUE(Ctl<QPushButton>(W(), "cbClearSel")->isEnabled());
+    EXPECT_FALSE(Ctl<QPushButton>(W(), "cbApplyAll")->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(W(), "cbSave")->isEnabled());
     // Applying keeps the rows and their ticks.
     EXPECT_EQ(RowCount(Changes()), 5);
     EXPECT_EQ(Ticked(0), c.TickFirstAndLast);
@@ -501,7 +501,7 @@ TEST_F(ChangeFileWindow, SavedVariationsReadBackAsRowsOfAnotherDistrict) {
       "Carlton+Yorkshire+x+1837+3+9999+0+9+5a|Carleton\r\n",
       false);
   PickDistrict(QStringLiteral("Ashby"));
-  QTreeView& list = *W().lvVariations;
+  QTreeView& list = *Ctl<QTreeView>(W(), "lvVariations");
   ASSERT_EQ(RowCount(list), 10);
   // Three rows, chosen out of order with Ctrl; they are saved in list order.
   const std::vector<int> picks = {7, 1, 4};
@@ -558,7 +558,7 @@ TEST_F(ChangeFileWindow, AChangeFileThatCannotBeReadChangesNothing) {
 TEST_F(ChangeFileWindow, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
   Open();
   PickDistrict(QStringLiteral("Ashby"));
-  QTreeView& list = *W().lvVariations;
+  QTreeView& list = *Ctl<QTreeView>(W(), "lvVariations");
   ClickItem(list, 0);
   const QString target = PathText((folder.Path() / "missing" / "saved.txt").string());
   f.Scripted.AnswerSaveFile(target);
@@ -604,11 +604,11 @@ TEST_F(ChangeFileWindow, ARejectedRowPutRightInTheEditorIsAddedWithOk) {
   PickDistrict(QStringLiteral("Ashby"));
   ProcessText("mixed.html", kMixedPage);
   ClickRow(2);
-  ASSERT_EQ(W().tbEdit->text(), QStringLiteral("Ash|by"));
+  ASSERT_EQ(Ctl<QLineEdit>(W(), "tbEdit")->text(), QStringLiteral("Ash|by"));
   // Ctrl+A, then the corrected text typed over it.
-  QTest::keyClick(W().tbEdit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(W().tbEdit, QStringLiteral("Ashbye"));
-  ASSERT_EQ(W().tbEdit->text(), QStringLiteral("Ashbye"));
+  QTest::keyClick(Ctl<QLineEdit>(W(), "tbEdit"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Ctl<QLineEdit>(W(), "tbEdit"), QStringLiteral("Ashbye"));
+  ASSERT_EQ(Ctl<QLineEdit>(W(), "tbEdit")->text(), QStringLiteral("Ashbye"));
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbOk")));
   EXPECT_EQ(Variations(), (QStringList{QStringLiteral("Ashbey"), QStringLiteral("Asbie"),
                                        QStringLiteral("Ashbye")}));
@@ -620,7 +620,7 @@ TEST_F(ChangeFileWindow, EditStartsAnAddOfTheOneTickedRow) {
   ProcessText("mixed.html", kMixedPage);
   ClickRow(4);
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbEditSel")));
-  EXPECT_EQ(W().tbEdit->text(), QStringLiteral("Esseby"));
+  EXPECT_EQ(Ctl<QLineEdit>(W(), "tbEdit")->text(), QStringLiteral("Esseby"));
   EXPECT_EQ(W().State().EditMode, ModeNewValid);
   ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbOk")));
   EXPECT_EQ(Variations().last(), QStringLiteral("Esseby"));
@@ -638,7 +638,7 @@ TEST_F(ChangeFileWindow, UndoTakesBackTheAdditionsNewestFirst) {
                             QStringLiteral("Ashbee")};
   for (int undone = 1; undone <= 3; ++undone) {
     ASSERT_TRUE(ClickButton(W(), QStringLiteral("cbUndo")));
-    QStringList shown = RowTexts(*W().lvVariations);
+    QStringList shown = RowTexts(*Ctl<QTreeView>(W(), "lvVariations"));
     shown.sort();
     QStringList expected = before + live.mid(0, 3 - undone);
     expected.sort();

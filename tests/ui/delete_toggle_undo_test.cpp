@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include "core/district_file.h"
+#include "tests/support/widget_helpers.h"
 #include "tests/ui/editing_fixture.h"
 
 namespace quorvin {
@@ -53,26 +54,26 @@ TEST(DeleteVariations, OneRowAskedAndAnsweredNoThenYes) {
   EXPECT_TRUE(asked.Title.isEmpty());
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Bartons", "Old Barton", "Barton Moor", "Bartin"}));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
   EXPECT_FALSE(f.Doc().FileChanged);
   EXPECT_EQ(f.Doc().Undo.Current().Count(), 0);
 
   // The Delete key in the list presses Delete.
   f.ClickVariation(QStringLiteral("Old Barton"));
   f.Scripted.AnswerMsgBox(MsgResultYes);
-  QTest::keyClick(w.lvVariations, Qt::Key_Delete);
+  QTest::keyClick(Ctl<QTreeView>(w, "lvVariations"), Qt::Key_Delete);
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Bartons", "\t", "Barton Moor", "Bartin"}));
   EXPECT_EQ(f.District(kBarton).VariationCount(), 4);
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Delete Old Barton from Barton"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Delete Old Barton from Barton"));
   EXPECT_EQ(f.VariationRows(), (QStringList{QStringLiteral("Bartin"), QStringLiteral("Barton Moor"),
                                             QStringLiteral("Bartons")}));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
   EXPECT_EQ(f.S().CurrentVariation, 0);
   EXPECT_TRUE(f.Doc().FileChanged);
-  EXPECT_TRUE(w.lvAlpha->hasFocus());
+  EXPECT_TRUE(Ctl<QTreeView>(w, "lvAlpha")->hasFocus());
   // With nothing selected the key does nothing (Delete is disabled).
   const size_t prompts = f.Scripted.Prompts().size();
-  QTest::keyClick(w.lvVariations, Qt::Key_Delete);
+  QTest::keyClick(Ctl<QTreeView>(w, "lvVariations"), Qt::Key_Delete);
   EXPECT_EQ(f.Scripted.Prompts().size(), prompts);
 }
 
@@ -100,17 +101,17 @@ TEST(DeleteVariations, ThreeRowsInListOrderThenThreeUndos) {
   EXPECT_EQ(f.VariationRows(), (QStringList{QStringLiteral("Bartin")}));
   // One item per row, in list order: the lowest row's is the newest.
   EXPECT_EQ(f.Doc().Undo.Current().Count(), 3);
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Delete Old Barton from Barton"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Delete Old Barton from Barton"));
 
   // Each Undo fills the first deleted slot, so the texts come back in other slots.
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Old Barton", "\t", "\t", "Bartin"}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Delete Bartons from Barton"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Delete Bartons from Barton"));
   f.Press("cbUndo");
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Delete Barton Moor from Barton"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Delete Barton Moor from Barton"));
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Old Barton", "Bartons", "Barton Moor", "Bartin"}));
-  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbUndo")->text().isEmpty());
   EXPECT_EQ(f.VariationRows().size(), 4);
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
 }
@@ -144,8 +145,8 @@ TEST(MarkerToggles, AddShriekOnAMixedSelectionKeepsTheRowsInPlace) {
   f.ClickVariation(QStringLiteral("Chard Moor"));
   f.ClickVariation(QStringLiteral("%Charde"), Qt::ControlModifier);
   f.ClickVariation(QStringLiteral("Chard%Vol"), Qt::ControlModifier);
-  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Add !"));
-  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Remove Date%"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Add !"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbDate")->text(), QStringLiteral("Remove Date%"));
   f.Press("cbShriek");
   // Rows in the same places, with the new texts, still selected.
   std::vector<std::pair<QString, bool>> expected;
@@ -154,22 +155,22 @@ TEST(MarkerToggles, AddShriekOnAMixedSelectionKeepsTheRowsInPlace) {
                         text == QStringLiteral("Chard%Vol");
     expected.emplace_back(chosen ? QStringLiteral("!") + text : text, chosen);
   }
-  EXPECT_EQ(RowStates(*w.lvVariations), expected);
+  EXPECT_EQ(RowStates(*Ctl<QTreeView>(w, "lvVariations")), expected);
   EXPECT_EQ(f.Slots(kChard),
             (Texts{"!Chard Moor", "!Chardd", "!%Charde", "!%Chardy", "!Chard%Vol"}));
-  EXPECT_FALSE(w.cbShriek->isEnabled());
-  EXPECT_FALSE(w.cbDate->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbShriek")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbDate")->isEnabled());
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
   EXPECT_TRUE(f.Doc().FileChanged);
   EXPECT_EQ(f.Doc().Undo.Current().Count(), 3);
   // The caption is the item of the lowest selected row.
   EXPECT_EQ(before.back(), QStringLiteral("Chard%Vol"));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Chard%Vol to !Chard%Vol"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Change Chard%Vol to !Chard%Vol"));
 
   for (int k = 0; k < 3; ++k) f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kChard), (Texts{"Chard Moor", "!Chardd", "%Charde", "!%Chardy", "Chard%Vol"}));
-  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbUndo")->text().isEmpty());
   EXPECT_EQ(f.VariationRows(), before);
 }
 
@@ -180,7 +181,7 @@ TEST(MarkerToggles, RemoveShriekAndTheDateMarkerOneItemPerRow) {
   f.ClickVariation(QStringLiteral("!Chardd"));
   f.ClickVariation(QStringLiteral("Chard Moor"), Qt::ControlModifier);
   f.ClickVariation(QStringLiteral("!%Chardy"), Qt::ControlModifier);
-  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Remove !"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Remove !"));
   f.Press("cbShriek");
   EXPECT_EQ(f.Slots(kChard), (Texts{"Chard Moor", "Chardd", "%Charde", "%Chardy", "Chard%Vol"}));
   // Unchanged rows record an item too.
@@ -189,21 +190,21 @@ TEST(MarkerToggles, RemoveShriekAndTheDateMarkerOneItemPerRow) {
   f.ClickVariation(QStringLiteral("%Charde"));
   f.ClickVariation(QStringLiteral("%Chardy"), Qt::ControlModifier);
   f.ClickVariation(QStringLiteral("Chard%Vol"), Qt::ControlModifier);
-  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Remove Date%"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbDate")->text(), QStringLiteral("Remove Date%"));
   f.Press("cbDate");
   EXPECT_EQ(f.Slots(kChard), (Texts{"Chard Moor", "Chardd", "Charde", "Chardy", "Chard%Vol"}));
   EXPECT_EQ(f.Doc().Undo.Current().Count(), 6);
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Chard%Vol to Chard%Vol"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Change Chard%Vol to Chard%Vol"));
 
   f.ClickVariation(QStringLiteral("Chardd"));
-  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Add Date%"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbDate")->text(), QStringLiteral("Add Date%"));
   f.Press("cbDate");
   EXPECT_EQ(f.Slots(kChard), (Texts{"Chard Moor", "%Chardd", "Charde", "Chardy", "Chard%Vol"}));
 
   // Seven items, seven Undos, newest first; the unchanged rows' change nothing.
   for (int k = 0; k < 7; ++k) f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kChard), (Texts{"Chard Moor", "!Chardd", "%Charde", "!%Chardy", "Chard%Vol"}));
-  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbUndo")->text().isEmpty());
 }
 
 TEST(MarkerToggles, NoRescanUntilTheNextEdit) {
@@ -218,8 +219,8 @@ TEST(MarkerToggles, NoRescanUntilTheNextEdit) {
   EXPECT_EQ(f.Slots(kChard), (Texts{"Charde", "Charde", "Chardy"}));
   EXPECT_FALSE(f.District(kChard).Variations[1].IsDuplicate);
   EXPECT_EQ(f.District(kChard).DuplicateCount, 0);
-  EXPECT_EQ(RowAt(*w.lvVariations, 1).Text(), QStringLiteral("Charde"));
-  EXPECT_EQ(RowAt(*w.lvVariations, 1).Foreground(), plain);
+  EXPECT_EQ(RowAt(*Ctl<QTreeView>(w, "lvVariations"), 1).Text(), QStringLiteral("Charde"));
+  EXPECT_EQ(RowAt(*Ctl<QTreeView>(w, "lvVariations"), 1).Foreground(), plain);
   // The next edit's rescan finds the pair.
   f.AddVariation(kChard, QStringLiteral("Chardley"));
   EXPECT_EQ(f.District(kChard).DuplicateCount, 1);
@@ -234,7 +235,8 @@ TEST(MarkerToggles, AVariationWithATrailingSpaceIsUndoneToo) {
   f.ClickVariation(QStringLiteral("Old Barton "));
   f.Press("cbShriek");
   EXPECT_EQ(f.Slots(kBarton), (Texts{"!Old Barton ", "Bartons"}));
-  EXPECT_EQ(f.W().lbUndo->text(), QStringLiteral("Change Old Barton  to !Old Barton "));
+  EXPECT_EQ(Ctl<QLabel>(f.W(), "lbUndo")->text(),
+            QStringLiteral("Change Old Barton  to !Old Barton "));
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Old Barton ", "Bartons"}));
 }
@@ -243,9 +245,9 @@ TEST(UndoCommand, EmptyHistoryDoesNothing) {
   EditingWindow f;
   Form1& w = f.W();
   f.ClickDistrict(1);
-  w.lbWhyError->setText(QStringLiteral("left alone"));
+  Ctl<QLabel>(w, "lbWhyError")->setText(QStringLiteral("left alone"));
   f.Press("cbUndo");
-  EXPECT_EQ(w.lbWhyError->text(), QStringLiteral("left alone"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->text(), QStringLiteral("left alone"));
   EXPECT_FALSE(f.Doc().FileChanged);
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));
 }
@@ -266,21 +268,21 @@ TEST(UndoCommand, AcrossDistrictsThreeEightThree) {
   f.ClickDistrict(5);  // looking elsewhere
   f.Press("cbUndo");
   EXPECT_EQ(f.Doc().CurrentDistrict, 3);
-  EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Chard"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbApplyTo")->text(), QStringLiteral("Chard"));
   EXPECT_EQ(f.Slots(3), (Texts{"Chards", "Old Chard", "Chardy", "Chardley", "\t"}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Hexam to Hexham"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Add Hexam to Hexham"));
   f.Press("cbUndo");
   EXPECT_EQ(f.Doc().CurrentDistrict, 8);
   EXPECT_EQ(f.Slots(8), (Texts{"Hexhams", "Old Hexham", "\t"}));
   EXPECT_EQ(f.VariationRows(),
             (QStringList{QStringLiteral("Hexhams"), QStringLiteral("Old Hexham")}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Chardley to Chard"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Add Chardley to Chard"));
   f.Press("cbUndo");
   EXPECT_EQ(f.Doc().CurrentDistrict, 3);
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Chardy to Chard"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Add Chardy to Chard"));
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(3), (Texts{"Chards", "Old Chard", "\t", "\t", "\t"}));
-  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbUndo")->text().isEmpty());
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
   // Nothing more to undo.
   f.Press("cbUndo");
@@ -303,19 +305,19 @@ TEST(UndoCommand, AnUndoneChangeAfterSaveMarksTheFileChangedAgain) {
   Form1& w = f.W();
   f.ClickDistrict(1);
   f.ClickVariation(QStringLiteral("Alfords"));
-  w.tbEdit->setFocus();
-  QTest::keyClick(w.tbEdit, Qt::Key_End);
+  Ctl<QLineEdit>(w, "tbEdit")->setFocus();
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_End);
   f.Type(QStringLiteral("e"));
   f.Press("cbOk");
   f.Save();
   EXPECT_FALSE(f.Doc().FileChanged);
   f.ClickDistrict(1);
-  EXPECT_FALSE(w.cbSave->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbSave")->isEnabled());
 
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));
   EXPECT_TRUE(f.Doc().FileChanged);
-  EXPECT_TRUE(w.cbSave->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbSave")->isEnabled());
   // Open asks before the change is lost.
   f.Scripted.AnswerMsgBox(MsgResultNo);
   f.Press("cbOpen");
@@ -331,8 +333,9 @@ TEST(UndoCommand, ADistrictTheListDoesNotShowKeepsItsItem) {
   Form1& w = f.W();
   f.AddVariation(1, QStringLiteral("Alfourd"));
   // Only the districts with a note are listed now.
-  QListWidgetItem* note =
-      w.lbComments->findItems(QStringLiteral("Note"), Qt::MatchContains).value(0);
+  QListWidgetItem* note = Ctl<QListWidget>(w, "lbComments")
+                              ->findItems(QStringLiteral("Note"), Qt::MatchContains)
+                              .value(0);
   ASSERT_NE(note, nullptr);
   f.ClickListItem(note);
   f.AddVariation(6, QStringLiteral("Elye"));
@@ -347,10 +350,10 @@ TEST(UndoCommand, ADistrictTheListDoesNotShowKeepsItsItem) {
                          QStringLiteral("Please save your work and exit")}));
   EXPECT_EQ(f.Scripted.Prompts().back().Style, MsgCritical + MsgOkOnly);
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford", "Alfourd"}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Alfourd to Alford"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Add Alfourd to Alford"));
 
   // Listed again, the district's edit can be undone.
-  f.ClickListItem(w.lbComments->item(0));
+  f.ClickListItem(Ctl<QListWidget>(w, "lbComments")->item(0));
   f.Press("cbUndo");
   EXPECT_EQ(f.Doc().CurrentDistrict, 1);
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford", "\t"}));
@@ -363,8 +366,10 @@ TEST(UndoCommand, AChangeIsUndoneAfterACategoryEmptiedTheList) {
   Form1& w = f.W();
   f.ClickDistrict(1);
   f.EditVariation(QStringLiteral("Alfords"), QStringLiteral("Alfordes"));
-  f.ClickListItem(w.lbComments->findItems(QStringLiteral("Note"), Qt::MatchContains).value(0));
-  ASSERT_EQ(RowCount(*w.lvVariations), 0);
+  f.ClickListItem(Ctl<QListWidget>(w, "lbComments")
+                      ->findItems(QStringLiteral("Note"), Qt::MatchContains)
+                      .value(0));
+  ASSERT_EQ(RowCount(*Ctl<QTreeView>(w, "lvVariations")), 0);
   ASSERT_EQ(f.Doc().CurrentDistrict, 1);
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(1), (Texts{"Alfords", "Old Alford"}));
@@ -389,8 +394,8 @@ TEST(EditingSession, SavedFileHoldsExactlyTheEdits) {
   f.Press("cbDate");
   f.ClickDistrict(4);  // an edit, then an add undone
   f.ClickVariation(QStringLiteral("Dovers"));
-  w.tbEdit->setFocus();
-  QTest::keyClick(w.tbEdit, Qt::Key_Home);
+  Ctl<QLineEdit>(w, "tbEdit")->setFocus();
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Home);
   f.Type(QStringLiteral("Great "));
   f.Press("cbOk");
   f.AddVariation(4, QStringLiteral("Dovor"));

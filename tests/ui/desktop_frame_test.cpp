@@ -142,11 +142,12 @@ TEST(DesktopFrame, TheCompleteChecksPairsJoinTheProblemsPanelAsTheCheckerReports
   const QRect rect = view.visualRect(model.index(smithton, ProblemListModel::ColumnMessage));
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
   EXPECT_EQ(f.F().Document().CurrentDistrict, 1);
-  const QModelIndex current = f.F().lvVariations->currentIndex();
+  const QModelIndex current = Ctl<QTreeView>(f.F(), "lvVariations")->currentIndex();
   ASSERT_TRUE(current.isValid());
-  EXPECT_EQ(testing::RowAt(*f.F().lvVariations, current.row()).Text(), QStringLiteral("Smithton"));
-  EXPECT_TRUE(testing::RowAt(*f.F().lvVariations, current.row()).Selected());
-  EXPECT_EQ(f.F().tbEdit->text(), QStringLiteral("Smithton"));
+  EXPECT_EQ(testing::RowAt(*Ctl<QTreeView>(f.F(), "lvVariations"), current.row()).Text(),
+            QStringLiteral("Smithton"));
+  EXPECT_TRUE(testing::RowAt(*Ctl<QTreeView>(f.F(), "lvVariations"), current.row()).Selected());
+  EXPECT_EQ(Ctl<QLineEdit>(f.F(), "tbEdit")->text(), QStringLiteral("Smithton"));
 
   // An edit of Barton leaves the pairs with an entry there stale: they go,
   // the others stay until the next check.
@@ -221,7 +222,7 @@ TEST(DesktopFrame, TheDuplicateReportIsPrintedAndSavedFromTheMenuAsItsButtonsDo)
 
   // Only while the check could be run, and not for a file opened since.
   ASSERT_TRUE(ClickButton(f.F(), QStringLiteral("cbAdd")));
-  ASSERT_FALSE(f.F().cbCompleteCheck->isEnabled());
+  ASSERT_FALSE(Ctl<QPushButton>(f.F(), "cbCompleteCheck")->isEnabled());
   EXPECT_FALSE(f.A("actPrintReport").isEnabled());
   ASSERT_TRUE(ClickButton(f.F(), QStringLiteral("cbCancel")));
   EXPECT_TRUE(f.A("actPrintReport").isEnabled());
@@ -259,14 +260,14 @@ TEST(DesktopFrame, EditCommandsSayWhatTheyDidInTheStatusBar) {
       {"Ok on a new text",
        [&] {
          press("cbAdd");
-         QTest::keyClicks(f.F().tbEdit, QStringLiteral("Bartonia"));
+         QTest::keyClicks(Ctl<QLineEdit>(f.F(), "tbEdit"), QStringLiteral("Bartonia"));
          press("cbOk");
        },
        "1 new variation added to Barton"},
       {"Ok on an edited text",
        [&] {
          ASSERT_TRUE(testing::ClickVariation(f.F(), QStringLiteral("Bartin")));
-         QTest::keyClicks(f.F().tbEdit, QStringLiteral("g"));
+         QTest::keyClicks(Ctl<QLineEdit>(f.F(), "tbEdit"), QStringLiteral("g"));
          press("cbOk");
        },
        "1 variation changed in Barton"},
@@ -419,14 +420,14 @@ TEST(DesktopFrame, TheStatusBarStandsBelowTheWindowAndMovesNothing) {
   Frame f(scripted);
   f.Open(path);
   const QRect form = f.F().geometry();
-  const QRect comments = f.F().lvComments->geometry();
+  const QRect comments = Ctl<QTreeWidget>(f.F(), "lvComments")->geometry();
   f.F().ShowStatus(QStringLiteral("Something to say"));
   QCoreApplication::processEvents();
   QStatusBar* bar = f.Window->findChild<QStatusBar*>(QStringLiteral("statusBar"));
   ASSERT_NE(bar, nullptr);
   // One bar, the frame's: the window's own is gone.
   EXPECT_EQ(f.Window->findChildren<QStatusBar*>().size(), 1);
-  EXPECT_EQ(bar, f.F().statusBar);
+  EXPECT_EQ(bar, f.F().CurrentStatusBar());
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->currentMessage(), QStringLiteral("Something to say"));
   // Below the window, over none of it; the window and its controls stay.
@@ -435,7 +436,7 @@ TEST(DesktopFrame, TheStatusBarStandsBelowTheWindowAndMovesNothing) {
   EXPECT_FALSE(barInFrame.intersects(formInFrame));
   EXPECT_GE(barInFrame.top(), formInFrame.bottom());
   EXPECT_EQ(f.F().geometry(), form);
-  EXPECT_EQ(f.F().lvComments->geometry(), comments);
+  EXPECT_EQ(Ctl<QTreeWidget>(f.F(), "lvComments")->geometry(), comments);
   // The window is as high as on its own.
   testing::MainWindowFixture alone;
   EXPECT_EQ(f.F().height(), alone.W().height());

@@ -149,10 +149,10 @@ TEST(DesktopWindow, TheProblemsDockListsTheReadAndF8StepsThroughIt) {
   const FileFinding& first = model.FindingAt(0);
   EXPECT_EQ(d.F().Document().CurrentDistrict, first.District);
   EXPECT_EQ(d.F().State().CurrentVariation, first.Slot);
-  const QModelIndex current = d.F().lvVariations->currentIndex();
+  const QModelIndex current = Ctl<QTreeView>(d.F(), "lvVariations")->currentIndex();
   ASSERT_TRUE(current.isValid());
-  EXPECT_EQ(RowAt(*d.F().lvVariations, current.row()).Tag(), first.Slot);
-  EXPECT_EQ(d.F().tbEdit->text(), QStringLiteral("Ash*by"));
+  EXPECT_EQ(RowAt(*Ctl<QTreeView>(d.F(), "lvVariations"), current.row()).Tag(), first.Slot);
+  EXPECT_EQ(Ctl<QLineEdit>(d.F(), "tbEdit")->text(), QStringLiteral("Ash*by"));
 }
 
 TEST(DesktopWindow, QuitAsksBeforeUnsavedChangesAreLost) {
@@ -178,12 +178,12 @@ TEST(DesktopWindow, ListsTheEditBoxAndResultLabelsHaveAccessibleNames) {
   const struct {
     QWidget* Widget;
     const char* Name;
-  } cases[] = {{d.F().lvAlpha, "Districts"},
-               {d.F().lvVariations, "Variations"},
-               {d.F().LvChanges, "Change File"},
-               {d.F().tbEdit, "Variation"},
-               {d.F().lbWhyError, "What is wrong"},
-               {d.F().lbUndo, "Undo"},
+  } cases[] = {{Ctl<QTreeView>(d.F(), "lvAlpha"), "Districts"},
+               {Ctl<QTreeView>(d.F(), "lvVariations"), "Variations"},
+               {Ctl<QTreeView>(d.F(), "LvChanges"), "Change File"},
+               {Ctl<QLineEdit>(d.F(), "tbEdit"), "Variation"},
+               {Ctl<QLabel>(d.F(), "lbWhyError"), "What is wrong"},
+               {Ctl<QLabel>(d.F(), "lbUndo"), "Undo"},
                {&d.Window->Problems().View(), "Problems"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -121,15 +121,15 @@ struct EditingWindow : MainWindowFixture {
   void ClickDistrict(int32_t d) {
     const int row = W().DistrictRows().FindRow(d);
     ASSERT_GE(row, 0) << "no row for district " << d;
-    const QModelIndex index = W().lvAlpha->model()->index(row, 0);
-    W().lvAlpha->scrollTo(index);
-    QTest::mouseClick(W().lvAlpha->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      W().lvAlpha->visualRect(index).center());
+    const QModelIndex index = Ctl<QTreeView>(W(), "lvAlpha")->model()->index(row, 0);
+    Ctl<QTreeView>(W(), "lvAlpha")->scrollTo(index);
+    QTest::mouseClick(Ctl<QTreeView>(W(), "lvAlpha")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      Ctl<QTreeView>(W(), "lvAlpha")->visualRect(index).center());
     ASSERT_EQ(Doc().CurrentDistrict, d);
   }
 
   std::optional<ListRow> VariationRow(const QString& text) {
-    std::optional<ListRow> row = RowWithText(*W().lvVariations, text);
+    std::optional<ListRow> row = RowWithText(*Ctl<QTreeView>(W(), "lvVariations"), text);
     if (!row) ADD_FAILURE() << "no variation row \"" << text.toStdString() << "\"";
     return row;
   }
@@ -139,18 +139,18 @@ struct EditingWindow : MainWindowFixture {
     ASSERT_TRUE(row.has_value());
     // The column is wider than the list: click near the row's left end.
     const QRect rect = row->Rect();
-    QTest::mouseClick(W().lvVariations->viewport(), Qt::LeftButton, modifiers,
+    QTest::mouseClick(Ctl<QTreeView>(W(), "lvVariations")->viewport(), Qt::LeftButton, modifiers,
                       QPoint(rect.left() + 8, rect.center().y()));
   }
-  QStringList VariationRows() { return RowTexts(*W().lvVariations); }
+  QStringList VariationRows() { return RowTexts(*Ctl<QTreeView>(W(), "lvVariations")); }
 
   // Types into the edit box, which must be enabled, as keys.
   void Type(const QString& text) {
-    ASSERT_TRUE(W().tbEdit->isEnabled());
-    W().tbEdit->setFocus();
+    ASSERT_TRUE(Ctl<QLineEdit>(W(), "tbEdit")->isEnabled());
+    Ctl<QLineEdit>(W(), "tbEdit")->setFocus();
     for (QChar c : text) {
       if (c.unicode() < 0x80) {
-        QTest::keyClick(W().tbEdit, static_cast<char>(c.unicode()));
+        QTest::keyClick(Ctl<QLineEdit>(W(), "tbEdit"), static_cast<char>(c.unicode()));
       } else {
         TypeCharacter(QString(c));
       }
@@ -158,13 +158,15 @@ struct EditingWindow : MainWindowFixture {
   }
   // Sends one key with the given text (any character, also outside Latin-1).
   void TypeCharacter(const QString& character) {
-    QTest::sendKeyEvent(QTest::Press, W().tbEdit, Qt::Key_unknown, character, Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, W().tbEdit, Qt::Key_unknown, character, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Press, Ctl<QLineEdit>(W(), "tbEdit"), Qt::Key_unknown, character,
+                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, Ctl<QLineEdit>(W(), "tbEdit"), Qt::Key_unknown, character,
+                        Qt::NoModifier);
   }
   void Paste(const QString& text) {
     QApplication::clipboard()->setText(text);
-    W().tbEdit->setFocus();
-    QTest::keyClick(W().tbEdit, Qt::Key_V, Qt::ControlModifier);
+    Ctl<QLineEdit>(W(), "tbEdit")->setFocus();
+    QTest::keyClick(Ctl<QLineEdit>(W(), "tbEdit"), Qt::Key_V, Qt::ControlModifier);
   }
   void ClickListItem(QListWidgetItem* item) {
     ASSERT_NE(item, nullptr);
@@ -176,8 +178,8 @@ struct EditingWindow : MainWindowFixture {
   // Selects the variation, replaces its text by typing and presses Ok.
   void EditVariation(const QString& from, const QString& to) {
     ClickVariation(from);
-    W().tbEdit->setFocus();
-    QTest::keyClick(W().tbEdit, Qt::Key_A, Qt::ControlModifier);
+    Ctl<QLineEdit>(W(), "tbEdit")->setFocus();
+    QTest::keyClick(Ctl<QLineEdit>(W(), "tbEdit"), Qt::Key_A, Qt::ControlModifier);
     Type(to);
     Press("cbOk");
   }

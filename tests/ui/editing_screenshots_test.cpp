@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "platform/qt_message_box.h"
+#include "tests/support/widget_helpers.h"
 #include "tests/ui/editing_fixture.h"
 
 namespace quorvin {
@@ -34,8 +35,8 @@ TEST(ScreenshotsEditing, AddingATextThatDuplicatesAVariation) {
   f.ClickDistrict(1);
   f.Press("cbAdd");
   f.Type(QStringLiteral("Old alford"));
-  ASSERT_EQ(f.W().lbStatus->text(), QStringLiteral("Duplicates Old Alford"));
-  ASSERT_FALSE(f.W().cbOk->isEnabled());
+  ASSERT_EQ(Ctl<QLabel>(f.W(), "lbStatus")->text(), QStringLiteral("Duplicates Old Alford"));
+  ASSERT_FALSE(Ctl<QPushButton>(f.W(), "cbOk")->isEnabled());
   Shoot(f.W(), QStringLiteral("editing_add_duplicate"));
 }
 
@@ -71,13 +72,14 @@ TEST(ScreenshotsEditing, TheDeleteQuestion) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   scripted.AnswerOpenFile(QString::fromStdString(path));
   ASSERT_TRUE(testing::ClickButton(w, QStringLiteral("cbOpen")));
-  const QModelIndex index = w.lvAlpha->model()->index(w.DistrictRows().FindRow(2), 0);
-  QTest::mouseClick(w.lvAlpha->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    w.lvAlpha->visualRect(index).center());
-  w.lvVariations->selectAll();
+  const QModelIndex index =
+      Ctl<QTreeView>(w, "lvAlpha")->model()->index(w.DistrictRows().FindRow(2), 0);
+  QTest::mouseClick(Ctl<QTreeView>(w, "lvAlpha")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    Ctl<QTreeView>(w, "lvAlpha")->visualRect(index).center());
+  Ctl<QTreeView>(w, "lvVariations")->selectAll();
   w.SelectVariations(0);
   ASSERT_EQ(w.State().EditMode, ModeManyVariations);
-  ASSERT_EQ(w.tbEdit->text(), QStringLiteral("Bartons"));
+  ASSERT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Bartons"));
 
   QString question;
   testing::ModalScript script({[&](QWidget& window) {

@@ -101,7 +101,8 @@ bool Press(QDialog& dialog, const QString& caption) {
 std::vector<QString> EnabledButtons(Form1& w) {
   std::vector<QString> enabled;
   for (QPushButton* button : w.findChildren<QPushButton*>()) {
-    if (button->isEnabled() && button != w.cbUndo) enabled.push_back(button->objectName());
+    if (button->isEnabled() && button != Ctl<QPushButton>(w, "cbUndo"))
+      enabled.push_back(button->objectName());
   }
   return enabled;
 }
@@ -196,10 +197,13 @@ TEST_F(HostileFilesWindow, EachHostileFileOpensToAClearState) {
       ASSERT_TRUE(ClickDistrict(w, w.DistrictRows().CellText(0, DistrictListModel::ColName)));
       EXPECT_EQ(w.State().EditMode, ModeDistrict);
       QStyleOptionViewItem option;
-      option.initFrom(w.lvVariations);
-      for (int row = 0; row < RowCount(*w.lvVariations); ++row) {
-        const QModelIndex index = w.lvVariations->model()->index(row, 0);
-        ASSERT_LT(w.lvVariations->itemDelegate()->sizeHint(option, index).width(), 20000) << row;
+      option.initFrom(Ctl<QTreeView>(w, "lvVariations"));
+      for (int row = 0; row < RowCount(*Ctl<QTreeView>(w, "lvVariations")); ++row) {
+        const QModelIndex index = Ctl<QTreeView>(w, "lvVariations")->model()->index(row, 0);
+        ASSERT_LT(
+            Ctl<QTreeView>(w, "lvVariations")->itemDelegate()->sizeHint(option, index).width(),
+            20000)
+            << row;
       }
       (void)w.grab();
     }
@@ -253,16 +257,18 @@ TEST_F(HostileFilesWindow, EachHostileFileReadAsAChangeFileFillsTheChangeList) {
     const size_t rows = ReadChangeRows(SplitLines(file.Bytes)).Rows.size();
     f.Scripted.AnswerOpenFile(path);
     ASSERT_TRUE(ClickButton(W(), QStringLiteral("btnProcess")));
-    EXPECT_EQ(static_cast<size_t>(RowCount(*W().LvChanges)), rows);
+    EXPECT_EQ(static_cast<size_t>(RowCount(*Ctl<QTreeView>(W(), "LvChanges"))), rows);
     EXPECT_EQ(W().State().EditMode, ModeDistrict);
     // Drawn as a user would see it, the longest rows included.
     // Each row is drawn with its text cut: a row of a 50 MB line would be
     // millions of pixels wide and take a minute to draw.
     QStyleOptionViewItem option;
-    option.initFrom(W().LvChanges);
-    for (int row = 0; row < RowCount(*W().LvChanges); ++row) {
-      const QModelIndex index = W().LvChanges->model()->index(row, 0);
-      ASSERT_LT(W().LvChanges->itemDelegate()->sizeHint(option, index).width(), 20000) << row;
+    option.initFrom(Ctl<QTreeView>(W(), "LvChanges"));
+    for (int row = 0; row < RowCount(*Ctl<QTreeView>(W(), "LvChanges")); ++row) {
+      const QModelIndex index = Ctl<QTreeView>(W(), "LvChanges")->model()->index(row, 0);
+      ASSERT_LT(Ctl<QTreeView>(W(), "LvChanges")->itemDelegate()->sizeHint(option, index).width(),
+                20000)
+          << row;
     }
     (void)W().grab();
   }
@@ -397,7 +403,7 @@ TEST_F(HostileFilesWindow, SavesThatFailSayWhyAndLeaveTheOldFileWhole) {
     // The selected variations.
     ASSERT_TRUE(testing::ClickVariation(w, QStringLiteral("Bakewell")));
     ASSERT_TRUE(testing::ClickVariation(w, QStringLiteral("Bakwell"), Qt::ControlModifier));
-    ASSERT_TRUE(w.cbSaveVariations->isEnabled());
+    ASSERT_TRUE(Ctl<QPushButton>(w, "cbSaveVariations")->isEnabled());
     f.Scripted.AnswerSaveFile(target);
     f.Scripted.AnswerMsgBox(MsgResultOk);
     ASSERT_TRUE(ClickButton(w, QStringLiteral("cbSaveVariations")));

@@ -64,7 +64,7 @@ TEST(InstalledEditor, ReadsTheInstalledWordListAndOpensInTheHomeFolder) {
     scripted.AnswerOpenFile(district);
     ASSERT_TRUE(testing::ClickButton(window, QStringLiteral("cbOpen")));
     ASSERT_EQ(window.State().EditMode, ModeFileOpen);
-    QTreeView& districts = *window.lvAlpha;
+    QTreeView& districts = *Ctl<QTreeView>(window, "lvAlpha");
     QTest::mouseClick(districts.viewport(), Qt::LeftButton, {},
                       districts.visualRect(window.DistrictRows().index(0, 0)).center());
     ASSERT_EQ(window.State().EditMode, ModeDistrict);

@@ -65,8 +65,9 @@ void PressCaption(QDialog& dialog, const QString& caption) {
 std::vector<QString> OnlyOpenEnabled(Form1& w) {
   std::vector<QString> wrong;
   for (QPushButton* button : w.findChildren<QPushButton*>()) {
-    if (button == w.cbUndo) continue;
-    if (button->isEnabled() != (button == w.cbOpen)) wrong.push_back(button->objectName());
+    if (button == Ctl<QPushButton>(w, "cbUndo")) continue;
+    if (button->isEnabled() != (button == Ctl<QPushButton>(w, "cbOpen")))
+      wrong.push_back(button->objectName());
   }
   return wrong;
 }
@@ -100,11 +101,11 @@ TEST_F(MainWindowFile, OpenWithoutResultsListsTheDistrictsSortedWithoutRegardToC
   EXPECT_EQ(w.State().EditMode, ModeFileOpen);
   EXPECT_EQ(w.Document().CurrentFileName, path.toStdString());
   EXPECT_FALSE(w.Document().FileChanged);
-  EXPECT_TRUE(w.cbOpen->isEnabled());
-  EXPECT_TRUE(w.cbCompleteCheck->isEnabled());
-  EXPECT_TRUE(w.lbComments->isEnabled());
-  EXPECT_FALSE(w.cbSave->isEnabled());
-  EXPECT_FALSE(w.cbAdd->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbOpen")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbCompleteCheck")->isEnabled());
+  EXPECT_TRUE(Ctl<QListWidget>(w, "lbComments")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbSave")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbAdd")->isEnabled());
   EXPECT_EQ(f.Scripted.GetSetting(QStringLiteral("VEVuro"), QStringLiteral("Paths"),
                                   QStringLiteral("InFile")),
             QString::fromStdString(folder.Path().string()));
@@ -112,9 +113,9 @@ TEST_F(MainWindowFile, OpenWithoutResultsListsTheDistrictsSortedWithoutRegardToC
   ASSERT_EQ(w.State().ColumnWidths.size(), 8u);
   EXPECT_GE(w.State().ColumnWidths[1],
             static_cast<int32_t>(w.TextWidth(QStringLiteral("ChorltonW"))));
-  EXPECT_EQ(w.lbComments->count(), 2);
-  EXPECT_EQ(w.lbComments->item(0)->text(), QStringLiteral(" All"));
-  EXPECT_TRUE(w.lbComments->item(0)->isSelected());
+  EXPECT_EQ(Ctl<QListWidget>(w, "lbComments")->count(), 2);
+  EXPECT_EQ(Ctl<QListWidget>(w, "lbComments")->item(0)->text(), QStringLiteral(" All"));
+  EXPECT_TRUE(Ctl<QListWidget>(w, "lbComments")->item(0)->isSelected());
   EXPECT_TRUE(w.isVisible());
 }
 
@@ -170,19 +171,19 @@ TEST_F(MainWindowFile, ACancelledDialogLeavesOnlyOpenFileEnabled) {
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Bakewell")));
   w.Document().FileChanged = true;
   w.RefreshControls();
-  ASSERT_TRUE(w.cbSave->isEnabled());
+  ASSERT_TRUE(Ctl<QPushButton>(w, "cbSave")->isEnabled());
   ShowChangeRows(w, {{QStringLiteral("a proposal"), 0}});
   f.Scripted.AnswerMsgBox(MsgResultYes);
   f.Scripted.AnswerOpenFile(std::nullopt);
   ASSERT_TRUE(ClickButton(w, QStringLiteral("cbOpen")));
   // The category filter that choosing " All" runs emptied every list.
-  EXPECT_EQ(RowCount(*w.LvChanges), 0);
-  EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
+  EXPECT_EQ(RowCount(*Ctl<QTreeView>(w, "LvChanges")), 0);
+  EXPECT_EQ(Ctl<QTreeWidget>(w, "lvComments")->topLevelItemCount(), 0);
   EXPECT_EQ(w.DistrictRows().rowCount(), 0);
-  EXPECT_EQ(RowCount(*w.lvVariations), 0);
+  EXPECT_EQ(RowCount(*Ctl<QTreeView>(w, "lvVariations")), 0);
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
   EXPECT_EQ(OnlyOpenEnabled(w), std::vector<QString>{});
-  EXPECT_TRUE(w.lbApplyTo->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbApplyTo")->text().isEmpty());
 }
 
 TEST_F(MainWindowFile, QuitInTheRepairDialogueLeavesNoDistrictsAndOnlyOpenFile) {
@@ -216,7 +217,7 @@ TEST_F(MainWindowFile, ARepairGoesOnReadingAndListsTheDistricts) {
   EXPECT_EQ(w.State().EditMode, ModeFileOpen);
   // The repair changed the records: Save is offered.
   EXPECT_TRUE(w.Document().FileChanged);
-  EXPECT_TRUE(w.cbSave->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbSave")->isEnabled());
 }
 
 TEST_F(MainWindowFile, TheFolderIsRememberedForTheNextOpenAlsoAfterARestart) {
@@ -244,7 +245,7 @@ TEST_F(MainWindowFile, SaveWritesTheRecordsUnderTheChosenNameAndProposesTheOpene
   w.Document().DeleteVariation(3, 2);  // "Bakwell" deleted
   w.Document().FileChanged = true;
   w.RefreshControls();
-  w.lbWhyError->setText(QStringLiteral("old"));
+  Ctl<QLabel>(w, "lbWhyError")->setText(QStringLiteral("old"));
 
   const QString target = QString::fromStdString((folder.Path() / "saved.txt").string());
   f.Scripted.AnswerSaveFile(target);
@@ -259,7 +260,7 @@ TEST_F(MainWindowFile, SaveWritesTheRecordsUnderTheChosenNameAndProposesTheOpene
   EXPECT_EQ(prompts.back().Text, QStringLiteral("File Saved to ") + target);
   EXPECT_EQ(prompts.back().Style, MsgInformation + MsgOkOnly);
   EXPECT_FALSE(w.Document().FileChanged);
-  EXPECT_TRUE(w.lbWhyError->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbWhyError")->text().isEmpty());
   EXPECT_EQ(ReadTestFile(target),
             "# A small file\r\n"
             "#QV_History Abolished in 1850.\r\n"

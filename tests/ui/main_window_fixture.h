@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tests/support/scripted_platform.h"
+#include "tests/support/widget_helpers.h"
 #include "ui/main_window/main_window.h"
 
 namespace quorvin::testing {
@@ -89,20 +90,20 @@ inline bool ClickDistrict(Form1& w, const QString& name) {
     return false;
   }
   const QModelIndex index = w.DistrictRows().index(row, 0);
-  w.lvAlpha->scrollTo(index);
-  const QRect rect = w.lvAlpha->visualRect(index);
-  QTest::mouseClick(w.lvAlpha->viewport(), Qt::LeftButton, {},
+  Ctl<QTreeView>(w, "lvAlpha")->scrollTo(index);
+  const QRect rect = Ctl<QTreeView>(w, "lvAlpha")->visualRect(index);
+  QTest::mouseClick(Ctl<QTreeView>(w, "lvAlpha")->viewport(), Qt::LeftButton, {},
                     QPoint(rect.left() + 8, rect.center().y()));
   return true;
 }
 
 inline std::optional<ListRow> VariationRow(Form1& w, const QString& text) {
-  std::optional<ListRow> row = RowWithText(*w.lvVariations, text);
+  std::optional<ListRow> row = RowWithText(*Ctl<QTreeView>(w, "lvVariations"), text);
   if (!row) ADD_FAILURE() << "no variation row " << text.toStdString();
   return row;
 }
 
-inline QStringList VariationTexts(Form1& w) { return RowTexts(*w.lvVariations); }
+inline QStringList VariationTexts(Form1& w) { return RowTexts(*Ctl<QTreeView>(w, "lvVariations")); }
 
 // Clicks a variation row; Ctrl adds it to the selection.
 inline bool ClickVariation(Form1& w, const QString& text,
@@ -111,7 +112,7 @@ inline bool ClickVariation(Form1& w, const QString& text,
   if (!row) return false;
   // Near the row's left end: its column is twice as wide as the list.
   const QRect rect = row->Rect();
-  QTest::mouseClick(w.lvVariations->viewport(), Qt::LeftButton, modifiers,
+  QTest::mouseClick(Ctl<QTreeView>(w, "lvVariations")->viewport(), Qt::LeftButton, modifiers,
                     QPoint(rect.left() + 8, rect.center().y()));
   return true;
 }
@@ -124,13 +125,14 @@ inline void ShowChangeRows(Form1& w, const std::vector<std::pair<QString, int16_
 }
 
 inline bool ClickCategory(Form1& w, const QString& text) {
-  const QList<QListWidgetItem*> found = w.lbComments->findItems(text, Qt::MatchExactly);
-  if (found.isEmpty() || !w.lbComments->isEnabled()) {
+  const QList<QListWidgetItem*> found =
+      Ctl<QListWidget>(w, "lbComments")->findItems(text, Qt::MatchExactly);
+  if (found.isEmpty() || !Ctl<QListWidget>(w, "lbComments")->isEnabled()) {
     ADD_FAILURE() << "cannot click the category " << text.toStdString();
     return false;
   }
-  QTest::mouseClick(w.lbComments->viewport(), Qt::LeftButton, {},
-                    w.lbComments->visualItemRect(found.first()).center());
+  QTest::mouseClick(Ctl<QListWidget>(w, "lbComments")->viewport(), Qt::LeftButton, {},
+                    Ctl<QListWidget>(w, "lbComments")->visualItemRect(found.first()).center());
   return true;
 }
 

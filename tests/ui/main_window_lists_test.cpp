@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include "core/colours.h"
@@ -17,6 +19,8 @@
 #include "platform/units.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/ui/main_window_fixture.h"
+#include "ui/main_window/district_panel.h"
+#include "ui/main_window/variation_panel.h"
 
 namespace quorvin {
 namespace {
@@ -67,8 +71,8 @@ class MainWindowLists : public ::testing::Test {
   }
   QStringList CommentRows(int column) {
     QStringList rows;
-    for (int i = 0; i < f.W().lvComments->topLevelItemCount(); ++i)
-      rows << f.W().lvComments->topLevelItem(i)->text(column);
+    for (int i = 0; i < Ctl<QTreeWidget>(f.W(), "lvComments")->topLevelItemCount(); ++i)
+      rows << Ctl<QTreeWidget>(f.W(), "lvComments")->topLevelItem(i)->text(column);
     return rows;
   }
 
@@ -171,7 +175,7 @@ TEST_F(MainWindowLists, OpenSizesEachColumnToItsWidestTextOrTitle) {
     for (int row = 0; row < rows.rowCount(); ++row)
       widest = std::max(widest, widthOf(rows.CellText(row, column) + suffix));
     EXPECT_EQ(w.State().ColumnWidths[static_cast<size_t>(column + 1)], widest) << column;
-    EXPECT_EQ(w.lvAlpha->columnWidth(column), TwipsToPixels(widest)) << column;
+    EXPECT_EQ(Ctl<QTreeView>(w, "lvAlpha")->columnWidth(column), TwipsToPixels(widest)) << column;
   }
   EXPECT_EQ(rows.CellText(DistrictRow(w, QStringLiteral("Wem")), DistrictListModel::ColVolume),
             QStringLiteral("101a+101b+102+103+104+105"));
@@ -199,7 +203,8 @@ TEST_F(MainWindowLists, CategoriesNarrowTheListAndAllBringsEveryDistrictBack) {
   Open(kCommentsFile);
   Form1& w = f.W();
   QStringList categories;
-  for (int i = 0; i < w.lbComments->count(); ++i) categories << w.lbComments->item(i)->text();
+  for (int i = 0; i < Ctl<QListWidget>(w, "lbComments")->count(); ++i)
+    categories << Ctl<QListWidget>(w, "lbComments")->item(i)->text();
   EXPECT_EQ(categories, (QStringList{QStringLiteral(" All"), QStringLiteral("History"),
                                      QStringLiteral("Boundary"), QStringLiteral("Spaced"),
                                      QStringLiteral("Trailing")}));
@@ -208,10 +213,10 @@ TEST_F(MainWindowLists, CategoriesNarrowTheListAndAllBringsEveryDistrictBack) {
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Chorlton")));
   ASSERT_TRUE(ClickCategory(w, QStringLiteral("Boundary")));
   EXPECT_EQ(DistrictNames(w), QStringList{QStringLiteral("Chorlton")});
-  EXPECT_EQ(RowCount(*w.LvChanges), 0);
-  EXPECT_EQ(RowCount(*w.lvVariations), 0);
-  EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
-  EXPECT_TRUE(w.lbApplyTo->text().isEmpty());
+  EXPECT_EQ(RowCount(*Ctl<QTreeView>(w, "LvChanges")), 0);
+  EXPECT_EQ(RowCount(*Ctl<QTreeView>(w, "lvVariations")), 0);
+  EXPECT_EQ(Ctl<QTreeWidget>(w, "lvComments")->topLevelItemCount(), 0);
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbApplyTo")->text().isEmpty());
 
   ASSERT_TRUE(ClickCategory(w, QStringLiteral("History")));
   EXPECT_EQ(DistrictNames(w),
@@ -248,7 +253,7 @@ TEST_F(MainWindowLists, ADistrictsCommentsShowWithLongOnesWrappedOverRows) {
                            "far away in the old county of York, where the registrars of the "
                            "neighbouring districts took over their books and kept them until "
                            "the next change of boundaries in 1869."));
-  const double limit = w.lvComments->columnWidth(1) * TwipsPerPixel() - 400;
+  const double limit = Ctl<QTreeWidget>(w, "lvComments")->columnWidth(1) * TwipsPerPixel() - 400;
   for (const QString& piece : pieces) EXPECT_LT(w.TextWidth(piece), limit) << piece.toStdString();
 
   // A category line with a space after the mark has an empty type.
@@ -256,7 +261,7 @@ TEST_F(MainWindowLists, ADistrictsCommentsShowWithLongOnesWrappedOverRows) {
   EXPECT_EQ(CommentRows(0), (QStringList{QString(), QString()}));
   EXPECT_EQ(CommentRows(1), (QStringList{QStringLiteral("Spaced out"), QString()}));
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Bakewell")));
-  EXPECT_EQ(w.lvComments->topLevelItemCount(), 0);
+  EXPECT_EQ(Ctl<QTreeWidget>(w, "lvComments")->topLevelItemCount(), 0);
 }
 
 TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
@@ -265,15 +270,15 @@ TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
   // A deleted slot shows no row.
   w.Document().DeleteVariation(1, 6);  // "Derbie"
   ShowChangeRows(w, {{QStringLiteral("Derbye"), 0}});
-  ListRow change = RowAt(*w.LvChanges, 0);
+  ListRow change = RowAt(*Ctl<QTreeView>(w, "LvChanges"), 0);
   change.SetTicked(true);
-  w.tbEdit->setText(QStringLiteral("typed"));
+  Ctl<QLineEdit>(w, "tbEdit")->setText(QStringLiteral("typed"));
 
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Derby")));
   EXPECT_EQ(w.Document().CurrentDistrict, 1);
   EXPECT_EQ(w.State().EditMode, ModeDistrict);
-  EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Derby"));
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_EQ(Ctl<QLabel>(w, "lbApplyTo")->text(), QStringLiteral("Derby"));
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
   EXPECT_FALSE(change.Ticked());
   EXPECT_EQ(VariationTexts(w), (QStringList{QStringLiteral(" Derbey"), QStringLiteral("!Darbie"),
                                             QStringLiteral("Darbie"), QStringLiteral("Derb*"),
@@ -294,21 +299,21 @@ TEST_F(MainWindowLists, ClickingADistrictColoursItsVariationsAndSumsThemUp) {
     EXPECT_EQ(item->Key(), QStringLiteral("A") + QString::number(row.Slot));
     EXPECT_EQ(item->Foreground(), Colour(*row.Colour)) << row.Text;
   }
-  EXPECT_EQ(w.lbWhyError->text(),
+  EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->text(),
             QStringLiteral("1 Invalid (red).\r\n1 Duplicates(Blue).\r\n1 warnings (Brown)."));
   EXPECT_EQ(w.DistrictRows().RowColour(DistrictRow(w, QStringLiteral("Derby"))),
             std::optional<uint32_t>(ColourInvalid));
-  EXPECT_TRUE(w.cbAdd->isEnabled());
-  EXPECT_TRUE(w.btnProcess->isEnabled());
-  EXPECT_TRUE(w.tbEdit->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbAdd")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "btnProcess")->isEnabled());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->isEnabled());
 
   // A clean district: black, the default colour for every row, no summary.
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Bakewell")));
   EXPECT_EQ(w.DistrictRows().RowColour(DistrictRow(w, QStringLiteral("Bakewell"))),
             std::optional<uint32_t>(ColourBlack));
-  EXPECT_TRUE(w.lbWhyError->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbWhyError")->text().isEmpty());
   EXPECT_EQ(VariationTexts(w), (QStringList{QStringLiteral("Bakewel"), QStringLiteral("Bakwell")}));
-  EXPECT_EQ(w.lbApplyTo->text(), QStringLiteral("Bakewell"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbApplyTo")->text(), QStringLiteral("Bakewell"));
 }
 
 TEST_F(MainWindowLists, OneClickedVariationExplainsItselfInOrderOfPrecedence) {
@@ -328,16 +333,16 @@ TEST_F(MainWindowLists, OneClickedVariationExplainsItselfInOrderOfPrecedence) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(ClickVariation(w, QLatin1String(c.Text)));
-    EXPECT_EQ(w.lbWhyError->text(), QLatin1String(c.Why)) << c.Text;
-    EXPECT_EQ(w.tbEdit->text(), QLatin1String(c.Text));
+    EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->text(), QLatin1String(c.Why)) << c.Text;
+    EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QLatin1String(c.Text));
     EXPECT_EQ(w.State().CurrentVariation, c.Slot);
     EXPECT_EQ(w.State().EditMode, ModeOneVariation);
-    EXPECT_TRUE(w.cbDelete->isEnabled());
-    EXPECT_TRUE(w.cbShriek->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(w, "cbDelete")->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(w, "cbShriek")->isEnabled());
   }
-  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Add !"));
-  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Add Date%"));
-  EXPECT_TRUE(w.cbVariation->isChecked());
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Add !"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbDate")->text(), QStringLiteral("Add Date%"));
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
 }
 
 TEST_F(MainWindowLists, SeveralVariationsSetTheMarkerCaptionsAndTheMixtureWarning) {
@@ -347,28 +352,28 @@ TEST_F(MainWindowLists, SeveralVariationsSetTheMarkerCaptionsAndTheMixtureWarnin
 
   ASSERT_TRUE(ClickVariation(w, QStringLiteral("!Wethirby")));
   ASSERT_TRUE(ClickVariation(w, QStringLiteral("Wetherbye"), Qt::ControlModifier));
-  EXPECT_EQ(w.lbWhyError->text(),
+  EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->text(),
             QStringLiteral(
                 "Warning - You've selected a mixture of Spelling and Non-Spelling Variations"));
-  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Remove !"));
-  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Add Date%"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Remove !"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbDate")->text(), QStringLiteral("Add Date%"));
   EXPECT_EQ(w.State().EditMode, ModeManyVariations);
-  EXPECT_FALSE(w.tbEdit->isEnabled());
-  EXPECT_TRUE(w.cbDelete->isEnabled());
+  EXPECT_FALSE(Ctl<QLineEdit>(w, "tbEdit")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbDelete")->isEnabled());
 
   ASSERT_TRUE(ClickVariation(w, QStringLiteral("!%Wetherbee")));
-  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Remove !"));
-  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Remove Date%"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Remove !"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbDate")->text(), QStringLiteral("Remove Date%"));
   EXPECT_EQ(w.State().EditMode, ModeOneVariation);
-  EXPECT_TRUE(w.cbSpelling->isChecked());
-  EXPECT_TRUE(w.cbValidinyears->isChecked());
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbValidinyears")->isChecked());
 
   // A date-marked row with a plain one is no mixture.
   ASSERT_TRUE(ClickVariation(w, QStringLiteral("%Wetherbie")));
   ASSERT_TRUE(ClickVariation(w, QStringLiteral("Wetherbye"), Qt::ControlModifier));
-  EXPECT_TRUE(w.lbWhyError->text().isEmpty());
-  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Add !"));
-  EXPECT_EQ(w.cbDate->text(), QStringLiteral("Remove Date%"));
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbWhyError")->text().isEmpty());
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Add !"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbDate")->text(), QStringLiteral("Remove Date%"));
   EXPECT_EQ(w.State().EditMode, ModeManyVariations);
 }
 
@@ -379,13 +384,44 @@ TEST_F(MainWindowLists, WhileTheSelectedVariationIsEditedAClickChangesOnlyTheMes
   ASSERT_TRUE(ClickVariation(w, QStringLiteral("Wetherbye")));
   w.State().EditMode = ModeEditSelected;
   w.RefreshControls();
-  w.lbWhyError->setText(QStringLiteral("something"));
+  Ctl<QLabel>(w, "lbWhyError")->setText(QStringLiteral("something"));
   ASSERT_TRUE(ClickVariation(w, QStringLiteral("!%Wetherbee")));
-  EXPECT_TRUE(w.lbWhyError->text().isEmpty());
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Wetherbye"));
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbWhyError")->text().isEmpty());
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Wetherbye"));
   EXPECT_EQ(w.State().CurrentVariation, 1);
-  EXPECT_EQ(w.cbShriek->text(), QStringLiteral("Add !"));
+  EXPECT_EQ(Ctl<QPushButton>(w, "cbShriek")->text(), QStringLiteral("Add !"));
   EXPECT_EQ(w.State().EditMode, ModeEditSelected);
+}
+
+TEST_F(MainWindowLists, EachClickChoosesOnceWhetherItChangesTheRowOrRepeatsIt) {
+  Open(kVariationsFile, true);
+  Form1& w = f.W();
+  QSignalSpy districts(&w.Districts(), &DistrictPanel::DistrictChosen);
+  QSignalSpy variations(&w.Variations(), &VariationPanel::VariationsChosen);
+  const struct {
+    const char* Click;
+    std::function<bool()> Press;
+    QSignalSpy& Chosen;
+  } clicks[] = {
+      {"a district", [&] { return ClickDistrict(w, QStringLiteral("Wetherby")); }, districts},
+      {"the same district", [&] { return ClickDistrict(w, QStringLiteral("Wetherby")); },
+       districts},
+      {"another district", [&] { return ClickDistrict(w, QStringLiteral("Derby")); }, districts},
+      {"a variation", [&] { return ClickVariation(w, QStringLiteral("Derbie")); }, variations},
+      {"the same variation", [&] { return ClickVariation(w, QStringLiteral("Derbie")); },
+       variations},
+      {"another variation", [&] { return ClickVariation(w, QStringLiteral("Darbie")); },
+       variations},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.Click);
+    districts.clear();
+    variations.clear();
+    ASSERT_TRUE(click.Press());
+    EXPECT_EQ(click.Chosen.count(), 1);
+    EXPECT_EQ(districts.count() + variations.count(), 1);
+  }
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Darbie"));
 }
 
 TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {
@@ -395,35 +431,35 @@ TEST_F(MainWindowLists, TicksOnChangeRowsAreCountedAndHeadingRowsRefused) {
   ShowChangeRows(w, {{QStringLiteral("Heading"), 1},
                      {QStringLiteral("Wetherbie"), 0},
                      {QStringLiteral("Wetherbey"), 0}});
-  ListRow heading = RowAt(*w.LvChanges, 0);
-  ListRow first = RowAt(*w.LvChanges, 1);
-  ListRow second = RowAt(*w.LvChanges, 2);
+  ListRow heading = RowAt(*Ctl<QTreeView>(w, "LvChanges"), 0);
+  ListRow first = RowAt(*Ctl<QTreeView>(w, "LvChanges"), 1);
+  ListRow second = RowAt(*Ctl<QTreeView>(w, "LvChanges"), 2);
 
   w.RefreshChangeButtons();
-  EXPECT_TRUE(w.lbSelectCount->text().isEmpty());
-  EXPECT_TRUE(w.cbApplyAll->isEnabled());
-  EXPECT_TRUE(w.cbApplyAllSpell->isEnabled());
-  EXPECT_FALSE(w.cbApplySelected->isEnabled());
-  EXPECT_FALSE(w.cbEditSel->isEnabled());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbSelectCount")->text().isEmpty());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbApplyAll")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbApplyAllSpell")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbApplySelected")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbEditSel")->isEnabled());
 
   heading.SetTicked(true);
   first.SetTicked(true);
   w.RefreshChangeButtons();
   EXPECT_FALSE(heading.Ticked());
   EXPECT_EQ(w.State().TickedChangeCount, 1);
-  EXPECT_EQ(w.lbSelectCount->text(), QStringLiteral("Selected=1"));
-  EXPECT_TRUE(w.cbEditSel->isEnabled());
-  EXPECT_TRUE(w.cbApplySelected->isEnabled());
-  EXPECT_TRUE(w.cbApplySelSpell->isEnabled());
-  EXPECT_FALSE(w.cbApplyAll->isEnabled());
-  EXPECT_TRUE(w.cbClearSel->isEnabled());
+  EXPECT_EQ(Ctl<QLabel>(w, "lbSelectCount")->text(), QStringLiteral("Selected=1"));
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbEditSel")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbApplySelected")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbApplySelSpell")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbApplyAll")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbClearSel")->isEnabled());
 
-  w.tbEdit->setText(QStringLiteral("Wetherbie"));
+  Ctl<QLineEdit>(w, "tbEdit")->setText(QStringLiteral("Wetherbie"));
   second.SetTicked(true);
   w.RefreshChangeButtons();
-  EXPECT_EQ(w.lbSelectCount->text(), QStringLiteral("Selected=2"));
-  EXPECT_FALSE(w.cbEditSel->isEnabled());
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_EQ(Ctl<QLabel>(w, "lbSelectCount")->text(), QStringLiteral("Selected=2"));
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbEditSel")->isEnabled());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
 }
 
 }  // namespace
@@ -437,8 +473,9 @@ TEST_F(MainWindowLists, NoListOpensAnEditFieldOnItsRows) {
   Form1& w = f.W();
   ASSERT_TRUE(ClickDistrict(w, QStringLiteral("Chorlton")));
   ShowChangeRows(w, {{QStringLiteral("a proposal"), 0}});
-  for (QTreeView* view :
-       {w.lvAlpha, w.lvVariations, w.LvChanges, static_cast<QTreeView*>(w.lvComments)}) {
+  for (QTreeView* view : {Ctl<QTreeView>(w, "lvAlpha"), Ctl<QTreeView>(w, "lvVariations"),
+                          Ctl<QTreeView>(w, "LvChanges"),
+                          static_cast<QTreeView*>(Ctl<QTreeWidget>(w, "lvComments"))}) {
     SCOPED_TRACE(view->objectName().toStdString());
     const QModelIndex first = view->model()->index(0, 0);
     ASSERT_TRUE(first.isValid());

@@ -51,7 +51,7 @@ TEST(Screenshots, MainWindowWithTheExample) {
   ASSERT_TRUE(testing::ClickButton(w, QStringLiteral("cbOpen")));
   ASSERT_TRUE(testing::ClickDistrict(w, QStringLiteral("Chorlton")));
   ASSERT_TRUE(testing::ClickVariation(w, QStringLiteral("!Chorleton")));
-  EXPECT_EQ(w.lbWhyError->text(), QStringLiteral("Duplicates Chorleton"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->text(), QStringLiteral("Duplicates Chorleton"));
   Shoot(w, QStringLiteral("main_window_example"));
 
   ASSERT_TRUE(testing::ClickDistrict(w, QStringLiteral("Dartford")));

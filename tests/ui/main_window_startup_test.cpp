@@ -18,6 +18,7 @@
 
 #include "core/colours.h"
 #include "platform/units.h"
+#include "tests/support/widget_helpers.h"
 #include "tests/ui/main_window_fixture.h"
 #include "ui/main_window/change_list_model.h"
 #include "ui/main_window/district_list_model.h"
@@ -64,8 +65,9 @@ TEST(MainWindowStartUp, EveryControlHasItsNameKindCaptionPositionAndBackground) 
     EXPECT_EQ(widget->geometry(),
               QRect(TwipsToPixels(control.Position.Left), TwipsToPixels(control.Position.Top),
                     TwipsToPixels(control.Position.Width), TwipsToPixels(control.Position.Height)));
-    if (control.Background)
+    if (control.Background) {
       EXPECT_EQ(BackgroundOf(*widget, control.Kind), ToQColor(*control.Background));
+    }
     switch (control.Kind) {
       case ControlKind::Button:
         ASSERT_NE(qobject_cast<QPushButton*>(widget), nullptr);
@@ -98,20 +100,23 @@ TEST(MainWindowStartUp, EveryControlHasItsNameKindCaptionPositionAndBackground) 
         break;
     }
   }
-  EXPECT_TRUE(w.cbOk->isDefault());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbOk")->isDefault());
 }
 
 TEST(MainWindowStartUp, OnlyOpenFileIsEnabledAndTheLabelsAreEmpty) {
   MainWindowFixture f;
   Form1& w = f.W();
   for (QPushButton* button : w.findChildren<QPushButton*>()) {
-    const bool alwaysOn = button == w.cbUndo;  // no mode enables or disables Undo
-    EXPECT_EQ(button->isEnabled(), button == w.cbOpen || alwaysOn)
+    const bool alwaysOn =
+        button == Ctl<QPushButton>(w, "cbUndo");  // no mode enables or disables Undo
+    EXPECT_EQ(button->isEnabled(), button == Ctl<QPushButton>(w, "cbOpen") || alwaysOn)
         << button->objectName().toStdString();
   }
-  EXPECT_FALSE(w.tbEdit->isEnabled());
-  EXPECT_FALSE(w.lbComments->isEnabled());
-  for (QLabel* label : {w.lbStatus, w.lbApplyTo, w.lbWhyError, w.lbSelectCount, w.lbUndo})
+  EXPECT_FALSE(Ctl<QLineEdit>(w, "tbEdit")->isEnabled());
+  EXPECT_FALSE(Ctl<QListWidget>(w, "lbComments")->isEnabled());
+  for (QLabel* label :
+       {Ctl<QLabel>(w, "lbStatus"), Ctl<QLabel>(w, "lbApplyTo"), Ctl<QLabel>(w, "lbWhyError"),
+        Ctl<QLabel>(w, "lbSelectCount"), Ctl<QLabel>(w, "lbUndo")})
     EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
   EXPECT_FALSE(w.Document().FileChanged);
@@ -127,21 +132,24 @@ TEST(MainWindowStartUp, ColumnsAsDesigned) {
   Form1& w = f.W();
   const int widths[] = {2000, 700, 1440, 1440, 1440, 1440, 1440};
   const char* titles[] = {"Name", "Volume", "County", "Founded", "QtrF", "Abolished", "QtrA"};
-  ASSERT_EQ(w.lvAlpha->model()->columnCount(), 7);
+  ASSERT_EQ(Ctl<QTreeView>(w, "lvAlpha")->model()->columnCount(), 7);
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(w.lvAlpha->columnWidth(i), TwipsToPixels(widths[i])) << i;
-    EXPECT_EQ(w.lvAlpha->model()->headerData(i, Qt::Horizontal).toString(),
+    EXPECT_EQ(Ctl<QTreeView>(w, "lvAlpha")->columnWidth(i), TwipsToPixels(widths[i])) << i;
+    EXPECT_EQ(Ctl<QTreeView>(w, "lvAlpha")->model()->headerData(i, Qt::Horizontal).toString(),
               QLatin1String(titles[i]));
   }
   // The single columns are twice as wide as their lists.
-  EXPECT_EQ(w.lvVariations->model()->columnCount(), 1);
-  EXPECT_EQ(w.lvVariations->columnWidth(0), 2 * w.lvVariations->width());
-  EXPECT_EQ(w.LvChanges->columnWidth(0), 2 * w.LvChanges->width());
-  EXPECT_EQ(w.lvComments->headerItem()->text(0), QStringLiteral("Type"));
-  EXPECT_EQ(w.lvComments->headerItem()->text(1), QStringLiteral("Comment"));
-  EXPECT_EQ(w.lvComments->columnWidth(0), TwipsToPixels(1428));
-  EXPECT_EQ(w.lvComments->columnWidth(1), TwipsToPixels(4501));
-  EXPECT_EQ(w.lvVariations->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_EQ(Ctl<QTreeView>(w, "lvVariations")->model()->columnCount(), 1);
+  EXPECT_EQ(Ctl<QTreeView>(w, "lvVariations")->columnWidth(0),
+            2 * Ctl<QTreeView>(w, "lvVariations")->width());
+  EXPECT_EQ(Ctl<QTreeView>(w, "LvChanges")->columnWidth(0),
+            2 * Ctl<QTreeView>(w, "LvChanges")->width());
+  EXPECT_EQ(Ctl<QTreeWidget>(w, "lvComments")->headerItem()->text(0), QStringLiteral("Type"));
+  EXPECT_EQ(Ctl<QTreeWidget>(w, "lvComments")->headerItem()->text(1), QStringLiteral("Comment"));
+  EXPECT_EQ(Ctl<QTreeWidget>(w, "lvComments")->columnWidth(0), TwipsToPixels(1428));
+  EXPECT_EQ(Ctl<QTreeWidget>(w, "lvComments")->columnWidth(1), TwipsToPixels(4501));
+  EXPECT_EQ(Ctl<QTreeView>(w, "lvVariations")->selectionMode(),
+            QAbstractItemView::ExtendedSelection);
 }
 
 TEST(MainWindowStartUp, AMissingWordListIsReportedAndStartUpGoesOn) {
@@ -153,49 +161,50 @@ TEST(MainWindowStartUp, AMissingWordListIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(scripted.Prompts().front().Style, MsgInformation + MsgOkOnly);
   EXPECT_EQ(w.Document().LowercaseWords.size(), 1u);
   EXPECT_EQ(w.State().EditMode, ModeNoFile);
-  EXPECT_TRUE(w.cbOpen->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbOpen")->isEnabled());
 }
 
 TEST(MainWindowModes, RefreshControlsAppliesEachModeToTheWidgets) {
   MainWindowFixture f;
   Form1& w = f.W();
   ShowChangeRows(w, {{QStringLiteral("Proposal"), 0}});
-  w.LvChanges->setCurrentIndex(RowAt(*w.LvChanges, 0).Index());
+  Ctl<QTreeView>(w, "LvChanges")
+      ->setCurrentIndex(RowAt(*Ctl<QTreeView>(w, "LvChanges"), 0).Index());
   for (const ModeRow& mode : ModeTable()) {
     for (bool changed : {false, true}) {
       w.State().EditMode = mode.Mode;
       w.Document().FileChanged = changed;
-      w.lbStatus->setText(QStringLiteral("reason"));
-      w.lbApplyTo->setText(QStringLiteral("district"));
+      Ctl<QLabel>(w, "lbStatus")->setText(QStringLiteral("reason"));
+      Ctl<QLabel>(w, "lbApplyTo")->setText(QStringLiteral("district"));
       w.RefreshControls();
       const ControlStates s = *ControlStatesFor(mode.Mode, changed, {true, true});
       SCOPED_TRACE(mode.Mode);
       const std::pair<QWidget*, bool> controls[] = {
-          {w.cbAdd, s.cbAdd},
-          {w.cbCancel, s.cbCancel},
-          {w.cbDelete, s.cbDelete},
-          {w.cbSaveVariations, s.cbSaveVariations},
-          {w.cbOk, s.cbOk},
-          {w.cbOpen, s.cbOpen},
-          {w.cbSave, s.cbSave},
-          {w.tbEdit, s.tbEdit},
-          {w.btnProcess, s.btnProcess},
-          {w.cbApplySelected, s.cbApplySelected},
-          {w.cbApplyAll, s.cbApplyAll},
-          {w.cbApplyAllSpell, s.cbApplyAllSpell},
-          {w.cbApplySelSpell, s.cbApplySelSpell},
-          {w.cbClearSel, s.cbClearSel},
-          {w.cbCompleteCheck, s.cbCompleteCheck},
-          {w.cbShriek, s.cbShriek},
-          {w.cbDate, s.cbDate},
-          {w.lbComments, s.lbComments},
-          {w.cbEditSel, s.cbEditSel},
+          {Ctl<QPushButton>(w, "cbAdd"), s.cbAdd},
+          {Ctl<QPushButton>(w, "cbCancel"), s.cbCancel},
+          {Ctl<QPushButton>(w, "cbDelete"), s.cbDelete},
+          {Ctl<QPushButton>(w, "cbSaveVariations"), s.cbSaveVariations},
+          {Ctl<QPushButton>(w, "cbOk"), s.cbOk},
+          {Ctl<QPushButton>(w, "cbOpen"), s.cbOpen},
+          {Ctl<QPushButton>(w, "cbSave"), s.cbSave},
+          {Ctl<QLineEdit>(w, "tbEdit"), s.tbEdit},
+          {Ctl<QPushButton>(w, "btnProcess"), s.btnProcess},
+          {Ctl<QPushButton>(w, "cbApplySelected"), s.cbApplySelected},
+          {Ctl<QPushButton>(w, "cbApplyAll"), s.cbApplyAll},
+          {Ctl<QPushButton>(w, "cbApplyAllSpell"), s.cbApplyAllSpell},
+          {Ctl<QPushButton>(w, "cbApplySelSpell"), s.cbApplySelSpell},
+          {Ctl<QPushButton>(w, "cbClearSel"), s.cbClearSel},
+          {Ctl<QPushButton>(w, "cbCompleteCheck"), s.cbCompleteCheck},
+          {Ctl<QPushButton>(w, "cbShriek"), s.cbShriek},
+          {Ctl<QPushButton>(w, "cbDate"), s.cbDate},
+          {Ctl<QListWidget>(w, "lbComments"), s.lbComments},
+          {Ctl<QPushButton>(w, "cbEditSel"), s.cbEditSel},
       };
       for (const auto& [widget, enabled] : controls)
         EXPECT_EQ(widget->isEnabled(), enabled) << widget->objectName().toStdString();
-      EXPECT_EQ(w.lbStatus->text().isEmpty(), mode.Mode != ModeNewInvalid);
-      EXPECT_EQ(w.lbApplyTo->text().isEmpty(), mode.Mode == ModeNoFile);
-      EXPECT_TRUE(w.cbUndo->isEnabled());
+      EXPECT_EQ(Ctl<QLabel>(w, "lbStatus")->text().isEmpty(), mode.Mode != ModeNewInvalid);
+      EXPECT_EQ(Ctl<QLabel>(w, "lbApplyTo")->text().isEmpty(), mode.Mode == ModeNoFile);
+      EXPECT_TRUE(Ctl<QPushButton>(w, "cbUndo")->isEnabled());
     }
   }
   // A mode outside the table leaves every state as it was.
@@ -203,8 +212,8 @@ TEST(MainWindowModes, RefreshControlsAppliesEachModeToTheWidgets) {
   w.RefreshControls();
   w.State().EditMode = 7;
   w.RefreshControls();
-  EXPECT_TRUE(w.cbOpen->isEnabled());
-  EXPECT_FALSE(w.cbAdd->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbOpen")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbAdd")->isEnabled());
 }
 
 TEST(MainWindowModes, MarkerBoxesAndClearingTheEditorRunNoHandlers) {
@@ -214,23 +223,25 @@ TEST(MainWindowModes, MarkerBoxesAndClearingTheEditorRunNoHandlers) {
   auto watch = [&] {
     if (!w.State().SuppressEvents) ++handledWithoutSuppress;
   };
-  QObject::connect(w.tbEdit, &QLineEdit::textChanged, watch);
-  for (QCheckBox* box : {w.cbVariation, w.cbSpelling, w.cbValidinyears, w.cbVNF})
+  QObject::connect(Ctl<QLineEdit>(w, "tbEdit"), &QLineEdit::textChanged, watch);
+  for (QCheckBox* box : {Ctl<QCheckBox>(w, "cbVariation"), Ctl<QCheckBox>(w, "cbSpelling"),
+                         Ctl<QCheckBox>(w, "cbValidinyears"), Ctl<QCheckBox>(w, "cbVNF")})
     QObject::connect(box, &QCheckBox::toggled, watch);
 
-  w.tbEdit->setEnabled(true);
+  Ctl<QLineEdit>(w, "tbEdit")->setEnabled(true);
   {
-    const QSignalBlocker blocker(w.tbEdit);
-    w.tbEdit->setText(QStringLiteral("!%Dartford%Crayford"));
+    const QSignalBlocker blocker(Ctl<QLineEdit>(w, "tbEdit"));
+    Ctl<QLineEdit>(w, "tbEdit")->setText(QStringLiteral("!%Dartford%Crayford"));
   }
   w.RefreshMarkerBoxes();
-  EXPECT_TRUE(w.cbSpelling->isChecked());
-  EXPECT_TRUE(w.cbValidinyears->isChecked());
-  EXPECT_TRUE(w.cbVNF->isChecked());
-  EXPECT_FALSE(w.cbVariation->isChecked());
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbValidinyears")->isChecked());
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbVNF")->isChecked());
+  EXPECT_FALSE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
   w.ClearEditControls();
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
-  for (QCheckBox* box : {w.cbVariation, w.cbSpelling, w.cbValidinyears, w.cbVNF})
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
+  for (QCheckBox* box : {Ctl<QCheckBox>(w, "cbVariation"), Ctl<QCheckBox>(w, "cbSpelling"),
+                         Ctl<QCheckBox>(w, "cbValidinyears"), Ctl<QCheckBox>(w, "cbVNF")})
     EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(handledWithoutSuppress, 0);
   EXPECT_FALSE(w.State().SuppressEvents);
@@ -240,19 +251,19 @@ TEST(MainWindowModes, ClearChangeTicksUnticksEveryRow) {
   MainWindowFixture f;
   Form1& w = f.W();
   ShowChangeRows(w, {{QStringLiteral("One"), 0}, {QStringLiteral("Two"), 0}});
-  for (int i = 0; i < 2; ++i) RowAt(*w.LvChanges, i).SetTicked(true);
-  w.lbSelectCount->setText(QStringLiteral("Selected=2"));
+  for (int i = 0; i < 2; ++i) RowAt(*Ctl<QTreeView>(w, "LvChanges"), i).SetTicked(true);
+  Ctl<QLabel>(w, "lbSelectCount")->setText(QStringLiteral("Selected=2"));
   int ticksHandled = 0;
   QObject::connect(&w.ChangeFileRows(), &ChangeListModel::UserTicked, [&] { ++ticksHandled; });
   w.ClearChangeTicks();
-  for (int i = 0; i < 2; ++i) EXPECT_FALSE(RowAt(*w.LvChanges, i).Ticked());
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(RowAt(*Ctl<QTreeView>(w, "LvChanges"), i).Ticked());
   EXPECT_EQ(ticksHandled, 0);
-  EXPECT_TRUE(w.lbSelectCount->text().isEmpty());
-  EXPECT_FALSE(w.cbClearSel->isEnabled());
-  EXPECT_FALSE(w.cbApplySelected->isEnabled());
-  EXPECT_FALSE(w.cbApplySelSpell->isEnabled());
-  EXPECT_TRUE(w.cbApplyAll->isEnabled());
-  EXPECT_TRUE(w.cbApplyAllSpell->isEnabled());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbSelectCount")->text().isEmpty());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbClearSel")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbApplySelected")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbApplySelSpell")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbApplyAll")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbApplyAllSpell")->isEnabled());
 }
 
 TEST(MainWindowLayout, AFitForAShortScreenAndGrowthFromIt) {
@@ -267,26 +278,26 @@ TEST(MainWindowLayout, AFitForAShortScreenAndGrowthFromIt) {
   m.FullScreenClientHeightPixels = (m.WindowOuterHeight - 600) / 15;
   const FitResult fit = FitWindowToScreen(DesignLayout(), m);
   w.ApplyFit(fit);
-  EXPECT_EQ(w.lvAlpha->height(), TwipsToPixels(5610 - fit.Excess));
+  EXPECT_EQ(Ctl<QTreeView>(w, "lvAlpha")->height(), TwipsToPixels(5610 - fit.Excess));
   EXPECT_EQ(w.height(), TwipsToPixels(fit.Layout.ClientHeight));
-  const QRect editor = w.Frame1->geometry();
+  const QRect editor = Ctl<QFrame>(w, "Frame1")->geometry();
   w.resize(w.width() + 300, w.height() + 200);
   QApplication::processEvents();
-  EXPECT_GT(w.lvAlpha->height(), TwipsToPixels(5610 - fit.Excess));
-  EXPECT_EQ(w.Frame1->width(), editor.width());
-  EXPECT_EQ(w.width() - w.Frame1->geometry().right(),
+  EXPECT_GT(Ctl<QTreeView>(w, "lvAlpha")->height(), TwipsToPixels(5610 - fit.Excess));
+  EXPECT_EQ(Ctl<QFrame>(w, "Frame1")->width(), editor.width());
+  EXPECT_EQ(w.width() - Ctl<QFrame>(w, "Frame1")->geometry().right(),
             TwipsToPixels(DesignClientWidth) - editor.right());
 }
 
 TEST(MainWindowStartUp, TheEditBoxTextStaysReadableWhileTheBoxIsDisabled) {
   MainWindowFixture f;
   Form1& w = f.W();
-  ASSERT_FALSE(w.tbEdit->isEnabled());
+  ASSERT_FALSE(Ctl<QLineEdit>(w, "tbEdit")->isEnabled());
   {
-    const QSignalBlocker blocker(w.tbEdit);
-    w.tbEdit->setText(QStringLiteral("Bartons"));
+    const QSignalBlocker blocker(Ctl<QLineEdit>(w, "tbEdit"));
+    Ctl<QLineEdit>(w, "tbEdit")->setText(QStringLiteral("Bartons"));
   }
-  const QImage picture = w.tbEdit->grab().toImage();
+  const QImage picture = Ctl<QLineEdit>(w, "tbEdit")->grab().toImage();
   // Text pixels must stand out from the grey background, as a reader needs.
   int darkPixels = 0;
   for (int y = 0; y < picture.height(); ++y)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -124,6 +125,20 @@ TEST(ProblemsPanel, TheFilterShowsOneSeverity) {
   // A second check replaces the pairs of the first.
   model.SetDuplicatePairs(pair);
   EXPECT_EQ(model.CountOf(FindingSeverity::Duplicate), 1);
+
+  // The count above the list says each noun in the singular for one.
+  auto* count = panel.findChild<QLabel*>(QStringLiteral("lbProblemCount"));
+  ASSERT_NE(count, nullptr);
+  ASSERT_EQ(errors, 1);
+  EXPECT_EQ(count->text(), QString::number(errors) + QStringLiteral(" error, ") +
+                               QString::number(warnings) +
+                               QStringLiteral(" warnings, 1 duplicate pair"));
+  model.SetDuplicatePairs({pair[0], pair[0]});
+  EXPECT_TRUE(count->text().endsWith(QStringLiteral(", 2 duplicate pairs")))
+      << count->text().toStdString();
+  model.SetDuplicatePairs({});
+  EXPECT_TRUE(count->text().endsWith(QStringLiteral(", 0 duplicate pairs")))
+      << count->text().toStdString();
 }
 
 TEST(ProblemsPanel, AClickEnterAndTheStepsChooseTheDistrictAndSlot) {

@@ -24,6 +24,7 @@
 
 #include "core/district_file.h"
 #include "core/recovery_file.h"
+#include "tests/support/widget_helpers.h"
 #include "tests/ui/editing_fixture.h"
 #include "ui/main_window/changed_file_watch.h"
 #include "ui/main_window/recovery_keeper.h"
@@ -153,7 +154,7 @@ TEST(UnsavedWork, OpenOffersTheRecoveryOfThatFile) {
     EXPECT_EQ(w.S().EditMode, ModeFileOpen);
     EXPECT_EQ(DistrictFileBytes(w.Doc()), c.Recovered ? recovered : onDisk);
     EXPECT_EQ(w.Doc().FileChanged, c.Recovered);
-    EXPECT_EQ(w.W().cbSave->isEnabled(), c.Recovered);
+    EXPECT_EQ(Ctl<QPushButton>(w.W(), "cbSave")->isEnabled(), c.Recovered);
     EXPECT_EQ(w.Kept().has_value(), c.Kept);
     EXPECT_EQ(ReadBytes(w.FilePath), onDisk);
 
@@ -270,7 +271,7 @@ TEST(UnsavedWorkChild, DISABLED_EditsThenWaitsToBeKilled) {
        {std::pair{"Alford", "Alfurd"}, std::pair{"Dover", "Dovor"}}) {
     ASSERT_TRUE(testing::ClickDistrict(w, QString::fromLatin1(district)));
     ASSERT_TRUE(testing::ClickButton(w, QStringLiteral("cbAdd")));
-    QTest::keyClicks(w.tbEdit, QString::fromLatin1(text));
+    QTest::keyClicks(Ctl<QLineEdit>(w, "tbEdit"), QString::fromLatin1(text));
     ASSERT_TRUE(testing::ClickButton(w, QStringLiteral("cbOk")));
   }
   const std::string expected = DistrictFileBytes(w.Document());
@@ -390,7 +391,7 @@ TEST(UnsavedWork, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
     EXPECT_EQ(shown.Buttons, (QStringList{QStringLiteral("Overwrite"), QStringLiteral("Cancel")}));
     EXPECT_EQ(ReadBytes(w.FilePath), theirs);
     EXPECT_TRUE(w.Doc().FileChanged);
-    EXPECT_TRUE(w.W().cbSave->isEnabled());
+    EXPECT_TRUE(Ctl<QPushButton>(w.W(), "cbSave")->isEnabled());
     QTRY_VERIFY(w.Kept().has_value());
 
     // Overwrite: written, and the next Save asks nothing.
@@ -428,7 +429,7 @@ TEST(UnsavedWork, TheWindowComingBackTellsOfAChangedFileOnce) {
   EditingWindow w;
   QStatusBar* bar = testing::FindWidget<QStatusBar>(w.W(), QStringLiteral("statusBar"));
   ASSERT_NE(bar, nullptr);
-  const QRect comments = w.W().lvComments->geometry();
+  const QRect comments = Ctl<QTreeWidget>(w.W(), "lvComments")->geometry();
   Activate(w.W());
   EXPECT_FALSE(bar->isVisible());
 
@@ -442,7 +443,7 @@ TEST(UnsavedWork, TheWindowComingBackTellsOfAChangedFileOnce) {
   EXPECT_EQ(bar->geometry().bottom(), w.W().rect().bottom());
   EXPECT_EQ(bar->width(), w.W().width());
   // Beside the controls: none of them moves.
-  EXPECT_EQ(w.W().lvComments->geometry(), comments);
+  EXPECT_EQ(Ctl<QTreeWidget>(w.W(), "lvComments")->geometry(), comments);
 
   // Once: the same change is not told again.
   bar->clearMessage();
@@ -483,7 +484,7 @@ TEST(ScreenshotsUnsavedWork, TheRecoveryQuestionAndTheStatusBar) {
   ASSERT_TRUE(w.Doc().FileChanged);
   std::ofstream(w.FilePath, std::ios::app | std::ios::binary) << "x\r\n";
   Activate(w.W());
-  ASSERT_TRUE(w.W().statusBar->isVisible());
+  ASSERT_TRUE(Ctl<QStatusBar>(w.W(), "statusBar")->isVisible());
   if (wanted) {
     EXPECT_TRUE(testing::SaveScreenshot(w.W(), folder, QStringLiteral("changed_file_status_bar")));
   }

@@ -18,6 +18,7 @@
 
 #include "core/colours.h"
 #include "platform/units.h"
+#include "tests/support/widget_helpers.h"
 #include "tests/ui/editing_fixture.h"
 
 namespace quorvin {
@@ -62,17 +63,17 @@ TEST(VariationEditor, TheAddCheckDecidesOkAndTheStatusLine) {
     SCOPED_TRACE(c.name);
     f.Press("cbAdd");
     EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
-    EXPECT_FALSE(w.cbOk->isEnabled());
-    EXPECT_TRUE(w.tbEdit->hasFocus());
+    EXPECT_FALSE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
+    EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->hasFocus());
     f.Type(Q(c.typed));
-    EXPECT_EQ(w.tbEdit->text(), Q(c.typed));
+    EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), Q(c.typed));
     EXPECT_EQ(f.S().EditMode, c.mode);
-    EXPECT_EQ(w.cbOk->isEnabled(), c.mode == ModeNewValid);
-    EXPECT_TRUE(w.cbCancel->isEnabled());
-    EXPECT_EQ(w.lbStatus->text(), Q(c.status));
+    EXPECT_EQ(Ctl<QPushButton>(w, "cbOk")->isEnabled(), c.mode == ModeNewValid);
+    EXPECT_TRUE(Ctl<QPushButton>(w, "cbCancel")->isEnabled());
+    EXPECT_EQ(Ctl<QLabel>(w, "lbStatus")->text(), Q(c.status));
     f.Press("cbCancel");
     EXPECT_EQ(f.S().EditMode, ModeDistrict);
-    EXPECT_TRUE(w.lbStatus->text().isEmpty());
+    EXPECT_TRUE(Ctl<QLabel>(w, "lbStatus")->text().isEmpty());
   }
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
   EXPECT_FALSE(f.Doc().FileChanged);
@@ -86,25 +87,25 @@ TEST(VariationEditor, TheStatusLineFollowsEachKeystroke) {
   // Typing while the district is shown starts an Add by itself.
   f.Type(QStringLiteral("Alford"));
   EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
-  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alford"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbStatus")->text(), QStringLiteral("Duplicates Alford"));
   f.Type(QStringLiteral("s"));
-  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alfords"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbStatus")->text(), QStringLiteral("Duplicates Alfords"));
   f.Type(QStringLiteral("e"));
   EXPECT_EQ(f.S().EditMode, ModeNewValid);
-  EXPECT_TRUE(w.lbStatus->text().isEmpty());
-  EXPECT_TRUE(w.cbOk->isEnabled());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbStatus")->text().isEmpty());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
   // The boxes show what kind of variation the text is.
-  EXPECT_TRUE(w.cbVariation->isChecked());
-  EXPECT_FALSE(w.cbSpelling->isChecked());
-  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
-  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
-  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alford"));
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
+  EXPECT_FALSE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Backspace);
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Backspace);
+  EXPECT_EQ(Ctl<QLabel>(w, "lbStatus")->text(), QStringLiteral("Duplicates Alford"));
   // Emptied, the box keeps the last status and stays in the add.
-  QTest::keyClick(w.tbEdit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Backspace);
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
   EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
-  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alford"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbStatus")->text(), QStringLiteral("Duplicates Alford"));
 }
 
 struct RefusedKeyCase {
@@ -140,14 +141,14 @@ TEST(VariationEditor, EachRefusedKeyBeepsAndLeavesTheText) {
     SCOPED_TRACE(c.name);
     f.Press("cbAdd");
     f.Type(Q(c.before));
-    ASSERT_EQ(w.tbEdit->text(), Q(c.before));
-    QTest::keyClick(w.tbEdit, Qt::Key_Home);
-    for (int k = 0; k < c.caret; ++k) QTest::keyClick(w.tbEdit, Qt::Key_Right);
+    ASSERT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), Q(c.before));
+    QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Home);
+    for (int k = 0; k < c.caret; ++k) QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Right);
     const int beepsBefore = w.BeepCount();
     const int16_t modeBefore = f.S().EditMode;
     f.TypeCharacter(Q(c.key));
-    EXPECT_EQ(w.tbEdit->text(), Q(c.before));
-    EXPECT_EQ(w.tbEdit->cursorPosition(), c.caret);
+    EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), Q(c.before));
+    EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->cursorPosition(), c.caret);
     EXPECT_EQ(w.BeepCount() - beepsBefore, c.beeps);
     EXPECT_EQ(f.S().EditMode, modeBefore);
     f.Press("cbCancel");
@@ -155,9 +156,9 @@ TEST(VariationEditor, EachRefusedKeyBeepsAndLeavesTheText) {
   // And keys that pass where the others are refused.
   f.Press("cbAdd");
   f.Type(QStringLiteral("!%Alf ord%Vol?"));
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("!%Alf ord%Vol?"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("!%Alf ord%Vol?"));
   f.TypeCharacter(QString(QChar(0x00EB)));  // a letter the code page holds
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("!%Alf ord%Vol?") + QChar(0x00EB));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("!%Alf ord%Vol?") + QChar(0x00EB));
 }
 
 TEST(VariationEditor, PastedTextIsFilteredCharacterByCharacter) {
@@ -166,28 +167,28 @@ TEST(VariationEditor, PastedTextIsFilteredCharacterByCharacter) {
   f.ClickDistrict(kAlford);
   f.Press("cbAdd");
   f.Paste(QStringLiteral(" Al|for\td") + QChar(0x0100) + QStringLiteral("ey\r\n"));
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfordey"));
   EXPECT_EQ(w.BeepCount(), 6);  // space first, |, tab, the letter, CR, LF
   EXPECT_EQ(f.S().EditMode, ModeNewValid);
   // A lone tab would make a deleted slot; it never gets in.
-  QTest::keyClick(w.tbEdit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_A, Qt::ControlModifier);
   f.Paste(QStringLiteral("\t"));
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfordey"));
   EXPECT_EQ(w.BeepCount(), 7);
   // The box takes a paste back as one piece.
-  QTest::keyClick(w.tbEdit, Qt::Key_End);
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_End);
   f.Paste(QStringLiteral("s"));
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordeys"));
-  QTest::keyClick(w.tbEdit, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfordeys"));
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfordey"));
 
   // Editing a selected variation gets no checks at Ok, so the filter is all
   // that keeps a "|" out of it.
   f.Press("cbCancel");
   f.ClickVariation(QStringLiteral("Old Alford"));
-  QTest::keyClick(w.tbEdit, Qt::Key_End);
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_End);
   f.Paste(QStringLiteral("|Alfordey"));
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Old AlfordAlfordey"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Old AlfordAlfordey"));
   EXPECT_EQ(f.S().EditMode, ModeEditSelected);
 }
 
@@ -198,8 +199,8 @@ TEST(VariationEditor, PasteFromTheMenuIsFilteredAndDropsAreRefused) {
   f.Press("cbAdd");
   QApplication::clipboard()->setText(QStringLiteral("Al|ford\tey"));
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
-                              w.tbEdit->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(w.tbEdit, &menuEvent);
+                              Ctl<QLineEdit>(w, "tbEdit")->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(Ctl<QLineEdit>(w, "tbEdit"), &menuEvent);
   QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
   QAction* paste = nullptr;
@@ -210,17 +211,17 @@ TEST(VariationEditor, PasteFromTheMenuIsFilteredAndDropsAreRefused) {
   ASSERT_TRUE(paste->isEnabled());
   paste->trigger();
   menu->close();
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordey"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfordey"));
   EXPECT_EQ(w.BeepCount(), 2);
 
   // What an input method commits is filtered as a paste.
   QInputMethodEvent composed;
   composed.setCommitString(QStringLiteral("s|"));
-  QApplication::sendEvent(w.tbEdit, &composed);
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordeys"));
+  QApplication::sendEvent(Ctl<QLineEdit>(w, "tbEdit"), &composed);
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfordeys"));
   EXPECT_EQ(w.BeepCount(), 3);
   // Drops would bypass the filter: the box takes none.
-  EXPECT_FALSE(w.tbEdit->acceptDrops());
+  EXPECT_FALSE(Ctl<QLineEdit>(w, "tbEdit")->acceptDrops());
   EXPECT_EQ(f.S().EditMode, ModeNewValid);
 }
 
@@ -232,23 +233,24 @@ TEST(VariationEditor, OkOnAnAddAppendsRecordsAndClearsTheEditor) {
   f.ClickDistrict(kAlford);
   f.Press("cbAdd");
   f.Type(QStringLiteral("!Alfourd"));
-  EXPECT_TRUE(w.cbSpelling->isChecked());
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
   f.Press("cbOk");
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"\t", "Old Alford", "!Alfourd"}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add !Alfourd to Alford"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Add !Alfourd to Alford"));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
-  for (QCheckBox* box : {w.cbSpelling, w.cbVariation, w.cbValidinyears, w.cbVNF})
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
+  for (QCheckBox* box : {Ctl<QCheckBox>(w, "cbSpelling"), Ctl<QCheckBox>(w, "cbVariation"),
+                         Ctl<QCheckBox>(w, "cbValidinyears"), Ctl<QCheckBox>(w, "cbVNF")})
     EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
   EXPECT_TRUE(f.Doc().FileChanged);
-  EXPECT_TRUE(w.cbSave->isEnabled());
-  EXPECT_TRUE(w.cbAdd->isEnabled());
-  EXPECT_FALSE(w.cbOk->isEnabled());
-  EXPECT_TRUE(w.lvAlpha->hasFocus());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbSave")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbAdd")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
+  EXPECT_TRUE(Ctl<QTreeView>(w, "lvAlpha")->hasFocus());
   EXPECT_EQ(f.VariationRows(),
             (QStringList{QStringLiteral("!Alfourd"), QStringLiteral("Old Alford")}));
   EXPECT_EQ(w.BeepCount(), 0);
-  EXPECT_EQ(w.lbWhyError->palette().color(QPalette::Window), ToQColor(ColourGrey));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->palette().color(QPalette::Window), ToQColor(ColourGrey));
 }
 
 TEST(VariationEditor, OkWithAWarningBeepsAndShowsItOnCyan) {
@@ -256,14 +258,14 @@ TEST(VariationEditor, OkWithAWarningBeepsAndShowsItOnCyan) {
   Form1& w = f.W();
   f.ClickDistrict(kAlford);
   f.Type(QStringLiteral("Alf*"));
-  ASSERT_TRUE(w.cbOk->isEnabled());
-  QTest::keyClick(w.tbEdit, Qt::Key_Return);  // Enter presses Ok
+  ASSERT_TRUE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Return);  // Enter presses Ok
   EXPECT_EQ(f.Slots(kAlford).back(), "Alf*");
   EXPECT_EQ(w.BeepCount(), 1);
   // The warning stands on cyan; the refill then puts the district's summary
   // over its text, the new variation being one of its warnings.
-  EXPECT_EQ(w.lbWhyError->text(), QStringLiteral("1 warnings (Brown)."));
-  EXPECT_EQ(w.lbWhyError->palette().color(QPalette::Window), ToQColor(ColourCyan));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->text(), QStringLiteral("1 warnings (Brown)."));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbWhyError")->palette().color(QPalette::Window), ToQColor(ColourCyan));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
 }
 
@@ -273,24 +275,24 @@ TEST(VariationEditor, OkOnAnEditChangesTheSlotTrimmed) {
   f.ClickDistrict(kAlford);
   f.ClickVariation(QStringLiteral("Alfords"));
   EXPECT_EQ(f.S().EditMode, ModeOneVariation);
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfords"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfords"));
   EXPECT_EQ(f.S().CurrentVariation, 1);
-  w.tbEdit->setFocus();
-  QTest::keyClick(w.tbEdit, Qt::Key_End);
+  Ctl<QLineEdit>(w, "tbEdit")->setFocus();
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_End);
   f.Type(QStringLiteral("e  "));
   EXPECT_EQ(f.S().EditMode, ModeEditSelected);
-  EXPECT_TRUE(w.cbOk->isEnabled());
-  EXPECT_FALSE(w.cbDelete->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbDelete")->isEnabled());
   // Clicks in the list change nothing while the variation is edited.
   f.ClickVariation(QStringLiteral("Old Alford"));
   EXPECT_EQ(f.S().EditMode, ModeEditSelected);
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfordse  "));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfordse  "));
   EXPECT_EQ(f.S().CurrentVariation, 1);
   f.Press("cbOk");
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfordse", "Old Alford"}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Alfords to Alfordse"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Change Alfords to Alfordse"));
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
   EXPECT_TRUE(f.Doc().FileChanged);
 }
 
@@ -299,19 +301,19 @@ TEST(VariationEditor, AnEditIsStoredEvenEmptyOrDuplicated) {
   Form1& w = f.W();
   f.ClickDistrict(kAlford);
   f.ClickVariation(QStringLiteral("Old Alford"));
-  w.tbEdit->setFocus();
-  QTest::keyClick(w.tbEdit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w.tbEdit, Qt::Key_Backspace);
+  Ctl<QLineEdit>(w, "tbEdit")->setFocus();
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Backspace);
   EXPECT_EQ(f.S().EditMode, ModeEditSelected);
-  ASSERT_TRUE(w.cbOk->isEnabled());
+  ASSERT_TRUE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
   f.Press("cbOk");
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", ""}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Change Old Alford to "));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Change Old Alford to "));
   EXPECT_EQ(f.VariationRows(), (QStringList{QString(), QStringLiteral("Alfords")}));
 
   // A duplicate is stored too; the rescan marks the pair.
   f.ClickVariation(QString());
-  w.tbEdit->setFocus();
+  Ctl<QLineEdit>(w, "tbEdit")->setFocus();
   f.Type(QStringLiteral("alfords"));
   f.Press("cbOk");
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "alfords"}));
@@ -328,20 +330,20 @@ TEST(VariationEditor, CancelAndEscapeLeaveTheRecords) {
   f.Type(QStringLiteral("Alfourd"));
   f.Press("cbCancel");
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
-  EXPECT_FALSE(w.cbVariation->isChecked());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
+  EXPECT_FALSE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
 
   f.ClickVariation(QStringLiteral("Alfords"));
-  w.tbEdit->setFocus();
+  Ctl<QLineEdit>(w, "tbEdit")->setFocus();
   f.Type(QStringLiteral("x"));
   EXPECT_EQ(f.S().EditMode, ModeEditSelected);
-  QTest::keyClick(w.tbEdit, Qt::Key_Escape);  // Escape presses Cancel
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Escape);  // Escape presses Cancel
   EXPECT_EQ(f.S().EditMode, ModeDistrict);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
 
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
   EXPECT_FALSE(f.Doc().FileChanged);
-  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbUndo")->text().isEmpty());
   EXPECT_EQ(f.Doc().Undo.Current().Count(), 0);
 }
 
@@ -355,24 +357,24 @@ TEST(VariationEditor, CtrlZUndoesTheTypingWhileTypingAndTheLastEditOtherwise) {
 
   f.Press("cbAdd");
   f.Type(QStringLiteral("Alfo"));
-  QTest::keyClick(w.tbEdit, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());  // the box's own undo
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());  // the box's own undo
   EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
   EXPECT_EQ(f.Slots(kAlford).size(), 3u);
   EXPECT_EQ(f.Slots(kAlford).back(), "Alfourd");
   f.Press("cbCancel");
 
   // Nothing typed: Ctrl+Z in the box is Undo.
-  w.tbEdit->setFocus();
-  QTest::keyClick(w.tbEdit, Qt::Key_Z, Qt::ControlModifier);
+  Ctl<QLineEdit>(w, "tbEdit")->setFocus();
+  QTest::keyClick(Ctl<QLineEdit>(w, "tbEdit"), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(f.Slots(kAlford).back(), "\t");
-  EXPECT_TRUE(w.lbUndo->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLabel>(w, "lbUndo")->text().isEmpty());
 
   // And anywhere else in the window.
   f.Type(QStringLiteral("Alfourd"));
   f.Press("cbOk");
-  ASSERT_TRUE(w.lvAlpha->hasFocus());
-  QTest::keyClick(w.lvAlpha, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(Ctl<QTreeView>(w, "lvAlpha")->hasFocus());
+  QTest::keyClick(Ctl<QTreeView>(w, "lvAlpha"), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford", "\t", "\t"}));
 }
 
@@ -381,7 +383,7 @@ TEST(VariationEditor, EditFromATickedChangeRowStartsAnAddInEveryMode) {
   Form1& w = f.W();
   f.ClickDistrict(kAlford);
   ShowChangeRows(w, {{QStringLiteral("Alfourde"), 0}, {QStringLiteral("Old Alforde"), 0}});
-  ListRow proposal = RowAt(*w.LvChanges, 0);
+  ListRow proposal = RowAt(*Ctl<QTreeView>(w, "LvChanges"), 0);
   proposal.SetTicked(true);
 
   // After change rows were applied the mode is ModeChangesApplied, in which
@@ -394,20 +396,20 @@ TEST(VariationEditor, EditFromATickedChangeRowStartsAnAddInEveryMode) {
   w.RefreshControls();
   w.RefreshChangeButtons();
   f.Press("cbEditSel");
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfourde"));
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfourde"));
   EXPECT_EQ(f.S().EditMode, ModeNewValid);
-  EXPECT_TRUE(w.cbOk->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
   f.Press("cbOk");
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford", "Alfourde"}));
   EXPECT_EQ(f.Slots(2), (std::vector<std::string>{"Bartons", "Old Barton"}));
-  EXPECT_EQ(w.lbUndo->text(), QStringLiteral("Add Alfourde to Alford"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbUndo")->text(), QStringLiteral("Add Alfourde to Alford"));
 
   // In ModeDistrict the same, and the proposal can be altered before Ok.
   proposal.SetTicked(true);
   w.RefreshChangeButtons();
   f.Press("cbEditSel");
   EXPECT_EQ(f.S().EditMode, ModeNewInvalid);
-  EXPECT_EQ(w.lbStatus->text(), QStringLiteral("Duplicates Alfourde"));
+  EXPECT_EQ(Ctl<QLabel>(w, "lbStatus")->text(), QStringLiteral("Duplicates Alfourde"));
 }
 
 TEST(VariationEditor, TheBoxEmptiedByTheChangeListIsNoEditOfSeveralVariations) {
@@ -418,15 +420,15 @@ TEST(VariationEditor, TheBoxEmptiedByTheChangeListIsNoEditOfSeveralVariations) {
   f.ClickVariation(QStringLiteral("Alfords"));
   f.ClickVariation(QStringLiteral("Old Alford"), Qt::ControlModifier);
   ASSERT_EQ(f.S().EditMode, ModeManyVariations);
-  ASSERT_FALSE(w.tbEdit->text().isEmpty());
+  ASSERT_FALSE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
   // Two rows ticked: the change list empties the edit box.
-  RowAt(*w.LvChanges, 0).SetTicked(true);
-  RowAt(*w.LvChanges, 1).SetTicked(true);
+  RowAt(*Ctl<QTreeView>(w, "LvChanges"), 0).SetTicked(true);
+  RowAt(*Ctl<QTreeView>(w, "LvChanges"), 1).SetTicked(true);
   w.RefreshChangeButtons();
-  EXPECT_TRUE(w.tbEdit->text().isEmpty());
+  EXPECT_TRUE(Ctl<QLineEdit>(w, "tbEdit")->text().isEmpty());
   EXPECT_EQ(f.S().EditMode, ModeManyVariations);
-  EXPECT_FALSE(w.cbOk->isEnabled());
-  EXPECT_TRUE(w.cbDelete->isEnabled());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbOk")->isEnabled());
+  EXPECT_TRUE(Ctl<QPushButton>(w, "cbDelete")->isEnabled());
   EXPECT_EQ(f.Slots(kAlford), (std::vector<std::string>{"Alfords", "Old Alford"}));
 }
 
@@ -435,34 +437,34 @@ TEST(VariationEditor, ThePairedMarkerBoxes) {
   Form1& w = f.W();
   f.ClickDistrict(kAlford);
   // ModeDistrict with no change row ticked: either box beeps and stays unticked.
-  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
-  EXPECT_FALSE(w.cbSpelling->isChecked());
-  QTest::mouseClick(w.cbVariation, Qt::LeftButton);
-  EXPECT_FALSE(w.cbVariation->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(w, "cbSpelling"), Qt::LeftButton);
+  EXPECT_FALSE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(w, "cbVariation"), Qt::LeftButton);
+  EXPECT_FALSE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
   EXPECT_EQ(w.BeepCount(), 2);
 
   // With a ticked row the pair excludes each other.
-  w.lbSelectCount->setText(QStringLiteral("Selected=1"));
-  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
-  QTest::mouseClick(w.cbVariation, Qt::LeftButton);
-  EXPECT_TRUE(w.cbVariation->isChecked());
-  EXPECT_FALSE(w.cbSpelling->isChecked());
-  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
-  EXPECT_TRUE(w.cbSpelling->isChecked());
-  EXPECT_FALSE(w.cbVariation->isChecked());
+  Ctl<QLabel>(w, "lbSelectCount")->setText(QStringLiteral("Selected=1"));
+  QTest::mouseClick(Ctl<QCheckBox>(w, "cbSpelling"), Qt::LeftButton);
+  QTest::mouseClick(Ctl<QCheckBox>(w, "cbVariation"), Qt::LeftButton);
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
+  EXPECT_FALSE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(w, "cbSpelling"), Qt::LeftButton);
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
+  EXPECT_FALSE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
   EXPECT_EQ(w.BeepCount(), 2);
 
   // Outside ModeDistrict "Variation" cannot be changed; "Spelling Mistake"
   // changes only itself.
   f.ClickVariation(QStringLiteral("Alfords"));
   ASSERT_EQ(f.S().EditMode, ModeOneVariation);
-  ASSERT_TRUE(w.cbVariation->isChecked());
-  QTest::mouseClick(w.cbVariation, Qt::LeftButton);
-  EXPECT_TRUE(w.cbVariation->isChecked());
-  QTest::mouseClick(w.cbSpelling, Qt::LeftButton);
-  EXPECT_TRUE(w.cbSpelling->isChecked());
-  EXPECT_TRUE(w.cbVariation->isChecked());
-  EXPECT_EQ(w.tbEdit->text(), QStringLiteral("Alfords"));
+  ASSERT_TRUE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(w, "cbVariation"), Qt::LeftButton);
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
+  QTest::mouseClick(Ctl<QCheckBox>(w, "cbSpelling"), Qt::LeftButton);
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbSpelling")->isChecked());
+  EXPECT_TRUE(Ctl<QCheckBox>(w, "cbVariation")->isChecked());
+  EXPECT_EQ(Ctl<QLineEdit>(w, "tbEdit")->text(), QStringLiteral("Alfords"));
   EXPECT_EQ(f.S().EditMode, ModeOneVariation);
   EXPECT_EQ(w.BeepCount(), 2);
 }

@@ -24,9 +24,11 @@
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/dialogs/report_window.h"
-#include "ui/main_window/change_list_model.h"
+#include "ui/main_window/change_panel.h"
+#include "ui/main_window/district_panel.h"
+#include "ui/main_window/editor_column.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/variation_list_model.h"
+#include "ui/main_window/variation_panel.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
@@ -35,8 +37,7 @@ namespace quorvin {
 // ---- Process File ----
 
 void Form1::ProcessChangeFile() {
-  lbWhyError->clear();
-  PaintLabel(*lbWhyError, ColourGrey);
+  variations_->ResetReason();
 
   ComDlg1.FileName.clear();
   ComDlg1.Flags = FileMustExist | FileExplorerStyle;
@@ -69,58 +70,53 @@ void Form1::ProcessChangeFile() {
     rows = ReadChangeRows(SplitLines(read.Bytes));
     FillChangeList(rows);
   }
-  lvAlpha->setFocus();
+  districts_->FocusList();
 
   state_.EditMode = ModeDistrict;
   RefreshControls();
-  if (!rows.Summary.empty()) lbWhyError->setText(ToQString(rows.Summary));
+  if (!rows.Summary.empty()) variations_->ShowReason(ToQString(rows.Summary));
 }
 
-void Form1::FillChangeList(const ChangeRows& rows) {
-  const QSignalBlocker blocker(LvChanges->selectionModel());
-  changeRows_->Fill(rows.Rows);
-}
+void Form1::FillChangeList(const ChangeRows& rows) { changes_->Fill(rows.Rows); }
+
+ChangeListModel& Form1::ChangeFileRows() { return changes_->Rows(); }
 
 // ---- the change list's ticks and clicks, Clear ----
 
 void Form1::LvChanges_ItemCheck(int row) {
-  if (row < 0 || row >= changeRows_->Count()) return;
-  if (changeRows_->Tag(row) == ChangeRowValid) {
+  if (row < 0 || row >= changes_->Rows().Count()) return;
+  if (changes_->Rows().Tag(row) == ChangeRowValid) {
     RefreshChangeButtons();
     return;
   }
   // Rejected proposals and heading rows can never stay ticked.
-  changeRows_->SetTicked(row, false);
+  changes_->Rows().SetTicked(row, false);
   Beep();
 }
 
 void Form1::LvChanges_ItemClick(int row) {
-  if (row < 0 || row >= changeRows_->Count()) return;
-  if (changeRows_->Tag(row) == ChangeRowValid) {
+  if (row < 0 || row >= changes_->Rows().Count()) return;
+  if (changes_->Rows().Tag(row) == ChangeRowValid) {
     // A click ticks a valid row; it never unticks one.
-    changeRows_->SetTicked(row, true);
+    changes_->Rows().SetTicked(row, true);
     RefreshChangeButtons();
     return;
   }
   // Any other row goes to the editor, where a rejected proposal can be put
   // right and added with Ok.
-  changeRows_->SetTicked(row, false);
-  LvChanges->selectionModel()->select(changeRows_->index(row), QItemSelectionModel::Deselect);
-  StartAddOf(changeRows_->Text(row));
+  changes_->ReleaseRow(row);
+  StartAddOf(changes_->Rows().Text(row));
 }
 
 void Form1::cbClearSel_Click() { ClearChangeTicks(); }
 
-std::vector<ChangeListRow> Form1::ChangeListRows() const { return changeRows_->ApplyRows(); }
-
 // ---- applying ----
 
 void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
-  lbWhyError->clear();
-  PaintLabel(*lbWhyError, ColourGrey);
+  variations_->ResetReason();
   if (document_.EditDistrict(document_.CurrentDistrict) == nullptr) return;
 
-  const std::vector<ChangeListRow> rows = ChangeListRows();
+  const std::vector<ChangeListRow> rows = changes_->Rows().ApplyRows();
   const int32_t planned = CountPlannedChanges(rows, SelectedOnly);
   if (planned > ApplyWithoutAskingRows &&
       platform_.Messages.MsgBox(ToQString(LargeApplyQuestion(planned)), MsgQuestion + MsgYesNo) !=
@@ -149,8 +145,8 @@ void Form1::ApplyChangeRows(bool SelectedOnly, bool AsSpelling) {
 
   state_.EditMode = ModeChangesApplied;
   RefreshControls();
-  lbApplyTo->clear();
-  lbUndo->setText(ToQString(result.UndoCaption));
+  changes_->ClearApplyTo();
+  editor_->ShowUndoCaption(ToQString(result.UndoCaption));
 }
 
 // ---- Save Selected Variations ----
@@ -165,7 +161,8 @@ void Form1::SaveSelectedVariations() {
 
   // The selected rows in list order, each exactly as stored.
   std::vector<std::string> texts;
-  for (const int row : SelectedVariationRows()) texts.emplace_back(VariationRows().TextBytes(row));
+  for (const int row : variations_->SelectedRows())
+    texts.emplace_back(variations_->Rows().TextBytes(row));
   const FileWriteResult written = SaveVariationFile(PathBytes(path), texts);
   if (!written.Ok) {
     // The old file, if there was one, is as it was.
@@ -177,25 +174,6 @@ void Form1::SaveSelectedVariations() {
   platform_.Messages.MsgBox(
       QString::number(texts.size()) + QStringLiteral(" Variations Saved to ") + path,
       MsgInformation + MsgOkOnly);
-}
-
-// ---- connections ----
-
-void Form1::ConnectChangeFileControls() {
-  connect(btnProcess, &QPushButton::clicked, this, [this] { ProcessChangeFile(); });
-  connect(cbApplyAll, &QPushButton::clicked, this, [this] { ApplyChangeRows(false, false); });
-  connect(cbApplyAllSpell, &QPushButton::clicked, this, [this] { ApplyChangeRows(false, true); });
-  connect(cbApplySelected, &QPushButton::clicked, this, [this] { ApplyChangeRows(true, false); });
-  connect(cbApplySelSpell, &QPushButton::clicked, this, [this] { ApplyChangeRows(true, true); });
-  connect(cbClearSel, &QPushButton::clicked, this, [this] { cbClearSel_Click(); });
-  connect(cbSaveVariations, &QPushButton::clicked, this, [this] { SaveSelectedVariations(); });
-  // The model reports only the user's ticks (a click on a row's box, or the
-  // space key): the program's own ticks and unticks pass by it. One click on
-  // a row's box gives both notifications: the tick first, then the click.
-  connect(changeRows_, &ChangeListModel::UserTicked, this,
-          [this](int row) { LvChanges_ItemCheck(row); });
-  connect(LvChanges, &QTreeView::clicked, this,
-          [this](const QModelIndex& index) { LvChanges_ItemClick(index.row()); });
 }
 
 }  // namespace quorvin

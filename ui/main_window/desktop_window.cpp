@@ -26,8 +26,8 @@
 #include "ui/dialogs/changes_since_opening.h"
 #include "ui/dialogs/report_window.h"
 #include "ui/dialogs/similar_variations.h"
+#include "ui/main_window/district_panel.h"
 #include "ui/main_window/problems_panel.h"
-#include "ui/main_window/variation_list_model.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
@@ -49,6 +49,12 @@ class QuietFeedback : public ReadFeedback {
   void ShowReadMessage(const ReadMessage&) override {}
 };
 
+// The editor's control of that object name; the editor makes every one.
+template <class T>
+T& Control(Form1& form, const char* name) {
+  return *form.findChild<T*>(QLatin1String(name));
+}
+
 }  // namespace
 
 DesktopWindow::DesktopWindow(Platform platform, QWidget* parent)
@@ -56,6 +62,8 @@ DesktopWindow::DesktopWindow(Platform platform, QWidget* parent)
   setObjectName(QStringLiteral("DesktopWindow"));
   form_ = new Form1(platform_, this);
   setCentralWidget(form_);
+  cbSave_ = &Button("cbSave");
+  cbCompleteCheck_ = &Button("cbCompleteCheck");
   // The menu's Save writes in place; the window's own Ctrl+S would press the
   // button (Save As) and make the key ambiguous.
   for (QShortcut* shortcut : form_->findChildren<QShortcut*>()) {
@@ -88,14 +96,14 @@ DesktopWindow::DesktopWindow(Platform platform, QWidget* parent)
   });
   connect(problems_, &ProblemsPanel::ProblemChosen, this, &DesktopWindow::GoTo);
   // What the buttons did, said in the status bar after their handlers ran.
-  connect(form_->cbSave, &QPushButton::clicked, this, [this] {
+  connect(cbSave_, &QPushButton::clicked, this, [this] {
     if (!form_->Document().FileChanged && !form_->LastDistrictPath().isEmpty()) {
       SayDone(QStringLiteral("Saved ") + QString::number(form_->Document().DistrictCount()) +
               QStringLiteral(" lines to ") + FileNameOf(form_->LastDistrictPath()));
     }
   });
   connect(form_, &Form1::CompleteCheckRan, this, &DesktopWindow::ShowPairs);
-  connect(form_->cbCompleteCheck, &QPushButton::clicked, this, [this] {
+  connect(cbCompleteCheck_, &QPushButton::clicked, this, [this] {
     SayDone(QString::number(checkPairs_) + QStringLiteral(" duplicate pairs across the file"));
   });
   WatchEdits();
@@ -109,17 +117,17 @@ void DesktopWindow::WatchEdits() {
   // Each command's district as the press found it; after the click, what it
   // did is said and the district's problems are what they are now.
   const struct {
-    QPushButton* Button;
+    const char* Button;
     bool Apply;
-  } edits[] = {{form_->cbOk, false},           {form_->cbDelete, false},
-               {form_->cbShriek, false},       {form_->cbDate, false},
-               {form_->cbApplyAll, true},      {form_->cbApplySelected, true},
-               {form_->cbApplyAllSpell, true}, {form_->cbApplySelSpell, true}};
+  } edits[] = {{"cbOk", false},           {"cbDelete", false},      {"cbShriek", false},
+               {"cbDate", false},         {"cbApplyAll", true},     {"cbApplySelected", true},
+               {"cbApplyAllSpell", true}, {"cbApplySelSpell", true}};
   for (const auto& edit : edits) {
-    connect(edit.Button, &QPushButton::pressed, this, [this, &document] {
+    QPushButton* button = &Button(edit.Button);
+    connect(button, &QPushButton::pressed, this, [this, &document] {
       beforeEdit_ = TakeDistrictSlots(document, document.CurrentDistrict);
     });
-    connect(edit.Button, &QPushButton::clicked, this, [this, &document, apply = edit.Apply] {
+    connect(button, &QPushButton::clicked, this, [this, &document, apply = edit.Apply] {
       const int32_t d = document.CurrentDistrict;
       if (beforeEdit_.District == d) {
         const QString note = EditNote(document, beforeEdit_, apply);
@@ -129,10 +137,10 @@ void DesktopWindow::WatchEdits() {
     });
   }
   // Undo works on the district of its newest item.
-  connect(form_->cbUndo, &QPushButton::pressed, this, [this, &document] {
+  connect(&Button("cbUndo"), &QPushButton::pressed, this, [this, &document] {
     beforeEdit_ = TakeDistrictSlots(document, PendingUndoDistrict(document));
   });
-  connect(form_->cbUndo, &QPushButton::clicked, this, [this, &document] {
+  connect(&Button("cbUndo"), &QPushButton::clicked, this, [this, &document] {
     const QString note = EditNote(document, beforeEdit_);
     SayDone(note.isEmpty() ? QStringLiteral("Undone") : QStringLiteral("Undone: ") + note);
     problems_->Model().RefreshDistrict(document.CurrentDistrict);
@@ -150,13 +158,13 @@ void DesktopWindow::ShowPairs(const CompleteCheckResult& check) {
 }
 
 void DesktopWindow::EnableReportItems() {
-  const bool enabled = checkRan_ && form_->cbCompleteCheck->isEnabled();
+  const bool enabled = checkRan_ && cbCompleteCheck_->isEnabled();
   if (printReport_ != nullptr) printReport_->setEnabled(enabled);
   if (saveReport_ != nullptr) saveReport_->setEnabled(enabled);
 }
 
 void DesktopWindow::PrintOrSaveReport(bool print) {
-  if (!checkRan_ || !form_->cbCompleteCheck->isEnabled()) return;
+  if (!checkRan_ || !cbCompleteCheck_->isEnabled()) return;
   // The check again, so the report is never older than the records; its
   // pairs replace the panel's.
   const CompleteCheckResult check = CompleteVariationCheck(form_->Document());
@@ -169,22 +177,33 @@ void DesktopWindow::PrintOrSaveReport(bool print) {
 void DesktopWindow::NameForScreenReaders() {
   // Each list by the caption above it; the boxes and labels that carry
   // results by what they say.
-  form_->lvAlpha->setAccessibleName(form_->Label1->text());
-  form_->lvVariations->setAccessibleName(form_->Label2->text());
-  form_->LvChanges->setAccessibleName(form_->Label3->text());
   const struct {
-    QWidget* Widget;
+    const char* List;
+    const char* Caption;
+  } lists[] = {{"lvAlpha", "Label1"}, {"lvVariations", "Label2"}, {"LvChanges", "Label3"}};
+  for (const auto& list : lists) {
+    Control<QWidget>(*form_, list.List)
+        .setAccessibleName(Control<QLabel>(*form_, list.Caption).text());
+  }
+  const struct {
+    const char* Widget;
     const char* Name;
   } named[] = {
-      {form_->lbComments, "Categories"}, {form_->lvComments, "Comments"},
-      {form_->tbEdit, "Variation"},      {form_->lbWhyError, "What is wrong"},
-      {form_->lbStatus, "Status"},       {form_->lbSelectCount, "Selected"},
-      {form_->lbUndo, "Undo"},           {form_->lbApplyTo, "Apply to"},
+      {"lbComments", "Categories"}, {"lvComments", "Comments"},
+      {"tbEdit", "Variation"},      {"lbWhyError", "What is wrong"},
+      {"lbStatus", "Status"},       {"lbSelectCount", "Selected"},
+      {"lbUndo", "Undo"},           {"lbApplyTo", "Apply to"},
   };
-  for (const auto& n : named) n.Widget->setAccessibleName(QLatin1String(n.Name));
+  for (const auto& n : named) {
+    Control<QWidget>(*form_, n.Widget).setAccessibleName(QLatin1String(n.Name));
+  }
 }
 
 DesktopWindow::~DesktopWindow() = default;
+
+QPushButton& DesktopWindow::Button(const char* objectName) const {
+  return Control<QPushButton>(*form_, objectName);
+}
 
 QAction* DesktopWindow::Action(const QString& objectName) const {
   return findChild<QAction*>(objectName);
@@ -209,8 +228,8 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
     for (const auto& [button, action] : mirrors_) {
       if (button == watched) action->setEnabled(button->isEnabled());
     }
-    if (save_ != nullptr && watched == form_->cbSave) save_->setEnabled(form_->cbSave->isEnabled());
-    if (watched == form_->cbCompleteCheck) EnableReportItems();
+    if (save_ != nullptr && watched == cbSave_) save_->setEnabled(cbSave_->isEnabled());
+    if (watched == cbCompleteCheck_) EnableReportItems();
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -218,27 +237,27 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
 void DesktopWindow::CreateMenus() {
   QMenu& file = *menuBar()->addMenu(QStringLiteral("&File"));
   file.setObjectName(QStringLiteral("menuFile"));
-  QAction* open = Mirror(file, "actOpen", QStringLiteral("&Open…"), *form_->cbOpen);
+  QAction* open = Mirror(file, "actOpen", QStringLiteral("&Open…"), Button("cbOpen"));
   // Shown in the menu; the window's own key presses the button.
   open->setShortcut(QKeySequence::Open);
   open->setShortcutContext(Qt::WidgetShortcut);
   save_ = file.addAction(QStringLiteral("&Save"));
   save_->setObjectName(QStringLiteral("actSave"));
   save_->setShortcut(QKeySequence::Save);
-  save_->setEnabled(form_->cbSave->isEnabled());
+  save_->setEnabled(cbSave_->isEnabled());
   connect(save_, &QAction::triggered, this, [this] {
-    if (!form_->cbSave->isEnabled()) return;
+    if (!cbSave_->isEnabled()) return;
     form_->SaveInPlace();
     if (!form_->Document().FileChanged) {
       SayDone(QStringLiteral("Saved ") + QString::number(form_->Document().DistrictCount()) +
               QStringLiteral(" lines to ") + FileNameOf(form_->LastDistrictPath()));
     }
   });
-  QAction* saveAs = Mirror(file, "actSaveAs", QStringLiteral("Save &As…"), *form_->cbSave);
+  QAction* saveAs = Mirror(file, "actSaveAs", QStringLiteral("Save &As…"), *cbSave_);
   saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  Mirror(file, "actProcess", QStringLiteral("&Process Change File…"), *form_->btnProcess);
+  Mirror(file, "actProcess", QStringLiteral("&Process Change File…"), Button("btnProcess"));
   Mirror(file, "actSaveVariations", QStringLiteral("Save Selected &Variations…"),
-         *form_->cbSaveVariations);
+         Button("cbSaveVariations"));
   file.addSeparator();
   // Once a complete check has run on the file.
   printReport_ = file.addAction(QStringLiteral("P&rint Duplicate Report"));
@@ -256,24 +275,23 @@ void DesktopWindow::CreateMenus() {
 
   QMenu& edit = *menuBar()->addMenu(QStringLiteral("&Edit"));
   edit.setObjectName(QStringLiteral("menuEdit"));
-  undo_ = Mirror(edit, "actUndo", QStringLiteral("&Undo"), *form_->cbUndo);
+  undo_ = Mirror(edit, "actUndo", QStringLiteral("&Undo"), Button("cbUndo"));
   undo_->setShortcut(QKeySequence::Undo);
   undo_->setShortcutContext(Qt::WidgetShortcut);  // the window's own key decides
   connect(&edit, &QMenu::aboutToShow, this, [this] {
-    const QString caption = form_->lbUndo->text();
+    const QString caption = form_->UndoCaption();
     undo_->setText(caption.isEmpty() ? QStringLiteral("&Undo")
                                      : QStringLiteral("&Undo ") + caption);
   });
   edit.addSeparator();
-  Mirror(edit, "actAdd", QStringLiteral("&Add"), *form_->cbAdd);
-  Mirror(edit, "actDelete", QStringLiteral("&Delete"), *form_->cbDelete);
-  Mirror(edit, "actShriek", QStringLiteral("Add/Remove &!"), *form_->cbShriek);
-  Mirror(edit, "actDate", QStringLiteral("Add/Remove Date&%"), *form_->cbDate);
+  Mirror(edit, "actAdd", QStringLiteral("&Add"), Button("cbAdd"));
+  Mirror(edit, "actDelete", QStringLiteral("&Delete"), Button("cbDelete"));
+  Mirror(edit, "actShriek", QStringLiteral("Add/Remove &!"), Button("cbShriek"));
+  Mirror(edit, "actDate", QStringLiteral("Add/Remove Date&%"), Button("cbDate"));
 
   QMenu& check = *menuBar()->addMenu(QStringLiteral("&Check"));
   check.setObjectName(QStringLiteral("menuCheck"));
-  Mirror(check, "actCompleteCheck", QStringLiteral("&Complete Variation Check"),
-         *form_->cbCompleteCheck);
+  Mirror(check, "actCompleteCheck", QStringLiteral("&Complete Variation Check"), *cbCompleteCheck_);
   check.addSeparator();
   QAction* next = check.addAction(QStringLiteral("&Next Problem"));
   next->setObjectName(QStringLiteral("actNextProblem"));
@@ -361,24 +379,14 @@ void DesktopWindow::StepToProblem(bool forward) {
 
 void DesktopWindow::GoTo(int district, int slot) {
   // As the user's clicks would: only where the lists can be clicked now.
-  if (district <= 0 || !form_->lvAlpha->isEnabled()) return;
+  if (district <= 0 || !form_->Districts().ListEnabled()) return;
   if (!form_->SelectDistrictRow(district)) {
     // Hidden by the category filter: every district again.
-    form_->lbComments->setCurrentRow(0);
+    form_->Districts().ChooseAllCategories();
     if (!form_->SelectDistrictRow(district)) return;
   }
   form_->SelectDistrict();
-  if (slot <= 0) return;
-  const int row = form_->VariationRows().RowOf(slot);
-  if (row < 0) return;
-  const QModelIndex index = form_->VariationRows().index(row);
-  QItemSelectionModel& selection = *form_->lvVariations->selectionModel();
-  form_->lvVariations->scrollTo(index);
-  if (selection.isSelected(index) && selection.currentIndex() == index) {
-    form_->SelectVariations(row);
-  } else {
-    selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-  }
+  if (slot > 0) form_->ChooseVariation(slot);
 }
 
 void DesktopWindow::ShowSimilarVariations() {

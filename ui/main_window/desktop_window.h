@@ -62,9 +62,13 @@ class DesktopWindow : public QMainWindow {
   void EnableReportItems();
   // Status notes and the problems of the district after the edit commands.
   void WatchEdits();
+  // The editor's button of that object name.
+  QPushButton& Button(const char* objectName) const;
 
   Platform platform_;
   Form1* form_;
+  QPushButton* cbSave_ = nullptr;
+  QPushButton* cbCompleteCheck_ = nullptr;
   ProblemsPanel* problems_;
   QDockWidget* problemsDock_;
   std::vector<std::pair<QPushButton*, QAction*>> mirrors_;

@@ -21,18 +21,18 @@
 #include "platform/units.h"
 #include "ui/dialogs/repair_variation.h"
 #include "ui/dialogs/report_window.h"
-#include "ui/main_window/district_list_model.h"
+#include "ui/main_window/change_panel.h"
+#include "ui/main_window/district_panel.h"
+#include "ui/main_window/editor_column.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/recovery_keeper.h"
-#include "ui/main_window/variation_list_model.h"
+#include "ui/main_window/variation_panel.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/window_text.h"
 
 namespace quorvin {
 
 namespace {
-
-constexpr int kCommentMargin = 400;  // twips
 
 QString LoseChangesQuestion() {
   return QStringLiteral("This will loose your changes.\r\nAre you sure you want to do this?");
@@ -50,36 +50,25 @@ bool Form1::AskToLoseChanges() {
 }
 
 void Form1::ResetForOpen() {
-  lbApplyTo->clear();
-  lvComments->clear();
-  const int commentWidth =
-      lvComments->width() - lvComments->columnWidth(0) - TwipsToPixels(kCommentMargin);
-  lvComments->setColumnWidth(1, std::max(0, commentWidth));
-  lbWhyError->clear();
+  changes_->ClearApplyTo();
+  districts_->ResetComments();
+  variations_->ClearReason();
 
   document_.Undo.ClearAll();
   document_.Categories.clear();
 
-  {
-    const QSignalBlocker blocker(lbComments);
-    lbComments->clear();
-    lbComments->addItem(QStringLiteral(" All"));
-  }
+  districts_->ResetCategories();
   // Choosing " All" runs the category filter on the records still held,
   // which empties the other lists. The district list it would fill again is
   // emptied below before anyone sees it, so it is left empty.
   filterFillsDistricts_ = false;
-  lbComments->setCurrentRow(0);
+  districts_->ChooseAllCategories();
   filterFillsDistricts_ = true;
 
   state_.EditMode = ModeNoFile;
-  lbUndo->clear();
-  {
-    const QSignalBlocker alpha(lvAlpha->selectionModel());
-    const QSignalBlocker variations(lvVariations->selectionModel());
-    districtRows_->Clear();
-    variationRows_->Clear();
-  }
+  editor_->ClearUndoCaption();
+  districts_->ClearRows();
+  variations_->ClearRows();
 }
 
 void Form1::RefreshForNoFile() {
@@ -128,10 +117,7 @@ void Form1::ReadChosenFile(const QString& sPath) {
   std::vector<ReadMessage> listed;
   {
     const BusyPointer busy(*this);
-    {
-      const QSignalBlocker blocker(lvAlpha->selectionModel());
-      districtRows_->Clear();
-    }
+    districts_->ClearRows();
     WindowReadFeedback feedback(platform_);
     feedback.ListMessagesInstead(readMessagesInOneList_);
     results = recovered ? ReadDistrictBytes(document_, *recovered, feedback)
@@ -159,18 +145,10 @@ void Form1::ReadChosenFile(const QString& sPath) {
   for (const std::string& line : results.CategoryLines) {
     AddCommentCategory(document_.Categories, line);
   }
-  {
-    const QSignalBlocker blocker(lbComments);
-    for (const std::string& category : document_.Categories) {
-      lbComments->addItem(ToQString(category));
-    }
-  }
+  districts_->AddCategories(document_.Categories);
   if (!results.Quit) ShowReadResults(results, listed);
-  {
-    // Still selected: choosing it again runs no filter.
-    const QSignalBlocker blocker(lbComments);
-    lbComments->setCurrentRow(0);
-  }
+  // Still selected: choosing it again runs no filter.
+  districts_->ChooseAllCategoriesQuietly();
   if (results.Quit) {
     document_.Districts.Clear();
     RefreshForNoFile();
@@ -223,8 +201,7 @@ void Form1::ShowReportModal(VarCheck& report) {
 }
 
 void Form1::SaveCommand() {
-  lbWhyError->clear();
-  PaintLabel(*lbWhyError, ColourGrey);
+  variations_->ResetReason();
   if (SaveDistrictFile()) document_.FileChanged = false;
   emit DocumentShown();
 }
@@ -234,8 +211,7 @@ void Form1::SaveInPlace() {
     SaveCommand();
     return;
   }
-  lbWhyError->clear();
-  PaintLabel(*lbWhyError, ColourGrey);
+  variations_->ResetReason();
   if (WriteDistrictFileTo(lastDistrictPath_)) document_.FileChanged = false;
   emit DocumentShown();
 }
@@ -271,8 +247,7 @@ void Form1::CompleteVariationCheck() {
   std::optional<CompleteCheckResult> check;
   {
     const BusyPointer busy(*this);
-    lbWhyError->clear();
-    PaintLabel(*lbWhyError, ColourGrey);
+    variations_->ResetReason();
     check = ::quorvin::CompleteVariationCheck(document_);
   }
   emit CompleteCheckRan(*check);

@@ -1,5 +1,6 @@
-// Start-up, the controls and their layout, the fit to a short screen, growth
-// with the window, the window's keys, and closing.
+// Start-up, the controls and their layout, the routes between the panels, the
+// fit to a short screen, growth with the window, the window's keys, and
+// closing.
 
 #include "ui/main_window/main_window.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -26,10 +26,12 @@
 #include "platform/program_folders.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
-#include "ui/main_window/change_list_model.h"
-#include "ui/main_window/district_list_model.h"
+#include "ui/main_window/change_panel.h"
+#include "ui/main_window/district_panel.h"
+#include "ui/main_window/editor_column.h"
+#include "ui/main_window/file_buttons.h"
 #include "ui/main_window/recovery_keeper.h"
-#include "ui/main_window/variation_list_model.h"
+#include "ui/main_window/variation_panel.h"
 #include "ui/main_window/window_support.h"
 #include "ui/main_window/wrap_button.h"
 
@@ -37,22 +39,11 @@ namespace quorvin {
 
 namespace {
 
-// The design's column widths, in twips.
-constexpr int kDistrictColumnWidths[] = {2000, 700, 1440, 1440, 1440, 1440, 1440};
-constexpr int kCommentTypeWidth = 1428;
-constexpr int kCommentTextWidth = 4501;
 // Dark grey (0x00BBGGRR): disabled, yet readable on the light grey boxes.
 constexpr uint32_t DisabledTextColour = 0x505050;
 
 QString Text(std::string_view latin) {
   return QString::fromLatin1(latin.data(), static_cast<qsizetype>(latin.size()));
-}
-
-void SetBackground(QWidget& widget, QPalette::ColorRole role, uint32_t colour) {
-  QPalette palette = widget.palette();
-  palette.setColor(role, ToQColor(colour));
-  widget.setPalette(palette);
-  widget.setAutoFillBackground(true);
 }
 
 void SetUpListView(QTreeView& view) {
@@ -86,33 +77,32 @@ Form1::Form1(Platform platform, QWidget* parent)
   smaller.setStretch(QFont::SemiCondensed);
   setFont(smaller);
 
-  districtRows_ = new DistrictListModel(document_, this);
-  variationRows_ = new VariationListModel(document_, this);
-  changeRows_ = new ChangeListModel(this);
   CreateControls();
+  CreatePanels();
   layout_ = baseLayout_ = DesignLayout();
   resize(TwipsToPixels(DesignClientWidth), TwipsToPixels(DesignClientHeight));
   setMinimumSize(size());
   PlaceControls();
 
-  ConnectControls();
-  ConnectEditingControls();
-  ConnectChangeFileControls();
+  ConnectPanels();
   CreateUnsavedWork();
 
   StartUp();
 }
 
 Form1::~Form1() {
-  // The district list reads the records, which go before the widgets do: it
-  // must not ask for rows while the window is taken down.
-  lvAlpha->setModel(nullptr);
-  lvVariations->setModel(nullptr);
-  // The event hooks call into this window; they go now, before the base class
-  // hides the widgets they watch and so sends them events.
+  // The event hooks call into this window and its panels; they go now, before
+  // the base class hides the widgets they watch and so sends them events.
   for (QObject* child : findChildren<QObject*>()) {
     if (auto* hook = dynamic_cast<EventHook*>(child)) delete hook;
   }
+  // The panels' lists read the records, which go before the widgets do: the
+  // panels take their models from the views as they go.
+  delete districts_;
+  delete variations_;
+  delete changes_;
+  delete editor_;
+  delete files_;
 }
 
 QWidget* Form1::Control(std::string_view name) const { return findChild<QWidget*>(Text(name)); }
@@ -134,20 +124,12 @@ void Form1::CreateControls() {
       }
       case ControlKind::ListView:
       case ControlKind::CheckListView: {
-        if (control.Name == "lvAlpha") {
-          auto* view = new QTreeView(container);
-          view->setModel(districtRows_);
-          widget = view;
-        } else if (control.Name == "lvVariations") {
-          auto* view = new QTreeView(container);
-          view->setModel(variationRows_);
-          widget = view;
-        } else if (control.Name == "LvChanges") {
-          auto* view = new QTreeView(container);
-          view->setModel(changeRows_);
-          widget = view;
-        } else {
+        // The three long lists are views of the panels' models; the
+        // comments are few rows of their own.
+        if (control.Name == "lvComments") {
           widget = new QTreeWidget(container);
+        } else {
+          widget = new QTreeView(container);
         }
         SetUpListView(*static_cast<QTreeView*>(widget));
         break;
@@ -190,73 +172,15 @@ void Form1::CreateControls() {
       widget->setPalette(palette);
     }
   }
+}
 
-  auto find = [this](const char* name) { return Control(name); };
-  Label1 = static_cast<QLabel*>(find("Label1"));
-  Label2 = static_cast<QLabel*>(find("Label2"));
-  Label3 = static_cast<QLabel*>(find("Label3"));
-  lvAlpha = static_cast<QTreeView*>(find("lvAlpha"));
-  lvVariations = static_cast<QTreeView*>(find("lvVariations"));
-  LvChanges = static_cast<QTreeView*>(find("LvChanges"));
-  Frame1 = static_cast<QFrame*>(find("Frame1"));
-  Frame2 = static_cast<QFrame*>(find("Frame2"));
-  Frame3 = static_cast<QFrame*>(find("Frame3"));
-  Frame4 = static_cast<QFrame*>(find("Frame4"));
-  Frame5 = static_cast<QFrame*>(find("Frame5"));
-  Frame6 = static_cast<QFrame*>(find("Frame6"));
-  lbComments = static_cast<QListWidget*>(find("lbComments"));
-  lbWhyError = static_cast<QLabel*>(find("lbWhyError"));
-  lbApplyTo = static_cast<QLabel*>(find("lbApplyTo"));
-  lvComments = static_cast<QTreeWidget*>(find("lvComments"));
-  cbVariation = static_cast<QCheckBox*>(find("cbVariation"));
-  cbSpelling = static_cast<QCheckBox*>(find("cbSpelling"));
-  cbValidinyears = static_cast<QCheckBox*>(find("cbValidinyears"));
-  cbVNF = static_cast<QCheckBox*>(find("cbVNF"));
-  tbEdit = static_cast<QLineEdit*>(find("tbEdit"));
-  cbOk = static_cast<QPushButton*>(find("cbOk"));
-  cbCancel = static_cast<QPushButton*>(find("cbCancel"));
-  lbStatus = static_cast<QLabel*>(find("lbStatus"));
-  lbSelectCount = static_cast<QLabel*>(find("lbSelectCount"));
-  lbUndo = static_cast<QLabel*>(find("lbUndo"));
-  cbUndo = static_cast<QPushButton*>(find("cbUndo"));
-  cbOpen = static_cast<QPushButton*>(find("cbOpen"));
-  btnProcess = static_cast<QPushButton*>(find("btnProcess"));
-  cbSave = static_cast<QPushButton*>(find("cbSave"));
-  cbCompleteCheck = static_cast<QPushButton*>(find("cbCompleteCheck"));
-  cbDelete = static_cast<QPushButton*>(find("cbDelete"));
-  cbAdd = static_cast<QPushButton*>(find("cbAdd"));
-  cbShriek = static_cast<QPushButton*>(find("cbShriek"));
-  cbSaveVariations = static_cast<QPushButton*>(find("cbSaveVariations"));
-  cbDate = static_cast<QPushButton*>(find("cbDate"));
-  cbApplySelected = static_cast<QPushButton*>(find("cbApplySelected"));
-  cbClearSel = static_cast<QPushButton*>(find("cbClearSel"));
-  cbApplyAll = static_cast<QPushButton*>(find("cbApplyAll"));
-  cbApplySelSpell = static_cast<QPushButton*>(find("cbApplySelSpell"));
-  cbEditSel = static_cast<QPushButton*>(find("cbEditSel"));
-  cbApplyAllSpell = static_cast<QPushButton*>(find("cbApplyAllSpell"));
-
-  // The lists' columns at design time.
-  for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
-    lvAlpha->setColumnWidth(column, TwipsToPixels(kDistrictColumnWidths[column]));
-  }
-  lvAlpha->setSelectionMode(QAbstractItemView::SingleSelection);
-  lvAlpha->setSelectionBehavior(QAbstractItemView::SelectRows);
-
-  lvVariations->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  LvChanges->setSelectionMode(QAbstractItemView::SingleSelection);
-
-  lvComments->setColumnCount(2);
-  lvComments->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Comment")});
-  lvComments->setColumnWidth(0, TwipsToPixels(kCommentTypeWidth));
-  lvComments->setColumnWidth(1, TwipsToPixels(kCommentTextWidth));
-  lvComments->setSelectionMode(QAbstractItemView::SingleSelection);
-
-  SetBackground(*lbComments, QPalette::Base, ColourGrey);
-  cbOk->setDefault(true);
-  cbOk->setToolTip(QStringLiteral("Enter"));
-  cbCancel->setToolTip(QStringLiteral("Esc"));
-  cbOpen->setToolTip(QStringLiteral("Ctrl+O"));
-  cbSave->setToolTip(QStringLiteral("Ctrl+S"));
+void Form1::CreatePanels() {
+  // Each takes its own controls by name and is their only user.
+  files_ = new FileButtons(*this);
+  districts_ = new DistrictPanel(*this, document_, state_.ColumnWidths);
+  variations_ = new VariationPanel(*this, document_);
+  changes_ = new ChangePanel(*this);
+  editor_ = new EditorColumn(*this, state_);
 }
 
 void Form1::PlaceControls() {
@@ -265,55 +189,44 @@ void Form1::PlaceControls() {
   }
 }
 
-void Form1::ConnectControls() {
-  // Ctrl+O and Ctrl+S press their buttons, as a click would, when enabled.
-  auto* openKey = new QShortcut(QKeySequence::Open, this);
-  connect(openKey, &QShortcut::activated, this, [this] {
-    if (cbOpen->isEnabled()) cbOpen->click();
-  });
-  auto* saveKey = new QShortcut(QKeySequence::Save, this);
-  connect(saveKey, &QShortcut::activated, this, [this] {
-    if (cbSave->isEnabled()) cbSave->click();
-  });
+void Form1::ConnectPanels() {
+  connect(files_, &FileButtons::OpenClicked, this, [this] { OpenDistrictFile(); });
+  connect(files_, &FileButtons::SaveClicked, this, [this] { SaveCommand(); });
+  connect(files_, &FileButtons::CheckClicked, this, [this] { CompleteVariationCheck(); });
 
-  connect(cbOpen, &QPushButton::clicked, this, [this] { OpenDistrictFile(); });
-  connect(cbSave, &QPushButton::clicked, this, [this] { SaveCommand(); });
-  connect(cbCompleteCheck, &QPushButton::clicked, this, [this] { CompleteVariationCheck(); });
+  connect(districts_, &DistrictPanel::DistrictChosen, this, [this] { SelectDistrict(); });
+  connect(districts_, &DistrictPanel::CategoryChosen, this, [this] { FilterByCategory(); });
 
-  // A selection the user changes runs the list's handler; the program's own
-  // changes block these signals. A click on the row already chosen runs it
-  // too, as a click would; the press that changed the selection does not run
-  // it twice.
-  connect(lvAlpha->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    districtChangedInPress_ = true;
-    SelectDistrict();
-  });
-  connect(lvAlpha, &QTreeView::clicked, this, [this] {
-    if (!districtChangedInPress_) SelectDistrict();
-    districtChangedInPress_ = false;
-  });
-  lvAlpha->viewport()->installEventFilter(this);
+  connect(variations_, &VariationPanel::VariationsChosen, this,
+          [this](int row) { SelectVariations(row); });
+  connect(variations_, &VariationPanel::AddClicked, this, [this] { cbAdd_Click(); });
+  connect(variations_, &VariationPanel::DeleteClicked, this, [this] { cbDelete_Click(); });
+  connect(variations_, &VariationPanel::ToggleClicked, this,
+          [this](MarkerToggle toggle) { ToggleMarkers(toggle); });
+  connect(variations_, &VariationPanel::SaveVariationsClicked, this,
+          [this] { SaveSelectedVariations(); });
 
-  connect(lvVariations->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    variationsChangedInPress_ = true;
-    const QModelIndex current = lvVariations->currentIndex();
-    if (current.isValid()) SelectVariations(current.row());
+  connect(editor_, &EditorColumn::TextChanged, this, [this] { tbEdit_Change(); });
+  connect(editor_, &EditorColumn::OkClicked, this, [this] { cbOk_Click(); });
+  connect(editor_, &EditorColumn::CancelClicked, this, [this] { cbCancel_Click(); });
+  connect(editor_, &EditorColumn::BoxToggled, this, [this](MarkerBox box) {
+    if (box == MarkerBox::Spelling) {
+      cbSpelling_Click();
+    } else {
+      cbVariation_Click();
+    }
   });
-  connect(lvVariations, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-    if (!variationsChangedInPress_) SelectVariations(index.row());
-    variationsChangedInPress_ = false;
+  connect(editor_, &EditorColumn::UndoClicked, this, [this] { UndoLastEdit(); });
+  connect(editor_, &EditorColumn::Refused, this, [this] { Beep(); });
+
+  connect(changes_, &ChangePanel::ProcessClicked, this, [this] { ProcessChangeFile(); });
+  connect(changes_, &ChangePanel::ApplyClicked, this, [this](bool SelectedOnly, bool AsSpelling) {
+    ApplyChangeRows(SelectedOnly, AsSpelling);
   });
-  lvVariations->viewport()->installEventFilter(this);
-
-  connect(lbComments, &QListWidget::itemSelectionChanged, this, [this] { FilterByCategory(); });
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) {
-    if (watched == lvAlpha->viewport()) districtChangedInPress_ = false;
-    if (watched == lvVariations->viewport()) variationsChangedInPress_ = false;
-  }
-  return QWidget::eventFilter(watched, event);
+  connect(changes_, &ChangePanel::ClearClicked, this, [this] { cbClearSel_Click(); });
+  connect(changes_, &ChangePanel::EditClicked, this, [this] { cbEditSel_Click(); });
+  connect(changes_, &ChangePanel::RowTicked, this, [this](int row) { LvChanges_ItemCheck(row); });
+  connect(changes_, &ChangePanel::RowClicked, this, [this](int row) { LvChanges_ItemClick(row); });
 }
 
 void Form1::StartUp() {
@@ -331,8 +244,8 @@ void Form1::StartUp() {
   }
 
   // The single columns are twice as wide as their lists.
-  lvVariations->setColumnWidth(0, 2 * lvVariations->width());
-  LvChanges->setColumnWidth(0, 2 * LvChanges->width());
+  variations_->WidenColumn();
+  changes_->WidenColumn();
 
   document_.FileChanged = false;
   state_.EditMode = ModeNoFile;
@@ -388,12 +301,12 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   // "Ok" is the window's default button and "Cancel" its cancel button.
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      if (cbOk->isEnabled()) cbOk->click();
+      editor_->PressOk();
       event->accept();
       return;
     }
     if (event->key() == Qt::Key_Escape) {
-      if (cbCancel->isEnabled()) cbCancel->click();
+      editor_->PressCancel();
       event->accept();
       return;
     }

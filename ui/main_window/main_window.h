@@ -1,15 +1,25 @@
 #pragma once
 // The main window, Form1: every command of the editor is a control on it.
+// It composes panels that own their controls, keeps the mode table and
+// routes between the panels:
+//   district_panel.*      the district list, comment categories and comments
+//   variation_panel.*     the variation list, its buttons and the reason line
+//   change_panel.*        the change list, Process File, its buttons and ticks
+//   editor_column.*       the marker boxes, the edit box and its key filter,
+//                         Ok, Cancel, the status line, the undo caption, Undo
+//   file_buttons.*        Open File, Save, Complete Variation Check
+// The controls are made once from the control table (window_layout.*), each
+// with its object name; the window places them and grows them with itself.
 // Its handlers are split over files by concern:
-//   main_window.cpp       start-up, controls and layout, fit and growth, keys, closing
+//   main_window.cpp       start-up, controls and layout, the routes between the
+//                         panels, fit and growth, keys, closing
 //   window_modes.cpp      the mode table and the marker-box rule (plain functions)
 //   mode_controls.cpp     RefreshControls, ClearEditControls, RefreshMarkerBoxes, ClearChangeTicks
-//   district_list.cpp     the district list, comment categories and comments
-//   variation_list.cpp    selecting a district, the variation list, selecting variations
+//   selection_commands.cpp  a category, a district, variations, ticks chosen
+//   edit_commands.cpp     Add, typing, Ok, Cancel, the paired boxes, Delete,
+//                         the marker toggles and Undo
 //   file_commands.cpp     Open, Save, the complete check
 //   unsaved_work.cpp      the recovery file and the file changed behind the editor's back
-//   variation_editor.cpp  Add, the edit box and its key filter, Ok, Cancel, the paired boxes
-//   delete_toggle_undo.cpp  Delete, the marker toggles, Undo and their keys
 //   change_file_commands.cpp  Process File, the change list, Apply, Save Selected Variations
 // The lists' rows are models over the records: district_list_model.*,
 // variation_list_model.* (slot numbers, sorted by text) and
@@ -18,13 +28,11 @@
 // core/change_apply.h): the handlers gather the user's choice, call one and
 // refresh the lists.
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/complete_check.h"
@@ -37,29 +45,25 @@
 #include "ui/main_window/window_layout.h"
 #include "ui/main_window/window_state.h"
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QStatusBar;
-class QTreeView;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace quorvin {
 
 class ChangeListModel;
+class ChangePanel;
 class DistrictListModel;
+class DistrictPanel;
+class EditorColumn;
+class FileButtons;
 class VariationListModel;
-struct ChangeListRow;
+class VariationPanel;
 struct ChangeRows;
 struct ReadMessage;
 struct ReadResults;
 struct RecoveryRecord;
 class RecoveryKeeper;
 class VarCheck;
+enum class MarkerBox;
 
 class Form1 : public QWidget {
   Q_OBJECT
@@ -99,42 +103,40 @@ class Form1 : public QWidget {
   // it with the real screen's).
   void ApplyFit(const FitResult& fit);
 
+  // ---- the panels ----
+  DistrictPanel& Districts() { return *districts_; }
+  VariationPanel& Variations() { return *variations_; }
+  ChangePanel& Changes() { return *changes_; }
+  EditorColumn& EditorPanel() { return *editor_; }
+
   // ---- modes (mode_controls.cpp) ----
   void RefreshControls();
   void ClearEditControls();
   void RefreshMarkerBoxes();
   void ClearChangeTicks();
 
-  // ---- district list and comments (district_list.cpp) ----
+  // ---- a category, a district, variations (selection_commands.cpp) ----
   // Lists the districts of the file just read, in the order the read's
   // names were sorted in, and asks about each duplicated name.
   void FillDistrictList(const DistrictNameOrder& order);
-  void AddDistrictRow(int32_t d);
-  // Widens the district list's columns to district line d's texts.
-  void WidenDistrictColumns(int32_t d);
   // The text width in the window's font, in twips.
   double TextWidth(const QString& text) const;
   void FilterByCategory();
-  void ShowDistrictComments();
-  void WrapComment(QTreeWidgetItem* row, const QString& comment);
-  DistrictListModel& DistrictRows() { return *districtRows_; }
+  DistrictListModel& DistrictRows();
   // Makes the first row of the district the selected and current row of
   // lvAlpha and scrolls to it, without running SelectDistrict. False when the
   // list shows no row for it.
   bool SelectDistrictRow(int32_t lDistrict);
   // The tag of the selected row of lvAlpha; 0 when no row is selected.
   int32_t SelectedDistrictTag() const;
-
-  // ---- district and variation selection (variation_list.cpp) ----
   void SelectDistrict();
   void FillVariationList(int32_t lDistrict);
   // row: the row of lvVariations clicked; -1 for none.
   void SelectVariations(int row);
-  VariationListModel& VariationRows() { return *variationRows_; }
-  // The selected rows of lvVariations, top to bottom, and their slot numbers
-  // in the same order.
-  std::vector<int> SelectedVariationRows() const;
-  std::vector<int32_t> SelectedVariationSlots() const;
+  // Chooses the variation of slot in the district shown, as a click on its
+  // row would; nothing when no row shows it.
+  void ChooseVariation(int32_t slot);
+  VariationListModel& VariationRows();
   void CountTickedChanges();
   void RefreshChangeButtons();
 
@@ -176,9 +178,10 @@ class Form1 : public QWidget {
   // Says it in bar from now on (a frame's own, below this window) in place of
   // the bar that comes up over this window's foot.
   void UseStatusBar(QStatusBar& bar);
+  // The bar that says the window's messages now: its own, or a frame's.
+  QStatusBar* CurrentStatusBar() const { return statusBar_; }
 
-  // ---- editing: variation editor, delete, toggles, undo ----
-  // The variation editor (variation_editor.cpp).
+  // ---- editing (edit_commands.cpp) ----
   void cbAdd_Click();
   void tbEdit_Change();
   void CheckTypedVariation();
@@ -193,27 +196,15 @@ class Form1 : public QWidget {
   // Inserts text into the edit box as if each character had been typed there
   // in turn; refused ones beep and are left out.
   void PasteIntoEditBox(const QString& sPasted);
-  // Delete, the marker toggles and Undo (delete_toggle_undo.cpp).
   void cbDelete_Click();
-  void cbShriek_Click();
-  void cbDate_Click();
+  void ToggleMarkers(MarkerToggle toggle);
   void UndoLastEdit();
+  // The caption of the newest undo item, as lbUndo shows it.
+  QString UndoCaption() const;
   // Sounds the beep of a refused key or a warning; counted for tests.
   void Beep();
   int BeepCount() const { return beepCount_; }
 
- private:
-  void ConnectEditingControls();
-  // Whether lDistrict is a district line of the open file.
-  bool IsEditableDistrict(int32_t lDistrict) const;
-  bool FilterEditBoxEvent(QEvent* event);
-  void ShowEditBoxMenu(const QPoint& globalPos);
-  bool FilterVariationListEvent(QEvent* event);
-  void PairedMarkerBoxClick(QCheckBox& clicked, QCheckBox& other);
-  void ToggleMarkers(QPushButton& button, MarkerToggle toggle);
-  int beepCount_ = 0;
-
- public:
   // ---- change file (change_file_commands.cpp) ----
   // "Process File": reads a change file into LvChanges.
   void ProcessChangeFile();
@@ -225,59 +216,9 @@ class Form1 : public QWidget {
   void LvChanges_ItemCheck(int row);
   // The user clicked a row (after the tick, when the click was on its box).
   void LvChanges_ItemClick(int row);
-  ChangeListModel& ChangeFileRows() { return *changeRows_; }
+  ChangeListModel& ChangeFileRows();
   void cbClearSel_Click();
   void SaveSelectedVariations();
-  // The rows of LvChanges as the apply commands read them.
-  std::vector<ChangeListRow> ChangeListRows() const;
-  void ConnectChangeFileControls();
-
-  // ---- controls, named as their object names ----
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QTreeView* lvAlpha = nullptr;
-  QTreeView* lvVariations = nullptr;
-  QTreeView* LvChanges = nullptr;
-  QFrame* Frame1 = nullptr;
-  QFrame* Frame2 = nullptr;
-  QFrame* Frame3 = nullptr;
-  QFrame* Frame4 = nullptr;
-  QFrame* Frame5 = nullptr;
-  QFrame* Frame6 = nullptr;
-  QListWidget* lbComments = nullptr;
-  QLabel* lbWhyError = nullptr;
-  QLabel* lbApplyTo = nullptr;
-  QTreeWidget* lvComments = nullptr;
-
-  QCheckBox* cbVariation = nullptr;
-  QCheckBox* cbSpelling = nullptr;
-  QCheckBox* cbValidinyears = nullptr;
-  QCheckBox* cbVNF = nullptr;
-  QLineEdit* tbEdit = nullptr;
-  QPushButton* cbOk = nullptr;      // the window's default button (Enter)
-  QPushButton* cbCancel = nullptr;  // the window's cancel button (Esc)
-  QLabel* lbStatus = nullptr;
-  QLabel* lbSelectCount = nullptr;
-  QLabel* lbUndo = nullptr;
-  QPushButton* cbUndo = nullptr;
-  QPushButton* cbOpen = nullptr;
-  QPushButton* btnProcess = nullptr;
-  QPushButton* cbSave = nullptr;
-  QPushButton* cbCompleteCheck = nullptr;
-  QPushButton* cbDelete = nullptr;
-  QPushButton* cbAdd = nullptr;
-  QPushButton* cbShriek = nullptr;
-  QPushButton* cbSaveVariations = nullptr;
-  QPushButton* cbDate = nullptr;
-  QPushButton* cbApplySelected = nullptr;
-  QPushButton* cbClearSel = nullptr;
-  QPushButton* cbApplyAll = nullptr;
-  QPushButton* cbApplySelSpell = nullptr;
-  QPushButton* cbEditSel = nullptr;
-  QPushButton* cbApplyAllSpell = nullptr;
-  // Beside the controls: shown at the foot of the window while it has a message.
-  QStatusBar* statusBar = nullptr;
 
   // The shared file dialog of Open, Save, Process File and Save Selected
   // Variations; it keeps its settings between uses.
@@ -287,14 +228,17 @@ class Form1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
-  void ConnectControls();
+  void CreatePanels();
+  void ConnectPanels();
   void StartUp();
   void PlaceControls();
   QWidget* Control(std::string_view name) const;
+  // Whether lDistrict is a district line of the open file.
+  bool IsEditableDistrict(int32_t lDistrict) const;
+  void PairedMarkerBoxClick(MarkerBox clicked, MarkerBox other);
   // listed: the read's messages when they go into the report, else none.
   void ShowReadResults(const ReadResults& results, const std::vector<ReadMessage>& listed);
   // Open's question before unsaved changes are lost; true to go on.
@@ -312,37 +256,32 @@ class Form1 : public QWidget {
   std::optional<std::string> RecoveredRecordsOf(const QString& sPath);
   // Remembers the district file just read, for the check before Save.
   void RememberOpenedFile(const QString& sPath, bool bRecovered);
+  bool WriteDistrictFileTo(const QString& path);
   void CreateUnsavedWork();
   void PlaceStatusBar();
 
   Platform platform_;
   DistrictDocument document_;
   WindowState state_;
-  DistrictListModel* districtRows_ = nullptr;
-  VariationListModel* variationRows_ = nullptr;
-  ChangeListModel* changeRows_ = nullptr;
+  DistrictPanel* districts_ = nullptr;
+  VariationPanel* variations_ = nullptr;
+  ChangePanel* changes_ = nullptr;
+  EditorColumn* editor_ = nullptr;
+  FileButtons* files_ = nullptr;
   WindowLayout layout_;      // where the controls stand now
   WindowLayout baseLayout_;  // design or fitted: growth starts from it
   bool LayoutFitted_ = false;
   // The district file last opened or saved, proposed by the Save dialog.
   QString lastDistrictPath_;
   std::vector<FileFinding> readFindings_;
-  // The widths of the district list's texts measured while it is filled, in
-  // twips, by text.
-  std::unordered_map<std::string, int32_t> measuredTexts_;
-  // Which of the number columns (Founded, QtrF, Abolished, QtrA: bits 0 to 3)
-  // have met each 16-bit value since the fill began.
-  std::vector<uint8_t> numbersSeen_;
   bool readMessagesInOneList_ = false;
-  bool WriteDistrictFileTo(const QString& path);
-  // Whether the selection of lvAlpha or lvVariations changed during the
-  // current mouse press, so its click does not run the handler twice.
   // Off while Open resets the lists: the category filter then empties them
   // without filling the district list that Open empties next.
   bool filterFillsDistricts_ = true;
-  bool districtChangedInPress_ = false;
-  bool variationsChangedInPress_ = false;
+  int beepCount_ = 0;
   RecoveryKeeper* recovery_ = nullptr;
+  // Beside the controls: shown at the foot of the window while it has a message.
+  QStatusBar* statusBar_ = nullptr;
   ChangedFileWatch fileWatch_;
   // The records to read in place of the file's at the next read (a recovery).
   std::optional<std::string> recoveredRecords_;

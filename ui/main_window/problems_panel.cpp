@@ -279,10 +279,14 @@ bool ProblemsPanel::StepToProblem(int32_t district, int32_t slot, bool forward) 
 }
 
 void ProblemsPanel::UpdateCount() {
-  const auto count = [&](FindingSeverity s) { return QString::number(model_.CountOf(s)); };
-  count_->setText(count(FindingSeverity::Error) + QStringLiteral(" errors, ") +
-                  count(FindingSeverity::Warning) + QStringLiteral(" warnings, ") +
-                  count(FindingSeverity::Duplicate) + QStringLiteral(" duplicate pairs"));
+  // "1 error", "2 errors": the noun follows its count.
+  const auto count = [&](FindingSeverity s, const char* one, const char* many) {
+    const int n = model_.CountOf(s);
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+  };
+  count_->setText(count(FindingSeverity::Error, "error", "errors") + QStringLiteral(", ") +
+                  count(FindingSeverity::Warning, "warning", "warnings") + QStringLiteral(", ") +
+                  count(FindingSeverity::Duplicate, "duplicate pair", "duplicate pairs"));
 }
 
 }  // namespace quorvin

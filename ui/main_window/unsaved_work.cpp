@@ -28,13 +28,13 @@ void Form1::CreateUnsavedWork() {
 
   // The window's controls stand where they were designed: the status bar
   // comes up over the foot of the window only while it has something to say.
-  statusBar = new QStatusBar(this);
-  statusBar->setObjectName(QStringLiteral("statusBar"));
-  statusBar->setSizeGripEnabled(false);
-  statusBar->setAutoFillBackground(true);
-  statusBar->hide();
-  connect(statusBar, &QStatusBar::messageChanged, this,
-          [this](const QString& sText) { statusBar->setVisible(!sText.isEmpty()); });
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName(QStringLiteral("statusBar"));
+  statusBar_->setSizeGripEnabled(false);
+  statusBar_->setAutoFillBackground(true);
+  statusBar_->hide();
+  connect(statusBar_, &QStatusBar::messageChanged, this,
+          [this](const QString& sText) { statusBar_->setVisible(!sText.isEmpty()); });
 
   new EventHook(*this, [this](QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
@@ -48,21 +48,21 @@ void Form1::CreateUnsavedWork() {
 void Form1::UseStatusBar(QStatusBar& bar) {
   // A window around this one has room for its bar below the controls: the
   // messages go there, and nothing comes up over the foot of this one.
-  if (statusBar == &bar) return;
-  delete statusBar;
-  statusBar = &bar;
+  if (statusBar_ == &bar) return;
+  delete statusBar_;
+  statusBar_ = &bar;
 }
 
 void Form1::PlaceStatusBar() {
   // Only the bar that stands over this window's foot is placed here.
-  if (statusBar == nullptr || statusBar->parentWidget() != this) return;
-  const int barHeight = statusBar->sizeHint().height();
-  statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
-  statusBar->raise();
+  if (statusBar_ == nullptr || statusBar_->parentWidget() != this) return;
+  const int barHeight = statusBar_->sizeHint().height();
+  statusBar_->setGeometry(0, height() - barHeight, width(), barHeight);
+  statusBar_->raise();
 }
 
 void Form1::ShowStatus(const QString& sText) {
-  statusBar->showMessage(sText, kStatusMilliseconds);
+  statusBar_->showMessage(sText, kStatusMilliseconds);
   PlaceStatusBar();
 }
 
