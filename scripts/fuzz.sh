@@ -70,7 +70,7 @@ dict_of() {
 # long line: they branch on no length below a borrowed text's 32 KB and cut a
 # file in pieces only from 512 KB on (the unit tests read lines of 50 MB), so
 # 4 KB (dozens of lines, or a line of hundreds of variations) reaches all a
-# longer input would, and costs a quarter as much as 16 KB.
+# longer input would, where every byte more costs time.
 max_len_of() {
   case "$1" in
     district_reader_fuzzer | round_trip_fuzzer | district_diff_fuzzer | change_file_fuzzer)
