@@ -114,6 +114,7 @@ ApplyChangesResult ApplyChangesToDistrict(DistrictDocument& state,
     const std::string text = t.front() == SpellingMarker ? t : prefix + t;
     const int32_t slot = state.AppendVariation(district, text);
     if (slot == 0) break;  // no district line to add to
+    ++result.Slots.Added;
     finder.Add(slot);
     state.Undo.Current().NewItem(UndoAdd, std::string(TrimSpaces(text)), "", district, messages);
   }
@@ -142,6 +143,8 @@ ApplyChangesResult ApplyChangesToDistrict(DistrictDocument& state,
 
   state.FileChanged = true;
   result.UndoCaption = state.Undo.Current().WhatAmI(state.Districts);
+  result.Slots.District = district;
+  state.LastEdit = result.Slots;
   return result;
 }
 

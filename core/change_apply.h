@@ -41,6 +41,8 @@ struct ApplyChangesResult {
   std::vector<std::string> DuplicateDetails;
   // The caption of the undo line afterwards.
   std::string UndoCaption;
+  // The slots added, all new; the document keeps it as its LastEdit too.
+  SlotChanges Slots;
 };
 
 // Adds the counting rows to state.CurrentDistrict, in list order, each as a

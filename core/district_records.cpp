@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/parallel_work.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -243,10 +244,12 @@ DistrictList::Stretch DistrictList::StretchOf(size_t firstLine, size_t lines, si
                                               size_t records) {
   Stretch stretch;
   stretch.list_ = this;
+  stretch.filled_ = filled_.size();
   stretch.firstLine_ = stretch.nextLine_ = std::min(firstLine, lines_.size());
   stretch.endLine_ = std::min(lines_.size(), stretch.firstLine_ + lines);
   stretch.nextRecord_ = std::min(firstRecord, records_.size());
   stretch.endRecord_ = std::min(records_.size(), stretch.nextRecord_ + records);
+  filled_.push_back(FilledStretch{stretch.nextRecord_, stretch.endRecord_, std::thread::id()});
   return stretch;
 }
 
@@ -257,6 +260,10 @@ bool DistrictList::Stretch::Append(DistrictRecord record) {
     return true;
   }
   if (nextRecord_ == endRecord_) return false;
+  if (!byNoted_) {
+    list_->filled_[filled_].By = std::this_thread::get_id();
+    byNoted_ = true;
+  }
   list_->records_[nextRecord_] = std::move(record);
   list_->lines_[nextLine_++] = static_cast<uint32_t>(++nextRecord_);
   return true;
@@ -284,10 +291,38 @@ void DistrictList::Truncate(int32_t count) {
 
 void DistrictList::Clear() {
   // The records of a large file give back their slots on all cores at
-  // once: one by one, that takes longer than anything but the read.
-  ForEachPart(records_.size(), 16384, [this](size_t, size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) records_[k] = DistrictRecord{};
+  // once: one by one, that takes longer than anything but the read. Each
+  // thread first gives back those of the stretches it filled (slots given
+  // back to another thread's part of the heap each wait on it), then the
+  // cores share what is left.
+  const size_t count = records_.size();
+  std::vector<uint8_t> given(filled_.size(), 0);  // each entry written by its own thread only
+  if (count >= 16384 && ThreadCount() > 1) {
+    RunShares(ThreadCount(), [&](size_t) {
+      const std::thread::id self = std::this_thread::get_id();
+      for (size_t s = 0; s < filled_.size(); ++s) {
+        if (filled_[s].By != self || given[s] != 0) continue;
+        for (size_t k = filled_[s].FirstRecord; k < std::min(filled_[s].EndRecord, count); ++k) {
+          records_[k] = DistrictRecord{};
+        }
+        given[s] = 1;
+      }
+    });
+  }
+  // What is left: the records of stretches no share gave back, and those
+  // in no stretch.
+  std::vector<uint8_t> left(count, 1);
+  for (size_t s = 0; s < filled_.size(); ++s) {
+    if (given[s] == 0) continue;
+    const size_t end = std::min(filled_[s].EndRecord, count);
+    for (size_t k = std::min(filled_[s].FirstRecord, end); k < end; ++k) left[k] = 0;
+  }
+  ForEachPart(count, 16384, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      if (left[k] != 0) records_[k] = DistrictRecord{};
+    }
   });
+  std::vector<FilledStretch>().swap(filled_);
   // Swapped out, so that the memory of a large file is given back.
   decltype(records_)().swap(records_);
   std::vector<uint32_t>().swap(lines_);

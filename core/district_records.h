@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/fast/touched_allocator.h"
@@ -257,6 +258,9 @@ class VolumeFields {
   std::string_view operator[](size_t k) const;
   // The non-empty elements 1..6 joined by "+", as the district list shows them.
   std::string Shown() const;
+  // The fields as they stand in the line, "+" between them: Shown leaves out
+  // no byte but a "+".
+  std::string_view Text() const { return fields_.View(); }
   // fields7to12 is the text of fields 8 to 13 of the line, "+" between them.
   void Assign(StoredText fields7to12) { fields_ = std::move(fields7to12); }
 
@@ -347,6 +351,8 @@ class DistrictList {
    private:
     friend class DistrictList;
     DistrictList* list_ = nullptr;
+    size_t filled_ = 0;     // its entry in the list's stretches filled
+    bool byNoted_ = false;  // whether that entry names the thread filling it
     size_t firstLine_ = 0;
     size_t nextLine_ = 0;
     size_t endLine_ = 0;
@@ -357,7 +363,8 @@ class DistrictList {
   // stretches to fill; a line not filled stays blank.
   void Prepare(int32_t lines, int32_t nonBlankLines);
   // The stretch of lines lines from index firstLine (0 for line 1) whose
-  // records, records of them, go from index firstRecord on.
+  // records, records of them, go from index firstRecord on. Every stretch is
+  // made before any of them is filled.
   Stretch StretchOf(size_t firstLine, size_t lines, size_t firstRecord, size_t records);
   // Keeps lines 1 to count.
   void Truncate(int32_t count);
@@ -367,6 +374,15 @@ class DistrictList {
 
  private:
   static const DistrictRecord& EmptyRetainedRecord();
+  // The records of a stretch and the thread that filled it: their slots
+  // came from that thread's part of the heap, which takes them back
+  // quickest from that thread.
+  struct FilledStretch {
+    size_t FirstRecord = 0;
+    size_t EndRecord = 0;
+    std::thread::id By;  // no thread: none of its records is filled
+  };
+  std::vector<FilledStretch> filled_;
   // The lines that are not blank.
   std::vector<DistrictRecord, TouchedAllocator<DistrictRecord>> records_;
   std::vector<uint32_t> lines_;  // per line: 1 + index in records_, 0 = blank

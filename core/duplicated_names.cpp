@@ -1,7 +1,9 @@
 #include "core/duplicated_names.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "core/code_page.h"
@@ -20,19 +22,20 @@ namespace {
 // names are seldom looked at.
 using NameKey = PackedKeyOf<6>;
 
-// A row of the list holds the keys of the name and of its core, so that the
-// sort and the comparison of neighbours go back to the names only when the
-// keys cannot tell.
+// A row of the list holds the key of the name and the hash of its compared
+// core, so that the sort and the comparison of neighbours go back to the
+// names only when the key or the hash cannot tell; small rows move quickly.
 struct Row {
   NameKey Key;
   int32_t District = 0;
-  NameKey CoreKey;
+  uint32_t CoreHash = 0;  // ComparedCoreHash of the name: equal for equal cores
 };
 
 // The rows of the district lines, sorted as the list sorts them. With file
 // order breaking ties the order is strict, so any sort gives the same rows.
-// Each part's rows go to buckets of key ranges set by a sample of all rows;
-// the buckets, one after the other, are sorted at once.
+// The rows go to buckets by the first bits of their keys, which order them
+// as the keys do (each part's rows counted, then placed, on the
+// cores); the buckets, a few hundred rows each, are then sorted at once.
 std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state) {
   const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
   const auto less = [&nameOf](const Row& a, const Row& b) {
@@ -47,9 +50,21 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
     return a.District < b.District;
   };
   const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  // About a bucket for each 64 lines, at most 65,536 (the first two bytes):
+  // a small file is not held up by many empty buckets.
+  unsigned bits = 0;
+  while (bits < 16 && (size_t{64} << (bits + 1)) <= lines) ++bits;
+  const size_t Buckets = size_t{1} << bits;
+  const auto bucketOf = [bits](const Row& row) {
+    return bits == 0 ? size_t{0} : static_cast<size_t>(row.Key.Words[0] >> (32 - bits));
+  };
   std::vector<std::vector<Row>> parts(PartCount(lines, 16384));
+  // counts[part][bucket], then where each part's rows of a bucket go.
+  std::vector<std::vector<uint32_t>> at(parts.size());
   ForEachPart(lines, 16384, [&](size_t part, size_t begin, size_t end) {
     std::vector<Row>& rows = parts[part];
+    std::vector<uint32_t>& counts = at[part];
+    counts.assign(Buckets, 0);
     rows.reserve(end - begin);
     for (size_t k = begin; k < end; ++k) {
       const auto d = static_cast<int32_t>(k + 1);
@@ -58,53 +73,46 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
       Row row;
       row.District = d;
       row.Key = NameKey::Of(district.Name);
-      row.CoreKey = NameKey::Of(ComparedCoreOf(district.Name));
+      row.CoreHash = ComparedCoreHash(district.Name);
+      ++counts[bucketOf(row)];
       rows.push_back(row);
     }
   });
-  std::vector<Row> sample;
-  for (const std::vector<Row>& part : parts) {
-    for (size_t k = 0; k < part.size(); k += 64) sample.push_back(part[k]);
-  }
-  // A file with few district lines (or none) sorts them in one bucket.
-  const size_t buckets = sample.size() >= 4 * parts.size() ? parts.size() : 1;
-  std::sort(sample.begin(), sample.end(), less);
-  std::vector<Row> splitters;
-  for (size_t b = 1; b < buckets; ++b) splitters.push_back(sample[sample.size() * b / buckets]);
-  std::vector<Row>().swap(sample);
-  const auto bucketOf = [&](const Row& row) {
-    return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), row, less) -
-                               splitters.begin());
-  };
-  // counts[part][bucket], then where each part's rows of a bucket go.
-  std::vector<std::vector<size_t>> at(parts.size(), std::vector<size_t>(buckets, 0));
-  ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t p = begin; p < end; ++p) {
-      for (const Row& row : parts[p]) ++at[p][bucketOf(row)];
-    }
-  });
-  std::vector<size_t> bucketStart(buckets + 1, 0);
-  size_t next = 0;
-  for (size_t b = 0; b < buckets; ++b) {
+  std::vector<uint32_t> bucketStart(Buckets + 1, 0);
+  uint32_t next = 0;
+  for (size_t b = 0; b < Buckets; ++b) {
     bucketStart[b] = next;
-    for (size_t p = 0; p < parts.size(); ++p) {
-      const size_t count = at[p][b];
-      at[p][b] = next;
+    for (std::vector<uint32_t>& counts : at) {
+      const uint32_t count = counts[b];
+      counts[b] = next;
       next += count;
     }
   }
-  bucketStart[buckets] = next;
+  bucketStart[Buckets] = next;
   std::vector<Row, TouchedAllocator<Row>> rows(next);
   ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
     for (size_t p = begin; p < end; ++p) {
       for (const Row& row : parts[p]) rows[at[p][bucketOf(row)]++] = row;
       std::vector<Row>().swap(parts[p]);
+      std::vector<uint32_t>().swap(at[p]);
     }
   });
-  ForEachPart(buckets, 1, [&](size_t, size_t begin, size_t end) {
-    for (size_t b = begin; b < end; ++b) {
-      std::sort(rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
-                rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]), less);
+  // The buckets in runs of about as many rows each, taken by the cores as
+  // they come free.
+  constexpr uint32_t RunRows = 4096;
+  std::vector<size_t> runStarts{0};
+  for (size_t b = 1; b < Buckets; ++b) {
+    if (bucketStart[b] - bucketStart[runStarts.back()] >= RunRows) runStarts.push_back(b);
+  }
+  runStarts.push_back(Buckets);
+  std::atomic<size_t> nextRun{0};
+  ForEachPart(runStarts.size() - 1, 1, [&](size_t, size_t, size_t) {
+    for (size_t r = nextRun++; r + 1 < runStarts.size(); r = nextRun++) {
+      for (size_t b = runStarts[r]; b < runStarts[r + 1]; ++b) {
+        if (bucketStart[b + 1] - bucketStart[b] < 2) continue;
+        std::sort(rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                  rows.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]), less);
+      }
     }
   });
   return rows;
@@ -115,8 +123,8 @@ std::vector<DuplicatedName> NamesOf(const DistrictDocument& state,
                                     const std::vector<Row, TouchedAllocator<Row>>& rows) {
   std::vector<DuplicatedName> names;
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    // Equal cores have equal keys; neighbours almost always differ there.
-    if (NameKey::Compare(rows[i].CoreKey, rows[i + 1].CoreKey) != 0) continue;
+    // Equal cores hash equal; neighbours almost always differ there.
+    if (rows[i].CoreHash != rows[i + 1].CoreHash) continue;
     const std::string_view core = ComparedCoreOf(state.District(rows[i].District).Name);
     if (EqualIgnoringCase(core, ComparedCoreOf(state.District(rows[i + 1].District).Name))) {
       names.push_back(DuplicatedName{std::string(core), rows[i].District, rows[i + 1].District});

@@ -134,54 +134,172 @@ std::optional<std::vector<int32_t>> ChangedSlotsOfSameKeys(const DuplicateScanMe
   return changed;
 }
 
+// The pair of neighbours k and k + 1, as the pair list holds it.
+DuplicatePair PairOf(const DistrictRecord& d, const SlotSortEntry* items, int32_t k) {
+  return DuplicatePair{d.Variations[items[k].Slot].Text.ToString(),
+                       d.Variations[items[k + 1].Slot].Text.ToString()};
+}
+
+// Sorts the n slots of d into the memo and asks the rule of every pair of
+// neighbours.
+void SortAnew(const DistrictRecord& d, int32_t n, DuplicateScanMemo& memo) {
+  SortSlotsByKey(d, n, memo.Sorted);
+  const SlotSortEntry* items = memo.Sorted.data();
+  memo.PositionOf.assign(static_cast<size_t>(n) + 1, 0);
+  memo.PairAt.assign(static_cast<size_t>(n) + 1, 0);
+  memo.PairPlaces.clear();
+  for (int32_t k = 1; k <= n; ++k) {
+    memo.PositionOf[static_cast<size_t>(items[k].Slot)] = k;
+    if (k < n && NeighboursArePair(d, items, k)) {
+      memo.PairAt[static_cast<size_t>(k)] = 1;
+      memo.PairPlaces.push_back(k);
+    }
+  }
+  memo.Texts.resize(static_cast<size_t>(n) + 1);
+  for (int32_t k = 1; k <= n; ++k)
+    memo.Texts[static_cast<size_t>(k)].assign(d.Variations[k].Text.View());
+  memo.Founded = d.Founded;
+  memo.QtrF = d.QtrF;
+  memo.Abolished = d.Abolished;
+  memo.QtrA = d.QtrA;
+}
+
+// The places k whose neighbours k and k + 1 are asked the rule again after
+// the texts of the changed slots changed, ascending; the memo takes the
+// changed texts.
+std::vector<int32_t> PlacesAskedAgain(const DistrictRecord& d, DuplicateScanMemo& memo,
+                                      const std::vector<int32_t>& changed, int32_t n) {
+  std::vector<int32_t> places;
+  for (const int32_t slot : changed) {
+    const int32_t at = memo.PositionOf[static_cast<size_t>(slot)];
+    if (at > 1) places.push_back(at - 1);
+    if (at < n) places.push_back(at);
+    memo.Texts[static_cast<size_t>(slot)].assign(d.Variations[slot].Text.View());
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
+// Asks the rule again of the neighbours at place k; the memo's places of
+// pairs, and the pair list when it is given, follow the answer. The list
+// holds the pairs in the order of their places.
+void UpdatePairAt(const DistrictRecord& d, DuplicateScanMemo& memo, int32_t k,
+                  DuplicatePairList* pairs) {
+  const SlotSortEntry* items = memo.Sorted.data();
+  const bool pair = NeighboursArePair(d, items, k);
+  memo.PairAt[static_cast<size_t>(k)] = pair ? 1 : 0;
+  const auto at = std::lower_bound(memo.PairPlaces.begin(), memo.PairPlaces.end(), k);
+  const auto index = static_cast<size_t>(at - memo.PairPlaces.begin());
+  const bool listed = at != memo.PairPlaces.end() && *at == k;
+  if (pair && !listed) {
+    memo.PairPlaces.insert(at, k);
+    if (pairs != nullptr) pairs->Insert(index, PairOf(d, items, k));
+  } else if (!pair && listed) {
+    memo.PairPlaces.erase(at);
+    if (pairs != nullptr) pairs->Erase(index);
+  } else if (pair && pairs != nullptr) {
+    // One of its texts changed.
+    pairs->At(index) = PairOf(d, items, k);
+  }
+}
+
+// Every pair of the memo, in the order of their places, at the end of the list.
+void AppendAllPairs(const DistrictRecord& d, const DuplicateScanMemo& memo,
+                    DuplicatePairList& pairs) {
+  for (const int32_t k : memo.PairPlaces) pairs.push_back(PairOf(d, memo.Sorted.data(), k));
+}
+
+// Marks the slot at place at (slot j) from the pairs beside it: a slot of a
+// pair is marked and linked to the other one (a slot in two pairs to the
+// later one's), any other slot is unmarked and keeps its link. A slot whose
+// mark changes is added to altered when it is given.
+void MarkAt(DistrictRecord& d, const DuplicateScanMemo& memo, int32_t n, int32_t at,
+            std::vector<int32_t>* altered) {
+  const SlotSortEntry* items = memo.Sorted.data();
+  const int32_t j = items[at].Slot;
+  // A deleted slot is never one of a pair, and one in a run has no entry to
+  // mark.
+  if (std::as_const(d.Variations)[j].IsDeleted()) return;
+  VariationEntry& slot = *d.Variations.Find(j);
+  const bool before = at > 1 && memo.PairAt[static_cast<size_t>(at) - 1] != 0;
+  const bool after = at < n && memo.PairAt[static_cast<size_t>(at)] != 0;
+  const bool marked = before || after;
+  if (altered != nullptr && slot.IsDuplicate != marked) altered->push_back(j);
+  slot.IsDuplicate = marked;
+  if (after) {
+    slot.DuplicateOf = items[at + 1].Slot;
+  } else if (before) {
+    slot.DuplicateOf = items[at - 1].Slot;
+  }
+}
+
+// Marks the slots at the places given and the places after them.
+void MarkAround(DistrictRecord& d, const DuplicateScanMemo& memo, int32_t n,
+                const std::vector<int32_t>& places, std::vector<int32_t>* altered) {
+  for (const int32_t k : places) {
+    MarkAt(d, memo, n, k, altered);
+    if (k < n) MarkAt(d, memo, n, k + 1, altered);
+  }
+  // The record's 16-bit count stops at its largest value.
+  d.DuplicateCount = static_cast<int16_t>(std::min<size_t>(
+      memo.PairPlaces.size(), static_cast<size_t>(std::numeric_limits<int16_t>::max())));
+}
+
 }  // namespace
 
 bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool AppendPairs) {
-  if (!AppendPairs) state.DuplicatePairs.clear();
+  DuplicateScanMemo& memo = state.LastScan;
+  ++memo.Scans;
+  const bool sameDistrict = memo.District == District;
+  // Named again below once the memo holds what this scan leaves.
+  memo.District = 0;
+  memo.AlteredKnown = false;
+  memo.Altered.clear();
 
   DistrictRecord* record = state.EditDistrict(District);
-  if (record == nullptr) return false;
-  DistrictRecord& d = *record;
-  const int32_t n = d.VariationCount();
-  if (ClearMarks(d) < 2) return false;
-
+  const int32_t n = record != nullptr ? record->VariationCount() : 0;
   // The same keys sort the same way: a marker toggled or taken back leaves
-  // every key as it was. The district is then not sorted again, and only the
-  // neighbours of a changed text are asked the rule again.
-  DuplicateScanMemo& memo = state.LastScan;
-  const SlotSortEntry* items = nullptr;
-  if (const auto changed = ChangedSlotsOfSameKeys(memo, d, n)) {
-    items = memo.Sorted.data();
-    for (const int32_t slot : *changed) {
-      const int32_t at = memo.PositionOf[static_cast<size_t>(slot)];
-      if (at > 1) memo.PairAt[static_cast<size_t>(at) - 1] = NeighboursArePair(d, items, at - 1);
-      if (at < n) memo.PairAt[static_cast<size_t>(at)] = NeighboursArePair(d, items, at);
-      memo.Texts[static_cast<size_t>(slot)].assign(d.Variations[slot].Text.View());
-    }
+  // every key as it was. The district is then not sorted again, only the
+  // neighbours of a changed text are asked the rule again, and the pair list
+  // changes only there.
+  const auto changed = record != nullptr ? ChangedSlotsOfSameKeys(memo, *record, n) : std::nullopt;
+  if (!changed) {
+    if (!AppendPairs) state.DuplicatePairs.clear();
+    memo.PairsVersion = 0;
+    if (record == nullptr || ClearMarks(*record) < 2) return false;
+    SortAnew(*record, n, memo);
+    AppendAllPairs(*record, memo, state.DuplicatePairs);
+    MarkAround(*record, memo, n, memo.PairPlaces, nullptr);
   } else {
-    SortSlotsByKey(d, n, memo.Sorted);
-    items = memo.Sorted.data();
-    memo.PositionOf.assign(static_cast<size_t>(n) + 1, 0);
-    memo.PairAt.assign(static_cast<size_t>(n) + 1, 0);
-    for (int32_t k = 1; k <= n; ++k) {
-      memo.PositionOf[static_cast<size_t>(items[k].Slot)] = k;
-      if (k < n) memo.PairAt[static_cast<size_t>(k)] = NeighboursArePair(d, items, k);
+    DistrictRecord& d = *record;
+    const bool inPlace = !AppendPairs && memo.PairsVersion != 0 &&
+                         state.DuplicatePairs.Version() == memo.PairsVersion;
+    const std::vector<int32_t> places = PlacesAskedAgain(d, memo, *changed, n);
+    for (const int32_t k : places)
+      UpdatePairAt(d, memo, k, inPlace ? &state.DuplicatePairs : nullptr);
+    if (!inPlace) {
+      if (!AppendPairs) state.DuplicatePairs.clear();
+      AppendAllPairs(d, memo, state.DuplicatePairs);
     }
-    memo.Texts.resize(static_cast<size_t>(n) + 1);
-    for (int32_t k = 1; k <= n; ++k)
-      memo.Texts[static_cast<size_t>(k)].assign(d.Variations[k].Text.View());
-    memo.Founded = d.Founded;
-    memo.QtrF = d.QtrF;
-    memo.Abolished = d.Abolished;
-    memo.QtrA = d.QtrA;
+    if (sameDistrict) {
+      // The marks are those the last scan of the district left: only those
+      // beside a changed text can change.
+      memo.Altered = *changed;
+      memo.AlteredKnown = true;
+      MarkAround(d, memo, n, places, &memo.Altered);
+    } else {
+      // The order is another district's of the same texts: every mark is set.
+      ClearMarks(d);
+      MarkAround(d, memo, n, memo.PairPlaces, nullptr);
+    }
   }
-  int32_t pairs = 0;
-  for (int32_t k = 1; k <= n - 1; ++k) {
-    if (!memo.PairAt[static_cast<size_t>(k)]) continue;
-    ++pairs;
-    MarkPair(d, items, k, &state.DuplicatePairs);
-  }
-  return pairs >= 1;
+  memo.District = District;
+  memo.SlotEditsSeen = state.SlotEdits;
+  if (!AppendPairs) memo.PairsVersion = state.DuplicatePairs.Version();
+  std::sort(memo.Altered.begin(), memo.Altered.end());
+  memo.Altered.erase(std::unique(memo.Altered.begin(), memo.Altered.end()), memo.Altered.end());
+  return !memo.PairPlaces.empty();
 }
 
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {

@@ -34,6 +34,9 @@ struct EditOutcome {
   // A warning found on committing a text: the window beeps and shows it.
   bool Warning = false;
   std::string WarningText;
+  // What the edit did to the district's slots; the document keeps it as its
+  // LastEdit too.
+  SlotChanges Slots;
 };
 
 // Ok on a new text: appends the text, trimmed, as a new slot at the end of

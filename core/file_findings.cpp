@@ -26,13 +26,7 @@ std::string_view FirstLineOf(std::string_view text) {
 
 std::vector<std::string_view> ResultLineParts(std::string_view text) {
   std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) parts.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
+  ForEachResultLinePart(text, [&parts](std::string_view part) { parts.push_back(part); });
   return parts;
 }
 
@@ -52,19 +46,29 @@ std::vector<ReaderItem> ReaderFindingOrder(const ReadResults& results,
   return items;
 }
 
+namespace {
+
+// The findings of one of the reader's items.
+void AppendItemFindings(const DistrictDocument& state, const ReaderItem& item,
+                        const ReadResults& results, const std::vector<ReadMessage>& messages,
+                        std::vector<FileFinding>& out) {
+  ForEachReaderFinding(
+      item, results, messages, [&](int32_t lineNumber, bool isError, std::string_view text) {
+        FileFinding finding;
+        finding.Line = lineNumber;
+        finding.District = lineNumber >= 1 && lineNumber <= state.DistrictCount() ? lineNumber : 0;
+        finding.Severity = isError ? FindingSeverity::Error : FindingSeverity::Warning;
+        finding.Reason.assign(text);
+        out.push_back(std::move(finding));
+      });
+}
+
+}  // namespace
+
 void AppendReaderFindings(const DistrictDocument& state, const ReadResults& results,
                           const std::vector<ReadMessage>& messages, std::vector<FileFinding>& out) {
   for (const ReaderItem& item : ReaderFindingOrder(results, messages)) {
-    ForEachReaderFinding(
-        item, results, messages, [&](int32_t lineNumber, bool isError, std::string_view text) {
-          FileFinding finding;
-          finding.Line = lineNumber;
-          finding.District =
-              lineNumber >= 1 && lineNumber <= state.DistrictCount() ? lineNumber : 0;
-          finding.Severity = isError ? FindingSeverity::Error : FindingSeverity::Warning;
-          finding.Reason.assign(text);
-          out.push_back(std::move(finding));
-        });
+    AppendItemFindings(state, item, results, messages, out);
   }
 }
 
@@ -136,18 +140,25 @@ std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
                                              const ReadResults& results,
                                              const std::vector<ReadMessage>& messages,
                                              const std::vector<DuplicatedName>& names) {
-  std::vector<FileFinding> findings;
-  AppendReaderFindings(state, results, messages, findings);
-  // The district lines' findings are described in parts on the cores, each
-  // part's in line order, and joined in the order of the parts.
-  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  std::vector<std::vector<FileFinding>> parts(PartCount(lines, 8192));
-  ForEachPart(lines, 8192, [&](size_t part, size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) {
-      AppendDistrictFindings(state, static_cast<int32_t>(k + 1), parts[part]);
+  // The reader's findings, then the district lines', are made in parts on
+  // the cores, each part's in order, and joined in the order of the parts.
+  const std::vector<ReaderItem> items = ReaderFindingOrder(results, messages);
+  std::vector<std::vector<FileFinding>> parts(PartCount(items.size(), 2048));
+  ForEachPart(items.size(), 2048, [&](size_t part, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      AppendItemFindings(state, items[i], results, messages, parts[part]);
     }
   });
-  size_t total = findings.size() + names.size();
+  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  const size_t readerParts = parts.size();
+  parts.resize(readerParts + PartCount(lines, 8192));
+  ForEachPart(lines, 8192, [&](size_t part, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      AppendDistrictFindings(state, static_cast<int32_t>(k + 1), parts[readerParts + part]);
+    }
+  });
+  std::vector<FileFinding> findings;
+  size_t total = names.size();
   for (const std::vector<FileFinding>& part : parts) total += part.size();
   findings.reserve(total);
   for (std::vector<FileFinding>& part : parts) {

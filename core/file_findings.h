@@ -46,7 +46,18 @@ std::vector<ReaderItem> ReaderFindingOrder(const ReadResults& results,
                                            const std::vector<ReadMessage>& messages);
 
 std::string_view FirstLineOf(std::string_view text);
-// A result line may hold several findings separated by CR LF.
+// A result line may hold several findings separated by CR LF: part(text)
+// for each, in order, empty ones left out.
+template <typename Part>
+void ForEachResultLinePart(std::string_view text, const Part& part) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) part(text.substr(start, end - start));
+    start = end + 2;
+  }
+}
 std::vector<std::string_view> ResultLineParts(std::string_view text);
 
 // Calls finding(lineNumber, isError, codePageText) for each finding of item:
@@ -60,9 +71,8 @@ void ForEachReaderFinding(const ReaderItem& item, const ReadResults& results,
     return;
   }
   const ResultLine& result = results.ResultLines[item.Index];
-  for (std::string_view part : ResultLineParts(result.Text)) {
-    finding(result.LineNumber, false, part);
-  }
+  ForEachResultLinePart(result.Text,
+                        [&](std::string_view part) { finding(result.LineNumber, false, part); });
 }
 
 // The reader's findings, in the order the checker reports them. A finding

@@ -2,6 +2,7 @@
 // What the editor remembers of a file it opened, to tell at Save or when the
 // window comes back to the front whether another program has changed it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ struct FileStamp {
 };
 
 // The hash of a file's contents that stamps compare. Not stable across
-// builds: it is only ever compared within one run.
+// builds: it is only ever compared within one run. Contents longer than
+// ContentHashBlock are hashed a block at a time on the cores.
+inline constexpr size_t ContentHashBlock = size_t{1} << 20;
 uint64_t ContentHash(std::string_view bytes);
 
 // The stamp of sPath now, with bytes as its contents (the bytes just read

@@ -12,8 +12,8 @@
 #include "core/duplicates.h"
 #include "core/file_io.h"
 #include "core/variation_rules.h"
-#include "tests/core_support/silent_feedback.h"
 #include "tests/core_support/recording_messages.h"
+#include "tests/core_support/silent_feedback.h"
 
 namespace quorvin {
 namespace {
@@ -236,6 +236,22 @@ TEST(ApplyChanges, SecondRunKeepsTheSameUndoSlotAndSkipsWhatTheFirstAdded) {
   EXPECT_EQ(again.DuplicateDetails,
             (std::vector<std::string>{"Variation Asby duplicates Asby",
                                       "Variation Ashbee duplicates Ashbee"}));
+}
+
+// The rows added are counted as new slots of the district; the skipped and
+// the rejected ones are not.
+TEST(ApplyChanges, CountsTheSlotsAdded) {
+  DistrictDocument state = MakeState("Ashby", {"Asbie"});
+  RecordingMessages messages;
+  const std::vector<ChangeListRow> rows = {{"Asby", V}, {"Asbie", V}, {"Ashbee", V}, {"x1", R}};
+  for (const int32_t expected : {2, 0}) {
+    const SlotChanges added = ApplyChangesToDistrict(state, rows, false, false, messages).Slots;
+    for (const SlotChanges& counted : {added, state.LastEdit}) {
+      EXPECT_EQ(counted.District, 2);
+      EXPECT_EQ(counted.Added, expected);
+      EXPECT_EQ(counted.Restored + counted.Changed + counted.Deleted, 0);
+    }
+  }
 }
 
 TEST(ApplyChanges, WithoutADistrictNothingChanges) {

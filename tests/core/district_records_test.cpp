@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/district_file.h"
+#include "core/parallel_work.h"
 #include "core/repair_joins.h"
+#include "tests/core_support/district_file_generator.h"
+#include "tests/core_support/silent_feedback.h"
 
 namespace quorvin {
 namespace {
@@ -356,6 +360,38 @@ TEST(DistrictRecordTest, DeletedSlotsOfARunTakeEditsAsAnyDeletedSlot) {
   EXPECT_EQ(state.District(1).LiveSlots(), (std::vector<int32_t>{1, 3, 4}));
   // The records of an ordinary file stay as small as they were.
   EXPECT_LE(sizeof(DistrictRecord), 96u);
+}
+
+// The records of a file read in pieces on several threads are given back by
+// the threads that filled them, the rest by all: nothing stays, nothing is
+// given back twice (the sanitizers watch), and a copy made before keeps all.
+TEST(DistrictListTest, ClearGivesBackEveryRecordWhoeverFilledIt) {
+  const std::string bytes = GenerateDistrictFile(30000, 5);
+  for (const unsigned threads : {1u, 3u, 0u}) {
+    SetThreadCount(threads);  // 0: the process's own count again
+    SilentFeedback feedback;
+    DistrictDocument state;
+    ASSERT_TRUE(ReadDistrictBytes(state, bytes, feedback, ReadPass::Shared, 4096).Opened);
+    const std::string read = DistrictFileBytes(state);
+    // A line appended after the read, in no stretch, and one taken off.
+    DistrictRecord extra;
+    extra.Name = "Extra";
+    extra.LineText = "Extra+Kent+x+1837+1+9999+0+1";
+    extra.AppendVariation("Extry", state.LowercaseWords);
+    state.Districts.Append(std::move(extra));
+    const DistrictList copy = state.Districts;
+    state.Districts.Truncate(state.DistrictCount() - 2);
+    ASSERT_GT(state.DistrictCount(), 30000);
+    state.Districts.Clear();
+    EXPECT_EQ(state.DistrictCount(), 0) << threads;
+    EXPECT_EQ(copy[copy.Count()].Name.View(), "Extra");
+    // Read again into the list given back: the same records.
+    ASSERT_TRUE(ReadDistrictBytes(state, bytes, feedback, ReadPass::Shared, 4096).Opened);
+    EXPECT_EQ(DistrictFileBytes(state), read) << threads;
+    state.Districts.Clear();
+    EXPECT_EQ(state.DistrictCount(), 0);
+  }
+  SetThreadCount(0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "core/duplicates.h"
 #include "core/code_page.h"
+#include "core/edit_operations.h"
 #include "core/variation_sort.h"
+#include "tests/core_support/recording_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -479,6 +481,70 @@ TEST(ScanDistrictDuplicatesTest, ScansAfterEditsFindWhatThePlainScanFinds) {
       ASSERT_EQ(pairs, expected.Pairs) << run << "/" << round;
     }
   }
+}
+
+// The edits of the window, through the edit operations: marker toggles on a
+// few slots (no rescan), Undo and changes that keep the keys (rescans that
+// reuse the last order and change the pairs only around the changed texts),
+// now and then an add or a delete (a fresh sort). After every rescan the
+// marks, the count and the pair list are those a full scan of the same
+// records leaves.
+TEST(ScanDistrictDuplicatesTest, RescansAfterEditsLeaveWhatAFullScanLeaves) {
+  std::mt19937 dice(43);
+  RecordingMessages messages;
+  int reused = 0;
+  for (int run = 0; run < 60; ++run) {
+    std::vector<std::string> texts;
+    for (int part = 0; part < 6; ++part) {
+      for (const std::string& text : RandomVariations(dice)) texts.push_back(text);
+    }
+    DistrictDocument state = MakeState({MakeDistrict("Ashby", 1840, 2, 9999, 8, texts)});
+    ScanDistrictDuplicates(state, 1, false);
+    for (int round = 0; round < 40; ++round) {
+      const DistrictRecord& d = state.District(1);
+      const std::vector<int32_t> live = d.LiveSlots();
+      std::vector<int32_t> chosen;
+      for (size_t k = 1 + dice() % 3; k > 0 && !live.empty(); --k)
+        chosen.push_back(live[dice() % live.size()]);
+      const int edit = static_cast<int>(dice() % 10);
+      if (edit < 4) {
+        const MarkerToggle toggle = edit % 2 == 0 ? MarkerToggle::Spelling : MarkerToggle::Date;
+        ToggleVariationMarkers(state, 1, chosen, toggle, dice() % 2 == 0, messages);
+        continue;
+      }
+      if (edit < 7 || chosen.empty()) {
+        UndoNewestItem(state);
+      } else if (edit < 9) {
+        const std::string text = d.Variations[chosen.front()].Text.ToString();
+        ChangeVariation(state, 1, chosen.front(),
+                        text.rfind('!', 0) == 0 ? text.substr(1) : "!" + text, messages);
+      } else if (dice() % 2 == 0) {
+        AddVariation(state, 1, "ashby", messages);
+      } else {
+        DeleteVariations(state, 1, {chosen.front()}, messages);
+      }
+      reused += state.LastScan.AlteredKnown ? 1 : 0;
+
+      DistrictDocument full;
+      full.Districts = state.Districts;
+      ScanDistrictDuplicates(full, 1, false);
+      const DistrictRecord& expected = full.District(1);
+      ASSERT_EQ(d.DuplicateCount, expected.DuplicateCount) << run << "/" << round;
+      for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+        ASSERT_EQ(d.Variations[k].IsDuplicate, expected.Variations[k].IsDuplicate)
+            << run << "/" << round << " slot " << k;
+        ASSERT_EQ(d.Variations[k].DuplicateOf, expected.Variations[k].DuplicateOf)
+            << run << "/" << round << " slot " << k;
+      }
+      ASSERT_EQ(state.DuplicatePairCount(), full.DuplicatePairCount()) << run << "/" << round;
+      for (size_t k = 0; k < full.DuplicatePairs.size(); ++k) {
+        ASSERT_EQ(state.DuplicatePairs[k].FirstText, full.DuplicatePairs[k].FirstText);
+        ASSERT_EQ(state.DuplicatePairs[k].SecondText, full.DuplicatePairs[k].SecondText);
+      }
+    }
+  }
+  // Most rescans reused the last order.
+  EXPECT_GT(reused, 600);
 }
 
 TEST(ScanDistrictDuplicatesTest, FindsWhatThePlainScanFinds) {

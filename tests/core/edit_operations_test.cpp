@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,99 @@ TEST(UndoNewestItemTest, WalksBackThroughTheRunsOfEachDistrict) {
                                                 "Add Aa to Ashby", ""}));
   EXPECT_EQ(SlotTexts(document, 1), (std::vector<std::string>{kDeleted, kDeleted, kDeleted}));
   EXPECT_EQ(SlotTexts(document, 2), (std::vector<std::string>{"Barten", kDeleted}));
+}
+
+// ---- what each edit did to the slots ----
+
+struct SlotChangesCase {
+  const char* Name;
+  std::vector<std::string> Before;
+  // The edits, on district 1; the last one's outcome is counted.
+  std::function<SlotChanges(DistrictDocument&, UserMessages&)> Edit;
+  SlotChanges Expected;  // of district 1
+};
+
+TEST(SlotChangesTest, EachEditCountsTheSlotsItChanged) {
+  const auto add = [](const char* text) {
+    return [text](DistrictDocument& document, UserMessages& messages) {
+      return AddVariation(document, 1, text, messages).Slots;
+    };
+  };
+  const auto undoAfter = [](auto edit) {
+    return [edit](DistrictDocument& document, UserMessages& messages) {
+      edit(document, messages);
+      return UndoNewestItem(document).Slots;
+    };
+  };
+  const auto deleteSlots = [](std::vector<int32_t> slots) {
+    return [slots](DistrictDocument& document, UserMessages& messages) {
+      return DeleteVariations(document, 1, slots, messages).Slots;
+    };
+  };
+  const auto change = [](int32_t j, const char* text) {
+    return [j, text](DistrictDocument& document, UserMessages& messages) {
+      return ChangeVariation(document, 1, j, text, messages).Slots;
+    };
+  };
+  const auto toggle = [](std::vector<int32_t> slots, bool adds) {
+    return [slots, adds](DistrictDocument& document, UserMessages& messages) {
+      return ToggleVariationMarkers(document, 1, slots, MarkerToggle::Spelling, adds, messages)
+          .Slots;
+    };
+  };
+  const std::vector<SlotChangesCase> cases = {
+      {"an add", {"Ashbie", kDeleted}, add("Ashbey"), {1, 1, 0, 0, 0}},
+      {"a change", {"Ashbie"}, change(1, "Ashbey"), {1, 0, 0, 1, 0}},
+      {"a change to the same text", {"Ashbie"}, change(1, " Ashbie "), {1, 0, 0, 0, 0}},
+      {"a delete of two, a deleted slot passed over",
+       {"Ashbie", kDeleted, "Ashbey"},
+       deleteSlots({3, 2, 1}),
+       {1, 0, 0, 0, 2}},
+      {"Add ! on two", {"Ashbie", "Ashbey"}, toggle({1, 2}, true), {1, 0, 0, 2, 0}},
+      {"Remove ! where there is none", {"Ashbie"}, toggle({1}, false), {1, 0, 0, 0, 0}},
+      {"Remove ! twice on one slot: counted once",
+       {"!!Ashbie"},
+       toggle({1, 1}, false),
+       {1, 0, 0, 1, 0}},
+      {"Undo of an add", {"Ashbie"}, undoAfter(add("Ashbey")), {1, 0, 0, 0, 1}},
+      {"Undo of a change", {"Ashbie"}, undoAfter(change(1, "Ashbey")), {1, 0, 0, 1, 0}},
+      {"Undo of a delete: into the first deleted slot",
+       {kDeleted, "Ashbie"},
+       undoAfter(deleteSlots({2})),
+       {1, 0, 1, 0, 0}},
+      {"Undo of a delete: back into its own slot",
+       {"Ashbie", "Ashbey"},
+       undoAfter(deleteSlots({2})),
+       {1, 0, 1, 0, 0}},
+  };
+  for (const SlotChangesCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DistrictDocument document = MakeDocument(c.Before);
+    RecordingMessages messages;
+    const SlotChanges got = c.Edit(document, messages);
+    for (const SlotChanges& counted : {got, document.LastEdit}) {
+      EXPECT_EQ(counted.District, c.Expected.District);
+      EXPECT_EQ(counted.Added, c.Expected.Added);
+      EXPECT_EQ(counted.Restored, c.Expected.Restored);
+      EXPECT_EQ(counted.Changed, c.Expected.Changed);
+      EXPECT_EQ(counted.Deleted, c.Expected.Deleted);
+    }
+  }
+}
+
+// An undone delete whose text finds no deleted slot, because an add filled
+// none and the deleted one was given a text again, comes back at the end as
+// a new slot.
+TEST(SlotChangesTest, AnUndoneDeleteWithNoDeletedSlotLeftAddsOne) {
+  DistrictDocument document = MakeDocument({"Ashbie", "Ashbey"});
+  RecordingMessages messages;
+  DeleteVariations(document, 1, {2}, messages);
+  // The deleted slot takes a text again without an item of its own.
+  document.SetVariationText(1, 2, "Ashbay");
+  const SlotChanges undone = UndoNewestItem(document).Slots;
+  EXPECT_EQ(undone.Added, 1);
+  EXPECT_EQ(undone.Restored, 0);
+  EXPECT_EQ(SlotTexts(document, 1), (std::vector<std::string>{"Ashbie", "Ashbay", "Ashbey"}));
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(FileFindings, OnTheCoresAsDescribedLineByLine) {
   const ReadResults results =
       ReadDistrictBytes(state, GenerateDistrictFile(40000, 20240601), feedback);
   ASSERT_TRUE(results.Opened);
+  // Enough of the reader's findings, too, for three threads to share them.
+  ASSERT_GT(results.ResultLines.size() + feedback.Messages.size(), 3u * 2048u);
 
   // The plain reference: each piece in its turn.
   std::vector<FileFinding> plain;

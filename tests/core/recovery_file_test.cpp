@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/file_stamp.h"
+#include "core/parallel_work.h"
 #include "tests/core_support/scratch_folder.h"
 
 namespace quorvin {
@@ -226,6 +227,36 @@ TEST(FileStampTest, ChangedMeansOtherContentsNotOnlyAnotherTime) {
   EXPECT_FALSE(ChangedSince(unknown, path));
   EXPECT_FALSE(StampOf(path, "").Known);
   EXPECT_FALSE(StampOf(scratch.Path().string(), "").Known);
+}
+
+// A large file is hashed in blocks on the cores: the hash still tells every
+// byte and the blocks' order, and is the same at any thread count.
+TEST(FileStampTest, ContentHashTellsEveryByteAtAnyThreadCount) {
+  const size_t block = ContentHashBlock;
+  for (const size_t size : {size_t{0}, size_t{1}, block - 1, block, block + 1, 3 * block + 5}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    uint32_t seed = 12345;
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    SetThreadCount(1);
+    const uint64_t hash = ContentHash(bytes);
+    for (const unsigned threads : {3u, 0u}) {
+      SetThreadCount(threads);  // 0: the process's own count again
+      EXPECT_EQ(ContentHash(std::string(bytes)), hash) << threads;
+    }
+    for (const size_t at : {size_t{0}, size / 2, size - 1}) {
+      if (at >= size) continue;
+      std::string changed = bytes;
+      changed[at] = static_cast<char>(changed[at] ^ 1);
+      EXPECT_NE(ContentHash(changed), hash) << at;
+    }
+    if (size > 2 * block) {
+      std::string swapped =
+          bytes.substr(block, block) + bytes.substr(0, block) + bytes.substr(2 * block);
+      EXPECT_NE(ContentHash(swapped), hash);
+    }
+  }
+  SetThreadCount(0);
 }
 
 }  // namespace

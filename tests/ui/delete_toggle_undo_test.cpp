@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -15,6 +16,7 @@
 #include "core/district_file.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/ui/editing_fixture.h"
+#include "ui/main_window/variation_list_model.h"
 
 namespace quorvin {
 namespace {
@@ -239,6 +241,38 @@ TEST(MarkerToggles, AVariationWithATrailingSpaceIsUndoneToo) {
             QStringLiteral("Change Old Barton  to !Old Barton "));
   f.Press("cbUndo");
   EXPECT_EQ(f.Slots(kBarton), (Texts{"Old Barton ", "Bartons"}));
+}
+
+// Undo after toggles: each Undo puts its row back in its place and, as every
+// fill does, leaves no row chosen. The second one only moves the row that
+// changed.
+TEST(UndoCommand, AnUndoneToggleMovesItsRowBackAndLeavesNoRowChosen) {
+  EditingWindow f(MarkedLines());
+  Form1& w = f.W();
+  const auto rows = [](std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts) list << QLatin1String(text);
+    return list;
+  };
+  f.ClickDistrict(kBarton);
+  f.ClickVariation(QStringLiteral("Bartons"));
+  f.ClickVariation(QStringLiteral("Old Barton"), Qt::ControlModifier);
+  f.Press("cbShriek");
+  EXPECT_EQ(f.VariationRows(), rows({"Bartin", "Barton Moor", "!Bartons", "!Old Barton"}));
+  f.Press("cbUndo");
+  EXPECT_EQ(f.VariationRows(), rows({"!Bartons", "Bartin", "Barton Moor", "Old Barton"}));
+  EXPECT_TRUE(Ctl<QTreeView>(w, "lvVariations")->selectionModel()->selectedRows().isEmpty());
+
+  f.ClickVariation(QStringLiteral("Bartin"));
+  QSignalSpy resets(&w.VariationRows(), &QAbstractItemModel::modelReset);
+  QSignalSpy moves(&w.VariationRows(), &QAbstractItemModel::rowsMoved);
+  f.Press("cbUndo");
+  EXPECT_EQ(f.VariationRows(), rows({"Bartin", "Barton Moor", "Bartons", "Old Barton"}));
+  EXPECT_TRUE(Ctl<QTreeView>(w, "lvVariations")->selectionModel()->selectedRows().isEmpty());
+  EXPECT_FALSE(Ctl<QTreeView>(w, "lvVariations")->selectionModel()->currentIndex().isValid());
+  EXPECT_FALSE(Ctl<QPushButton>(w, "cbDelete")->isEnabled());
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(moves.count(), 1);
 }
 
 TEST(UndoCommand, EmptyHistoryDoesNothing) {

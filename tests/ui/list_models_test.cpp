@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "core/district_document.h"
+#include "core/duplicates.h"
+#include "core/edit_operations.h"
 #include "platform/text_codec.h"
+#include "tests/core_support/recording_messages.h"
 #include "ui/main_window/change_list_model.h"
 #include "ui/main_window/variation_list_model.h"
 
@@ -114,6 +117,97 @@ TEST(VariationListModel, AFillAfterEditsListsWhatAFreshFillLists) {
       ASSERT_EQ(kept.RowOf(fresh.Slot(row)), row) << round;
     }
   }
+}
+
+// The edits of the window through the edit operations, the list filled after
+// each as the window fills it: marker toggles (the rows told in place), Undo
+// and changes that keep the keys (only the rows of the changed slots told of
+// or moved, no reset), now and then an add or a delete (a reset). The rows,
+// their colours and the counts are always those of a fill from nothing.
+TEST(VariationListModel, FillsAfterEditsShowWhatAFreshFillShows) {
+  std::mt19937 random(53);
+  const std::vector<std::string> stems = {"Stoke", "STOKE",   "stoke ",           "Stoke %Staffs",
+                                          "Stoak", "Stoke!x", "Stoke upon Trent", "Stoke?"};
+  DistrictDocument document;
+  DistrictRecord record;
+  record.Name = StoredText("Stoke");
+  record.Abolished = 9999;
+  const int32_t d = document.Districts.Append(std::move(record));
+  for (int k = 0; k < 300; ++k) document.AppendVariation(d, stems[random() % stems.size()]);
+  document.CurrentDistrict = d;
+  ScanDistrictDuplicates(document, d, false);
+  VariationListModel kept(document);
+  kept.Fill(d);
+  QSignalSpy resets(&kept, &QAbstractItemModel::modelReset);
+  QSignalSpy moves(&kept, &QAbstractItemModel::rowsMoved);
+  RecordingMessages messages;
+  int fills = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::vector<int32_t> live = document.District(d).LiveSlots();
+    std::vector<int32_t> chosen;
+    for (size_t k = 1 + random() % 3; k > 0; --k) chosen.push_back(live[random() % live.size()]);
+    const int edit = static_cast<int>(random() % 20);
+    if (edit < 8) {
+      const MarkerToggle toggle = edit % 2 == 0 ? MarkerToggle::Spelling : MarkerToggle::Date;
+      ToggleVariationMarkers(document, d, chosen, toggle, random() % 2 == 0, messages);
+      kept.TextsChanged();
+      continue;
+    }
+    if (edit < 15) {
+      UndoNewestItem(document);
+    } else if (edit < 19) {
+      const std::string text(document.District(d).Variations[chosen.front()].Text.View());
+      ChangeVariation(document, d, chosen.front(),
+                      text.rfind('%', 0) == 0 ? text.substr(1) : "%" + text, messages);
+    } else if (random() % 2 == 0) {
+      AddVariation(document, d, stems[random() % stems.size()], messages);
+    } else {
+      DeleteVariations(document, d, {chosen.front()}, messages);
+    }
+    const VariationListModel::FillCounts counts = kept.Fill(d);
+    ++fills;
+    VariationListModel fresh(document);
+    const VariationListModel::FillCounts expected = fresh.Fill(d);
+    ASSERT_EQ(counts.Invalid, expected.Invalid) << round;
+    ASSERT_EQ(counts.Warning, expected.Warning) << round;
+    ASSERT_EQ(kept.Count(), fresh.Count()) << round;
+    for (int row = 0; row < fresh.Count(); ++row) {
+      ASSERT_EQ(kept.Slot(row), fresh.Slot(row)) << round << " row " << row;
+      ASSERT_EQ(kept.RowColour(row), fresh.RowColour(row)) << round << " row " << row;
+      ASSERT_EQ(kept.RowOf(fresh.Slot(row)), row) << round;
+    }
+  }
+  // Most fills only told of the rows that changed.
+  EXPECT_LT(resets.count(), fills / 3);
+  EXPECT_GT(moves.count(), 20);
+}
+
+// Texts changed in place on a few slots: only their rows are told of, one
+// signal for each run of neighbouring rows, and the rows keep their places.
+TEST(VariationListModel, TextsChangedOnSomeSlotsTellsOfTheirRowsAlone) {
+  DistrictDocument document;
+  DistrictRecord record;
+  record.Name = StoredText("Chard");
+  const int32_t d = document.Districts.Append(std::move(record));
+  // Rows in the order of the slots.
+  for (const char* text : {"Chard A", "Chard B", "Chard C", "Chard D", "Chard E", "Chard F"})
+    document.AppendVariation(d, text);
+  VariationListModel model(document);
+  model.Fill(d);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  for (const int32_t j : {5, 2, 3}) {
+    document.SetVariationText(d, j,
+                              "!" + std::string(document.District(d).Variations[j].Text.View()));
+  }
+  model.TextsChanged({5, 2, 3});
+  ASSERT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+  EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 2);
+  EXPECT_EQ(changed[1][0].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(changed[1][1].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(model.Slot(1), 2);
+  EXPECT_EQ(model.Text(1), QStringLiteral("!Chard B"));
+  EXPECT_EQ(model.Text(4), QStringLiteral("!Chard E"));
 }
 
 TEST(VariationListModel, ATextChangedInPlaceShowsAtOnceAndTheRowKeepsItsPlace) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "core/colours.h"
+#include "core/parallel_work.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "tests/support/widget_helpers.h"
@@ -142,6 +143,33 @@ TEST_F(MainWindowFile, OpenWithResultsShowsThemWithoutPrintAndSaveWhileTheWindow
                          QStringLiteral("0 variations with capitalisation problems")}));
   EXPECT_EQ(DistrictNames(f.W()).size(), 2);
   EXPECT_EQ(f.W().State().EditMode, ModeFileOpen);
+}
+
+// The texts of a long report are converted in parts on the cores: they
+// stand in the reading order all the same, at any thread count.
+TEST_F(MainWindowFile, ALongReportOfTheReadKeepsTheReadingOrder) {
+  std::string file;
+  std::vector<QString> expected;
+  for (int n = 1; n <= 9000; ++n) {
+    const std::string name = "D" + std::to_string(n);
+    file += name + "+Kent+x+1837+1+9999+0+14+|" + name + "a||" + name + "b\r\n";
+    expected.push_back(QStringLiteral("There were 1 blank variations in District ") +
+                       QString::fromStdString(name) +
+                       QStringLiteral(".  They have been removed.\r\n"));
+  }
+  expected.push_back(QStringLiteral("0 variations with capitalisation problems"));
+  const QString path = WriteTestFile(folder, "long.txt", file);
+  for (const unsigned threads : {1u, 3u}) {
+    SetThreadCount(threads);
+    QStringList lines;
+    f.Scripted.AnswerModal([&](QDialog& report) {
+      lines = ReportLines(report);
+      report.reject();
+    });
+    Open(path);
+    EXPECT_EQ(std::vector<QString>(lines.begin(), lines.end()), expected) << threads;
+  }
+  SetThreadCount(0);
 }
 
 TEST_F(MainWindowFile, UnsavedChangesAreAskedAboutAndNoKeepsEverything) {

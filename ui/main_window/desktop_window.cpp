@@ -125,12 +125,13 @@ void DesktopWindow::WatchEdits() {
   for (const auto& edit : edits) {
     QPushButton* button = &Button(edit.Button);
     connect(button, &QPushButton::pressed, this, [this, &document] {
-      beforeEdit_ = TakeDistrictSlots(document, document.CurrentDistrict);
+      pressedDistrict_ = document.CurrentDistrict;
+      editsAtPress_ = document.SlotEdits;
     });
     connect(button, &QPushButton::clicked, this, [this, &document, apply = edit.Apply] {
       const int32_t d = document.CurrentDistrict;
-      if (beforeEdit_.District == d) {
-        const QString note = EditNote(document, beforeEdit_, apply);
+      if (pressedDistrict_ == d) {
+        const QString note = EditNote(document, ChangesSincePress(d), apply);
         if (!note.isEmpty()) SayDone(note);
       }
       problems_->Model().RefreshDistrict(d);
@@ -138,13 +139,24 @@ void DesktopWindow::WatchEdits() {
   }
   // Undo works on the district of its newest item.
   connect(&Button("cbUndo"), &QPushButton::pressed, this, [this, &document] {
-    beforeEdit_ = TakeDistrictSlots(document, PendingUndoDistrict(document));
+    pressedDistrict_ = PendingUndoDistrict(document);
+    editsAtPress_ = document.SlotEdits;
   });
   connect(&Button("cbUndo"), &QPushButton::clicked, this, [this, &document] {
-    const QString note = EditNote(document, beforeEdit_);
+    const QString note = EditNote(document, ChangesSincePress(pressedDistrict_));
     SayDone(note.isEmpty() ? QStringLiteral("Undone") : QStringLiteral("Undone: ") + note);
     problems_->Model().RefreshDistrict(document.CurrentDistrict);
   });
+}
+
+SlotChanges DesktopWindow::ChangesSincePress(int32_t d) const {
+  const DistrictDocument& document = form_->Document();
+  // The edit operation the command ran, if it changed a slot of d.
+  if (document.SlotEdits != editsAtPress_ && document.LastEdit.District == d)
+    return document.LastEdit;
+  SlotChanges none;
+  none.District = d;
+  return none;
 }
 
 void DesktopWindow::ShowPairs(const CompleteCheckResult& check) {

@@ -62,6 +62,9 @@ class DesktopWindow : public QMainWindow {
   void EnableReportItems();
   // Status notes and the problems of the district after the edit commands.
   void WatchEdits();
+  // What the edit command since its press did to district d, as its edit
+  // operation counted it; nothing when it changed no slot there.
+  SlotChanges ChangesSincePress(int32_t d) const;
   // The editor's button of that object name.
   QPushButton& Button(const char* objectName) const;
 
@@ -80,8 +83,10 @@ class DesktopWindow : public QMainWindow {
   // A complete check ran on the file shown; its pairs, how many.
   bool checkRan_ = false;
   int32_t checkPairs_ = 0;
-  // The district's slots as an edit command found them.
-  DistrictSlots beforeEdit_;
+  // The district of the edit command pressed last, and the document's slot
+  // edits then.
+  int32_t pressedDistrict_ = 0;
+  uint64_t editsAtPress_ = 0;
 };
 
 }  // namespace quorvin

@@ -9,12 +9,11 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "core/colours.h"
 #include "core/comment_categories.h"
+#include "core/parallel_work.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
 #include "ui/main_window/district_list_model.h"
@@ -39,36 +38,6 @@ bool HasRowColour(const DistrictRecord& record) {
 
 std::optional<uint32_t> RowColour(const DistrictRecord& record) {
   return HasRowColour(record) ? std::optional<uint32_t>(ColourInvalid) : std::nullopt;
-}
-
-// The advance of each code-page byte's character in a font, in pixels.
-struct ByteAdvances {
-  std::array<double, 256> Of{};
-  QFont Font;
-  bool Ready = false;
-};
-
-const ByteAdvances& AdvancesIn(const QFont& font) {
-  static thread_local ByteAdvances advances;
-  if (!advances.Ready || advances.Font != font) {
-    const QFontMetricsF metrics(font);
-    for (int byte = 0; byte < 256; ++byte) {
-      const char c = static_cast<char>(byte);
-      advances.Of[static_cast<size_t>(byte)] =
-          metrics.horizontalAdvance(ToQString(std::string_view(&c, 1)));
-    }
-    advances.Font = font;
-    advances.Ready = true;
-  }
-  return advances;
-}
-
-// The sum of the characters' own advances bounds a text's width: pairs only
-// ever kern closer.
-double AdvanceBound(const ByteAdvances& advances, std::string_view bytes) {
-  double bound = 0;
-  for (const char c : bytes) bound += advances.Of[static_cast<unsigned char>(c)];
-  return bound;
 }
 
 }  // namespace
@@ -129,64 +98,32 @@ void DistrictPanel::AddRow(int32_t d) {
 }
 
 void DistrictPanel::WidenColumns(int32_t d) {
-  const DistrictRecord& record = document_.District(d);
-  if (columnWidths_.size() < DistrictListModel::ColumnCount + 1)
-    columnWidths_.resize(DistrictListModel::ColumnCount + 1, 0);
-  if (numbersSeen_.size() != 65536) numbersSeen_.assign(65536, 0);
-  // Each column widened to its text and the "W" or "WW" after it. A text is
-  // measured only when its bound could pass the column's width, and each
-  // text once: a column of years or counties holds few texts many times.
-  const ByteAdvances& advances = AdvancesIn(form_.font());
-  const double tpp = TwipsPerPixel();
-  auto widen = [&](int column, std::string_view bytes, std::string_view suffix) {
-    int32_t& width = columnWidths_[static_cast<size_t>(column + 1)];
-    const double bound = AdvanceBound(advances, bytes) + AdvanceBound(advances, suffix);
-    if ((bound + 1) * tpp <= width) return;
-    std::string key(bytes);
-    key += suffix;
-    auto [measured, isNew] = measuredTexts_.try_emplace(std::move(key), 0);
-    if (isNew) {
-      measured->second = static_cast<int32_t>(
-          std::lround(TextWidth(ToQString(bytes) + QLatin1String(suffix.data(), suffix.size()))));
-    }
-    width = std::max(measured->second, width);
-  };
-  widen(DistrictListModel::ColName, record.Name, "W");
-  widen(DistrictListModel::ColVolume, record.Volumes.Shown(), "WW");
-  widen(DistrictListModel::ColCounty, record.County, "WW");
-
-  const std::pair<int, int16_t> numbers[] = {{DistrictListModel::ColFounded, record.Founded},
-                                             {DistrictListModel::ColQtrF, record.QtrF},
-                                             {DistrictListModel::ColAbolished, record.Abolished},
-                                             {DistrictListModel::ColQtrA, record.QtrA}};
-  for (const auto& [column, value] : numbers) {
-    // A number met before in the column is within its width already: the
-    // widths only grow while the list is filled.
-    uint8_t& seen = numbersSeen_[static_cast<uint16_t>(value)];
-    const auto bit = static_cast<uint8_t>(1u << (column - DistrictListModel::ColFounded));
-    if (seen & bit) continue;
-    seen |= bit;
-    char digits[8];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    widen(column, std::string_view(digits, static_cast<size_t>(end - digits)), "WW");
-  }
+  widths_.Widen(document_.District(d), form_.font(), columnWidths_);
 }
 
 void DistrictPanel::FillRows(const DistrictNameOrder& order) {
   const QSignalBlocker blocker(lvAlpha.selectionModel());
-  measuredTexts_.clear();
-  numbersSeen_.assign(65536, 0);
+  widths_.Forget();
   columnWidths_.assign(DistrictListModel::ColumnCount + 1, 0);
   for (int column = 0; column < DistrictListModel::ColumnCount; ++column) {
     columnWidths_[static_cast<size_t>(column + 1)] = static_cast<int32_t>(
         std::lround(TextWidth(DistrictListModel::ColumnTitle(column) + QStringLiteral("WW"))));
   }
-  // The rows come sorted from the read's one sort of the names.
-  rows_->SetRowsInOrder(order.Districts,
-                        [this](int32_t d) { return RowColour(document_.District(d)); });
-  for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
-    if (!document_.District(d).IsRetainedLine) WidenColumns(d);
-  }
+  // The rows come sorted from the read's one sort of the names. Their
+  // colours are found first in file order, on the cores: in the list's order
+  // the records would be read all over the memory.
+  const auto lines = static_cast<size_t>(std::max(0, document_.DistrictCount()));
+  std::vector<uint8_t> coloured(lines + 1, 0);
+  ForEachPart(lines, 16384, [&](size_t, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      coloured[k + 1] = HasRowColour(document_.District(static_cast<int32_t>(k + 1))) ? 1 : 0;
+    }
+  });
+  rows_->SetRowsInOrder(order.Districts, [&coloured](int32_t d) {
+    return coloured[static_cast<size_t>(d)] != 0 ? std::optional<uint32_t>(ColourInvalid)
+                                                 : std::nullopt;
+  });
+  widths_.WidenAll(document_, form_.font(), columnWidths_);
 }
 
 void DistrictPanel::ShowColumnWidths() {
@@ -198,8 +135,7 @@ void DistrictPanel::ShowColumnWidths() {
 void DistrictPanel::ListCategory(const std::string& category) {
   const bool everyDistrict = category == "ALL";
   const QSignalBlocker blocker(lvAlpha.selectionModel());
-  measuredTexts_.clear();
-  numbersSeen_.assign(65536, 0);
+  widths_.Forget();
   rows_->SetSorted(false);
   for (int32_t d = 1; d <= document_.DistrictCount(); ++d) {
     if (document_.District(d).IsRetainedLine) continue;

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/district_document.h"
 #include "core/duplicated_names.h"
+#include "ui/main_window/district_column_widths.h"
 
 class QLabel;
 class QListWidget;
@@ -102,12 +102,8 @@ class DistrictPanel : public QObject {
   QTreeView& lvAlpha;
   QListWidget& lbComments;
   QTreeWidget& lvComments;
-  // The widths of the list's texts measured while it is filled, in twips, by
-  // text.
-  std::unordered_map<std::string, int32_t> measuredTexts_;
-  // Which of the number columns (Founded, QtrF, Abolished, QtrA: bits 0 to 3)
-  // have met each 16-bit value since the fill began.
-  std::vector<uint8_t> numbersSeen_;
+  // The list's texts measured while it is filled.
+  DistrictColumnWidths widths_;
 };
 
 }  // namespace quorvin

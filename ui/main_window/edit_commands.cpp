@@ -224,7 +224,9 @@ void Form1::ToggleMarkers(MarkerToggle toggle) {
   if (outcome.Changed) {
     // The rows keep their order and colours while their texts change, until
     // the list is next filled.
-    variations_->TextsChanged();
+    std::vector<int32_t> changed;
+    for (const auto& [slot, text] : outcome.NewTexts) changed.push_back(slot);
+    variations_->TextsChanged(changed);
     editor_->ShowUndoCaption(ToQString(outcome.UndoCaption));
     editor_->ClearText();
     NoteUnsavedChange();

@@ -16,6 +16,7 @@
 #include "core/district_file.h"
 #include "core/file_findings.h"
 #include "core/file_io.h"
+#include "core/parallel_work.h"
 #include "platform/message_box.h"
 #include "platform/program_folders.h"
 #include "platform/units.h"
@@ -172,13 +173,20 @@ void Form1::ShowReadResults(const ReadResults& results, const std::vector<ReadMe
   report.cbPrint()->hide();
   report.cbSave()->hide();
   // Listed messages stand where the read came upon them, among the lines.
+  // The texts are converted on the cores, each part's in order.
   const std::vector<ReaderItem> items = ReaderFindingOrder(results, listed);
+  std::vector<QStringList> parts(PartCount(items.size(), 4096));
+  ForEachPart(items.size(), 4096, [&](size_t part, size_t begin, size_t end) {
+    parts[part].reserve(static_cast<qsizetype>(end - begin));
+    for (size_t i = begin; i < end; ++i) {
+      const ReaderItem& item = items[i];
+      parts[part].append(
+          ToQString(item.Message ? listed[item.Index].Text : results.ResultLines[item.Index].Text));
+    }
+  });
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(items.size()));
-  for (const ReaderItem& item : items) {
-    lines.append(
-        ToQString(item.Message ? listed[item.Index].Text : results.ResultLines[item.Index].Text));
-  }
+  for (const QStringList& part : parts) lines.append(part);
   report.AddTexts(lines);
   if (results.WarningsTotal > 0) {
     report.AddLine(QStringLiteral("There were ") + QString::number(results.WarningsTotal) +

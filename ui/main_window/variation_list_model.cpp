@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "core/code_page.h"
+#include "core/colours.h"
 #include "core/variation_display.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
@@ -109,8 +110,17 @@ bool VariationListModel::RowLess(const Row& a, const Row& b) const {
 }
 
 VariationListModel::FillCounts VariationListModel::Fill(int32_t lDistrict) {
-  FillCounts counts;
   const int32_t district = document_.Districts.Contains(lDistrict) ? lDistrict : 0;
+  const DuplicateScanMemo& scan = document_.LastScan;
+  // No slot changed through the document since the district's last scan.
+  const bool scanHolds =
+      district != 0 && scan.District == district && scan.SlotEditsSeen == document_.SlotEdits;
+  if (district == district_ && inStep_ && scanHolds && scan.AlteredKnown &&
+      scan.Scans == scansSeen_ + 1 && UpdateAltered(scan.Altered)) {
+    scansSeen_ = scan.Scans;
+    return counts_;
+  }
+  FillCounts counts;
   beginResetModel();
   rowOfSlotValid_ = false;
   if (district == 0) {
@@ -120,8 +130,73 @@ VariationListModel::FillCounts VariationListModel::Fill(int32_t lDistrict) {
     SortAfresh(district, counts);
   }
   district_ = district;
+  counts_ = counts;
+  inStep_ = scanHolds;
+  scansSeen_ = scan.Scans;
   endResetModel();
   return counts;
+}
+
+bool VariationListModel::UpdateAltered(const std::vector<int32_t>& altered) {
+  // As many as Resort moves without sorting; the keys are all as they were,
+  // so no slot came or went.
+  constexpr size_t MostAltered = 64;
+  if (altered.size() > MostAltered) return false;
+  const DistrictRecord& r = document_.District(district_);
+  for (const int32_t j : altered) {
+    const VariationEntry* slot = r.Variations.Find(j);
+    if (slot == nullptr) return false;
+    if (!slot->IsDeleted() && RowOf(j) < 0) return false;
+  }
+  for (const int32_t j : altered) {
+    const VariationEntry& slot = r.Variations[j];
+    if (slot.IsDeleted()) continue;
+    const int at = RowOf(j);
+    Row row = rows_[static_cast<size_t>(at)];
+    static_assert(ColourInvalid != ColourWarning && ColourInvalid != ColourDuplicate &&
+                      ColourInvalid != ColourUnusualCapitals && ColourWarning != ColourDuplicate &&
+                      ColourWarning != ColourUnusualCapitals,
+                  "a row's colour tells its shade");
+    counts_.Invalid -= row.HasColour && row.Colour == ColourInvalid ? 1 : 0;
+    counts_.Warning -= row.HasColour && row.Colour == ColourWarning ? 1 : 0;
+    ColourRow(row, slot, counts_);
+    if (SortKeyIs(row, slot.Text.View())) {
+      rows_[static_cast<size_t>(at)] = row;
+      emit dataChanged(index(at), index(at));
+    } else {
+      SetSortKey(row, slot.Text.View());
+      MoveRow(at, row);
+    }
+  }
+  return true;
+}
+
+void VariationListModel::MoveRow(int from, Row row) {
+  // The rows but this one stand in order, and this one's old key among them:
+  // its new place is found among all of them.
+  const auto less = [this](const Row& a, const Row& b) { return RowLess(a, b); };
+  const int before =
+      static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), row, less) - rows_.begin());
+  rows_[static_cast<size_t>(from)] = row;
+  if (before == from || before == from + 1) {
+    emit dataChanged(index(from), index(from));
+    return;
+  }
+  beginMoveRows(QModelIndex(), from, from, QModelIndex(), before);
+  const int to = before < from ? before : before - 1;
+  const auto first = rows_.begin();
+  if (to < from) {
+    std::rotate(first + to, first + from, first + from + 1);
+  } else {
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  }
+  if (rowOfSlotValid_) {
+    for (int k = std::min(from, to); k <= std::max(from, to); ++k)
+      rowOfSlot_[static_cast<size_t>(rows_[static_cast<size_t>(k)].Slot)] = k;
+  }
+  endMoveRows();
+  // Its text may have changed too.
+  emit dataChanged(index(to), index(to));
 }
 
 void VariationListModel::ColourRow(Row& row, const VariationEntry& slot, FillCounts& counts) {
@@ -197,6 +272,8 @@ void VariationListModel::Clear() {
   rows_.clear();
   ranked_.clear();
   district_ = 0;
+  counts_ = {};
+  inStep_ = false;
   rowOfSlotValid_ = false;
   endResetModel();
 }
@@ -236,6 +313,27 @@ std::optional<uint32_t> VariationListModel::RowColour(int row) const {
 void VariationListModel::TextsChanged() {
   if (rows_.empty()) return;
   emit dataChanged(index(0), index(Count() - 1), {Qt::DisplayRole});
+}
+
+void VariationListModel::TextsChanged(const std::vector<int32_t>& changed) {
+  // As many as there are rows: every row, without finding each.
+  if (changed.size() >= rows_.size()) {
+    TextsChanged();
+    return;
+  }
+  std::vector<int> rows;
+  rows.reserve(changed.size());
+  for (const int32_t j : changed) {
+    if (const int row = RowOf(j); row >= 0) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  // One signal for each run of neighbouring rows.
+  for (size_t k = 0; k < rows.size();) {
+    size_t last = k;
+    while (last + 1 < rows.size() && rows[last + 1] <= rows[last] + 1) ++last;
+    emit dataChanged(index(rows[k]), index(rows[last]), {Qt::DisplayRole});
+    k = last + 1;
+  }
 }
 
 }  // namespace quorvin

@@ -37,7 +37,10 @@ class VariationListModel : public QAbstractListModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   // One row for each slot of lDistrict that is not deleted, coloured from the
-  // slot's cached facts, sorted by text (equal texts in slot order).
+  // slot's cached facts, sorted by text (equal texts in slot order). When
+  // the rows showed the district as its last duplicate scan but one left it,
+  // only the rows of the slots that scan changed are told of or moved;
+  // otherwise the list is reset.
   FillCounts Fill(int32_t lDistrict);
   void Clear();
 
@@ -56,6 +59,8 @@ class VariationListModel : public QAbstractListModel {
   // The records changed the texts of rows in place (the marker toggles): the
   // rows keep their places and colours until the next fill.
   void TextsChanged();
+  // The same for the rows of the changed slots alone.
+  void TextsChanged(const std::vector<int32_t>& changed);
 
  private:
   struct Row {
@@ -78,12 +83,21 @@ class VariationListModel : public QAbstractListModel {
   // False when the rows cannot simply be brought up to date: slots came or
   // went, or too many texts changed.
   bool Resort(FillCounts& counts);
+  // The rows of the slots the last scan changed, recoloured and moved to
+  // their places; false when they are too many or one is not listed.
+  bool UpdateAltered(const std::vector<int32_t>& altered);
+  void MoveRow(int from, Row row);
 
   const DistrictDocument& document_;
   int32_t district_ = 0;
   std::vector<Row> rows_;
   // The ranks of the rows' texts as they were sorted, one after the other.
   std::string ranked_;
+  // What the last fill counted.
+  FillCounts counts_;
+  // The rows show the district as scan number scansSeen_ left it.
+  bool inStep_ = false;
+  uint64_t scansSeen_ = 0;
   // The row of each slot, built when first asked after a fill.
   mutable std::vector<int> rowOfSlot_;
   mutable bool rowOfSlotValid_ = false;

@@ -70,8 +70,15 @@ void VariationPanel::ApplyStates(const ControlStates& states) {
 
 VariationListModel::FillCounts VariationPanel::Fill(int32_t lDistrict) {
   // A fill is no choice of the user's: the list's selection handler stays quiet.
-  const QSignalBlocker blocker(lvVariations.selectionModel());
-  return rows_->Fill(lDistrict);
+  VariationListModel::FillCounts counts;
+  {
+    const QSignalBlocker blocker(lvVariations.selectionModel());
+    counts = rows_->Fill(lDistrict);
+    // No row stays chosen, also when the fill only moved the rows that changed.
+    lvVariations.selectionModel()->clear();
+  }
+  lvVariations.viewport()->update();
+  return counts;
 }
 
 void VariationPanel::ClearRows() {
@@ -79,7 +86,9 @@ void VariationPanel::ClearRows() {
   rows_->Clear();
 }
 
-void VariationPanel::TextsChanged() { rows_->TextsChanged(); }
+void VariationPanel::TextsChanged(const std::vector<int32_t>& changed) {
+  rows_->TextsChanged(changed);
+}
 
 std::vector<int> VariationPanel::SelectedRows() const {
   // Ranges in the order they stand, however the user made them.

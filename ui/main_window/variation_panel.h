@@ -46,12 +46,13 @@ class VariationPanel : public QObject {
   const VariationListModel& Rows() const { return *rows_; }
 
   // ---- the list ----
-  // Lists the district's variations; no selection handler runs.
+  // Lists the district's variations and leaves no row chosen; no selection
+  // handler runs.
   VariationListModel::FillCounts Fill(int32_t lDistrict);
   void ClearRows();
-  // The texts of the rows changed in place (the toggles): order and colours
-  // stay until the list is next filled.
-  void TextsChanged();
+  // The texts of the changed slots' rows changed in place (the toggles):
+  // order and colours stay until the list is next filled.
+  void TextsChanged(const std::vector<int32_t>& changed);
   // The selected rows, top to bottom, and their slot numbers in that order.
   std::vector<int> SelectedRows() const;
   std::vector<int32_t> SelectedSlots() const;
