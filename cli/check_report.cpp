@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "cli/line_blocks.h"
 #include "cli/similar_report.h"
@@ -253,10 +254,17 @@ void AddPairLines(const std::string& sFileLabel, const DistrictDocument& state,
 FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDocument& state,
                                  const ReadResults& results,
                                  const std::vector<ReadMessage>& messages,
-                                 const CheckOptions& options, FindingFormatter& formatter) {
+                                 const CheckOptions& options, FindingFormatter& formatter,
+                                 ReadCoreForms cores) {
   FileCheckReport report;
   ReportWriter out(sFileLabel, report, formatter);
   const bool fields = formatter.WantsFields();
+  // The pairs across the file are found first, so that the core forms the
+  // read kept are given back before the other findings take room; they are
+  // written in their turn.
+  std::vector<CompleteCheckPair> pairs;
+  if (options.CrossCheck) pairs = CompleteCheckPairs(state, CheckList::Chosen, std::move(cores));
+  cores = ReadCoreForms{};
   if (fields) {
     AddReaderFindings(out, results, messages);
     AddVariationFindings(out, state, report);
@@ -270,7 +278,6 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDo
 
   if (options.CrossCheck) {
     // Without a pair the summary says so.
-    const std::vector<CompleteCheckPair> pairs = CompleteCheckPairs(state);
     report.Pairs = static_cast<int32_t>(pairs.size());
     if (fields) {
       for (const CompleteCheckPair& pair : pairs) out.Duplicate(state, pair);

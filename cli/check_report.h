@@ -30,10 +30,12 @@ struct CheckOptions {
 // sFileLabel is the path as the user gave it, printed unchanged. state is as
 // the reader left it, with its duplicate marks; messages are those the reader
 // showed, in order. Every finding goes to formatter as it is made; the
-// summary is the last.
+// summary is the last. cores, what the read kept of state, go to the check
+// across the file.
 FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDocument& state,
                                  const ReadResults& results,
                                  const std::vector<ReadMessage>& messages,
-                                 const CheckOptions& options, FindingFormatter& formatter);
+                                 const CheckOptions& options, FindingFormatter& formatter,
+                                 ReadCoreForms cores = {});
 
 }  // namespace quorvin

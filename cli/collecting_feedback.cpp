@@ -3,12 +3,12 @@
 namespace quorvin {
 
 QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& LowercaseWords,
-                      ReadSource source) {
+                      ReadSource source, bool keepCores) {
   QuietRead read;
   read.State.CurrentFileName = sPath;
   read.State.LowercaseWords = LowercaseWords;
   CollectingFeedback feedback;
-  read.Results = ReadDistrictFile(read.State, feedback, source);
+  read.Results = ReadDistrictFile(read.State, feedback, source, keepCores ? &read.Cores : nullptr);
   read.Messages = std::move(feedback.Messages);
   return read;
 }

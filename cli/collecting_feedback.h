@@ -28,12 +28,14 @@ struct QuietRead {
   DistrictDocument State;
   ReadResults Results;
   std::vector<ReadMessage> Messages;
+  // Kept with keepCores, for the check across the file to take.
+  ReadCoreForms Cores;
 };
 
 // sPath is a native path. LowercaseWords is the word list the capitalisation
 // check uses (element 0 unused).
 // source: what else than a regular file may be read (core/file_io.h).
 QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& LowercaseWords,
-                      ReadSource source = ReadSource::RegularFile);
+                      ReadSource source = ReadSource::RegularFile, bool keepCores = false);
 
 }  // namespace quorvin

@@ -106,7 +106,10 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
   int status = ExitClean;
   for (size_t k = 0; k < line.Files.size(); ++k) {
     const std::string& file = line.Files[k];
-    auto held = std::make_unique<QuietRead>(ReadQuietly(file, words.Words, SourceOf(file)));
+    // Nothing changes the records between the read and the check across
+    // the file, which takes the core forms the read found.
+    auto held = std::make_unique<QuietRead>(
+        ReadQuietly(file, words.Words, SourceOf(file), line.CrossCheck));
     const QuietRead& read = *held;
     if (!read.Results.Opened) {
       ReportFileTrouble(err, file, read.Results.FailureReason);
@@ -116,8 +119,8 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
     CheckOptions options;
     options.CrossCheck = line.CrossCheck;
     options.Similar = line.Similar;
-    const FileCheckReport report =
-        BuildCheckReport(file, read.State, read.Results, read.Messages, options, formatter);
+    const FileCheckReport report = BuildCheckReport(file, read.State, read.Results, read.Messages,
+                                                    options, formatter, std::move(held->Cores));
     if (report.Errors > 0 && status == ExitClean) status = ExitFindings;
     if (k + 1 < line.Files.size()) {
       held->State.Districts.Clear();  // on all cores, before the next file

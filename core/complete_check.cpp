@@ -17,6 +17,7 @@
 #include "core/fast/quick_sort.h"
 #include "core/fast/ranking.h"
 #include "core/parallel_work.h"
+#include "core/process_memory.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
 
@@ -56,7 +57,9 @@ class EntryBuffer {
   // The ranked entries 1..count - 1, in key order, as the table of their
   // groups (WriteKeyGroups) in the first half of the same room, and after it
   // the index in key order of each entry in file order, to be sorted: 12
-  // bytes each of the 16 (4 of them the quicksort moves).
+  // bytes each of the 16 (4 of them the quicksort moves). The last quarter
+  // of the room is given back, as the check's memory is at its highest
+  // from here on.
   struct GroupTable {
     const KeyOrderSlot* Slots;
     uint32_t* Indexes;
@@ -74,6 +77,8 @@ class EntryBuffer {
         new (indexes + slots[s].Position) uint32_t(static_cast<uint32_t>(s));
       }
     });
+    const size_t used = count_ * (sizeof(KeyOrderSlot) + sizeof(uint32_t));
+    GiveBackPages(bytes + used, count_ * sizeof(CrossEntry) - used);
     return {slots, std::launder(indexes)};
   }
   CrossEntry& operator[](size_t k) { return entries_[k]; }
@@ -142,6 +147,15 @@ class EntryPlaces {
       if (!district.IsRetainedLine) next += 1 + static_cast<uint32_t>(district.VariationCount());
     }
     first_.back() = next;
+    // The line of every Block-th position, found in one walk over the lines.
+    lineOfBlock_.resize(static_cast<size_t>(next >> BlockBits) + 1, 1);
+    int32_t line = 1;
+    const auto lines = static_cast<int32_t>(first_.size()) - 2;
+    for (size_t b = 1; b < lineOfBlock_.size(); ++b) {
+      const auto position = static_cast<uint32_t>(b << BlockBits);
+      while (line < lines && first_[static_cast<size_t>(line) + 1] <= position) ++line;
+      lineOfBlock_[b] = line;
+    }
   }
   size_t Count() const { return first_.back() - 1; }
   uint32_t First(int32_t d) const { return first_[static_cast<size_t>(d)]; }
@@ -152,14 +166,54 @@ class EntryPlaces {
     const auto at = static_cast<size_t>(line);
     if (!(at >= 1 && at + 1 < first_.size() && first_[at] <= position &&
           position < first_[at + 1])) {
-      line = static_cast<int32_t>(std::upper_bound(first_.begin() + 1, first_.end() - 1, position) -
-                                  first_.begin() - 1);
+      // The last line that starts at or before the position: on from the
+      // line of its block, as lines hold a few entries each.
+      line = lineOfBlock_[position >> BlockBits];
+      while (first_[static_cast<size_t>(line) + 1] <= position) ++line;
     }
     return {line, static_cast<int32_t>(position - First(line))};
   }
 
  private:
+  static constexpr int BlockBits = 5;
   std::vector<uint32_t> first_;  // by line number; the last one past every entry
+  std::vector<int32_t> lineOfBlock_;  // the line of position b << BlockBits
+};
+
+// The way from an entry's position to its key's text, taken a step at a time
+// ahead of the ranking's fetches: the district's record, the slot, the text.
+// Each step only asks for memory; none changes what is fetched.
+class KeyTextWarming {
+ public:
+  static constexpr int Steps = 3;
+  KeyTextWarming(const DistrictDocument& state, const EntryPlaces& places)
+      : state_(state), places_(places) {}
+  KeyWarmToken First(const KeyedEntry& entry) const {
+    thread_local int32_t line = 0;
+    const EntryPlace place = places_.At(entry.Position, line);
+    const DistrictRecord& district = state_.District(place.District);
+    __builtin_prefetch(&district);
+    return {&district, place.Slot};
+  }
+  KeyWarmToken Next(int step, KeyWarmToken token) const {
+    if (token.Address == nullptr) return {};
+    if (step == 1) {
+      const auto& district = *static_cast<const DistrictRecord*>(token.Address);
+      if (token.Slot == 0) {
+        __builtin_prefetch(district.Name.View().data());
+        return {};
+      }
+      const VariationEntry& slot = district.Variations[token.Slot];
+      __builtin_prefetch(&slot);
+      return {&slot, token.Slot};
+    }
+    __builtin_prefetch(static_cast<const VariationEntry*>(token.Address)->Text.View().data());
+    return {};
+  }
+
+ private:
+  const DistrictDocument& state_;
+  const EntryPlaces& places_;
 };
 
 // Whether most of the file's slots are deleted ones in runs, counted without
@@ -258,7 +312,8 @@ std::vector<CompleteCheckPair> PairsSharingDeleted(const DistrictDocument& state
 
 }  // namespace
 
-std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state, CheckList list) {
+std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state, CheckList list,
+                                                  ReadCoreForms cores) {
   if (list == CheckList::Chosen) {
     list = MostlyDeleted(state) ? CheckList::SharedDeleted : CheckList::Entries;
   }
@@ -276,38 +331,57 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   EntryBuffer items(count + 1);
   items.Make(0, CrossEntry{});
   KeyMarks marks(count + 1);
-  ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) {
-      const auto d = static_cast<int32_t>(k + 1);
-      const DistrictRecord& district = state.District(d);
-      if (district.IsRetainedLine) continue;
-      uint32_t at = places.First(d);
-      const std::string_view name = district.Name.View();
-      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(name), at}));
-      // A name's key is the name itself; the rule is given it in capitals,
-      // which have its compared core where the name has it.
-      marks.Mark(at, name, name);
-      // Deleted slots go in as well; the duplicate rule never matches them.
-      int32_t v = 0;
-      for (const VariationEntry& slot : district.Variations) {
-        ++v;
-        ++at;
-        const std::string_view text = slot.Text.View();
-        const std::string_view key = SortKeyOf(text);
-        items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(key), at}));
-        marks.MarkVariation(at, key);
-      }
+  // The entries of line d; corePlaces, when given, hold where the read found
+  // the core of each of its slots.
+  const auto fillLine = [&](int32_t d, const uint32_t* corePlaces) {
+    const DistrictRecord& district = state.District(d);
+    if (district.IsRetainedLine) return;
+    uint32_t at = places.First(d);
+    const std::string_view name = district.Name.View();
+    items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(name), at}));
+    // A name's key is the name itself; the rule is given it in capitals,
+    // which have its compared core where the name has it.
+    marks.Mark(at, name, name);
+    // Deleted slots go in as well; the duplicate rule never matches them.
+    int32_t v = 0;
+    for (const VariationEntry& slot : district.Variations) {
+      ++v;
+      ++at;
+      const std::string_view text = slot.Text.View();
+      const std::string_view key =
+          corePlaces != nullptr ? ReadCoreForms::CoreAt(corePlaces[v], text) : SortKeyOf(text);
+      items.Make(at, CrossEntry(KeyedEntry{PackedKey::Of(key), at}));
+      marks.MarkVariation(at, key);
     }
-  });
+  };
+  if (cores.HoldFor(state.Districts)) {
+    // Piece by piece as the read made them, each piece's room given back
+    // once read, so that the entries take the room the cores leave.
+    ForEachPart(cores.PieceCount(), 1, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        const ReadCoreForms::Piece piece = cores.PieceAt(k);
+        for (int32_t d = piece.FirstLine; d < piece.EndLine; ++d) fillLine(d, cores.LineIn(k, d));
+        cores.GiveBack(k);
+      }
+    });
+  } else {
+    ForEachPart(districtCount, 5000, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) fillLine(static_cast<int32_t>(k + 1), nullptr);
+    });
+  }
+  cores = ReadCoreForms{};
 
   // The keys ranked first, and the entries named by their index in key
   // order, so that the quicksort compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  RankInKeyOrder(items.data(), n, [&](const KeyedEntry& entry) {
-    thread_local int32_t line = 0;
-    const EntryPlace place = places.At(entry.Position, line);
-    return keyOf(place.District, place.Slot);
-  });
+  RankInKeyOrder(
+      items.data(), n,
+      [&](const KeyedEntry& entry) {
+        thread_local int32_t line = 0;
+        const EntryPlace place = places.At(entry.Position, line);
+        return keyOf(place.District, place.Slot);
+      },
+      {}, KeyTextWarming(state, places));
   const EntryBuffer::GroupTable table = items.ToGroups();
   const GroupOrder order(table.Slots);
   uint32_t* const sorted = table.Indexes;

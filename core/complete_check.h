@@ -8,6 +8,7 @@
 
 #include "core/district_document.h"
 #include "core/file_io.h"
+#include "core/read_cores.h"
 
 namespace quorvin {
 
@@ -34,9 +35,13 @@ CompleteCheckResult CompleteVariationCheck(const DistrictDocument& state);
 // way and so give the same pairs; Chosen takes the one that needs less memory.
 enum class CheckList { Chosen, Entries, SharedDeleted };
 
-// The same check's pairs alone, in the order of its lines.
+// The same check's pairs alone, in the order of its lines. cores, the core
+// forms the read of state kept, spare the list of entries finding them again
+// while they hold for state's records (ReadCoreForms::HoldFor); they are
+// given back as they are read.
 std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
-                                                  CheckList list = CheckList::Chosen);
+                                                  CheckList list = CheckList::Chosen,
+                                                  ReadCoreForms cores = {});
 // Appends the line of a pair to out, in the file's code page.
 void AppendCompleteCheckLine(std::string& out, const DistrictDocument& state,
                              const CompleteCheckPair& pair);

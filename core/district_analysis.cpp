@@ -1,6 +1,7 @@
 #include "core/district_analysis.h"
 
 #include "core/duplicates.h"
+#include "core/read_cores.h"
 
 namespace quorvin {
 
@@ -29,7 +30,8 @@ DistrictFindings FindingsOfLine(const DistrictRecord& record, int32_t blankCount
 }  // namespace
 
 DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
-                                 const std::vector<std::string>& LowercaseWords, bool stopAtNull) {
+                                 const std::vector<std::string>& LowercaseWords, bool stopAtNull,
+                                 uint32_t* corePlaces) {
   int32_t capitals = 0;
   bool needsRepair = false;
   // The scan's keys come with the facts, from the one core form of each
@@ -48,6 +50,9 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
     }
     slot.SetFacts(facts);
     if (keyed) keys[static_cast<size_t>(j)] = facts.SortKey;
+    if (corePlaces != nullptr) {
+      corePlaces[j] = ReadCoreForms::PlaceOf(slot.Text.View(), facts.SortKey);
+    }
     CountPieceFacts(record, facts);
     if (facts.HasWarning) ++record.WarningCount;
     if (facts.UnusualCapitals) ++capitals;

@@ -32,9 +32,11 @@ void CountPieceFacts(DistrictRecord& record, const SlotFacts& facts);
 // The facts of every live slot of a district line as parsed, the record's
 // counts, then the scan and the result text; blankCount is the number of
 // blank pieces the line had. With stopAtNull, a null variation stops it with
-// NeedsRepair.
+// NeedsRepair. With corePlaces, the place of each live slot j's core form
+// in its text (ReadCoreForms::PlaceOf) goes to corePlaces[j].
 DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
-                                 const std::vector<std::string>& LowercaseWords, bool stopAtNull);
+                                 const std::vector<std::string>& LowercaseWords, bool stopAtNull,
+                                 uint32_t* corePlaces = nullptr);
 
 // The scan and the result text of a district line whose slots and counts are
 // set; capitals is the number of its slots counted with unusual capitals.

@@ -54,16 +54,27 @@ struct LinesRead {
   std::vector<Category> Categories;
 };
 
+// Where a piece of the read keeps the core forms it finds: piece Piece of
+// Cores, or nowhere.
+struct CoreRoom {
+  ReadCoreForms* Cores = nullptr;
+  size_t Piece = 0;
+};
+
 // Parses line N (trimmed) into the next place of its stretch and analyses
 // it; asking tells whether a null variation is left for the user.
 void ReadLineInto(std::string_view line, int32_t N, DistrictList::Stretch& stretch,
-                  const std::vector<std::string>& LowercaseWords, bool asking, LinesRead& found) {
+                  const std::vector<std::string>& LowercaseWords, bool asking, LinesRead& found,
+                  const CoreRoom& room = {}) {
   ParsedLine parsed = ParseLine(line, N);
   for (ReadMessage& message : parsed.Messages) found.Messages.push_back(std::move(message));
   if (parsed.IsCategory) found.Categories.push_back({N, std::string(line)});
   if (parsed.IsDistrict) {
+    uint32_t* corePlaces =
+        room.Cores != nullptr ? room.Cores->RoomOf(room.Piece, N, parsed.Record) : nullptr;
     found.Districts.push_back(
-        {N, line, AnalyseDistrict(parsed.Record, parsed.BlankCount, LowercaseWords, asking)});
+        {N, line,
+         AnalyseDistrict(parsed.Record, parsed.BlankCount, LowercaseWords, asking, corePlaces)});
   }
   // Each stretch is counted beforehand on the same lines (CountLines), a
   // place for each line and a record for each line that is not blank, so
@@ -206,7 +217,7 @@ void ReadLineByLine(DistrictDocument& state, std::string_view all, bool asking,
 // into its own stretch of the records (nothing there asks, so no piece
 // depends on another), then taken by the driver in line order.
 void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, size_t pieceBytes,
-                  ReadDriver& driver) {
+                  ReadDriver& driver, ReadCoreForms* cores) {
   // More pieces than cores, so that the cores share the work evenly.
   constexpr size_t MostPieces = 256;
   const std::vector<std::string_view> pieces = PiecesOfLines(
@@ -233,11 +244,17 @@ void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, si
     firstLine += lines;
     firstRecord += records;
   }
+  // A read that asks may read a line again with repairs: its cores are
+  // found again by the check.
+  if (asking) cores = nullptr;
+  if (cores != nullptr) cores->Prepare(firstLines, static_cast<int32_t>(firstLine) + 1);
   std::vector<LinesRead> found(pieces.size());
   ForEachPiece(pieces.size(), [&](size_t k) {
     int32_t N = firstLines[k];
+    const CoreRoom room{cores, k};
     ForEachLine(pieces[k], [&](std::string_view line) {
-      ReadLineInto(TrimSpaces(line), N++, stretches[k], state.LowercaseWords, asking, found[k]);
+      ReadLineInto(TrimSpaces(line), N++, stretches[k], state.LowercaseWords, asking, found[k],
+                   room);
       return true;
     });
   });
@@ -249,7 +266,8 @@ void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, si
 
 // Reads the district file in bytes, which the state keeps.
 ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedback& feedback,
-                             ReadPass pass, size_t pieceBytes) {
+                             ReadPass pass, size_t pieceBytes, ReadCoreForms* cores) {
+  if (cores != nullptr) *cores = ReadCoreForms{};
   ReadResults results;
   results.Opened = true;
   // The records go before the bytes they point into.
@@ -265,20 +283,25 @@ ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedb
   if (pass == ReadPass::LineByLine) {
     ReadLineByLine(state, all, asking, driver);
   } else {
-    ReadInPieces(state, all, asking, pieceBytes, driver);
+    ReadInPieces(state, all, asking, pieceBytes, driver, cores);
   }
   driver.Finish();
+  if (cores != nullptr && pass == ReadPass::Shared && !asking) {
+    cores->Finish(state.Districts.Stamp());
+  }
   return results;
 }
 
 }  // namespace
 
 ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
-                              ReadFeedback& feedback, ReadPass pass, size_t pieceBytes) {
-  return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes);
+                              ReadFeedback& feedback, ReadPass pass, size_t pieceBytes,
+                              ReadCoreForms* cores) {
+  return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes, cores);
 }
 
-ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback, ReadSource source) {
+ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback, ReadSource source,
+                             ReadCoreForms* cores) {
   LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName, source);
   if (!file.Ok) {
     ReadResults results;
@@ -287,8 +310,9 @@ ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback, Re
   }
   try {
     return ReadDistrictText(state, std::move(file.Bytes), feedback, ReadPass::Shared,
-                            DefaultPieceBytes);
+                            DefaultPieceBytes, cores);
   } catch (const std::bad_alloc&) {
+    if (cores != nullptr) *cores = ReadCoreForms{};
     // Records for a file too large for the memory left: none of them stays.
     state.Districts.Clear();
     state.FileBytes.reset();

@@ -7,6 +7,7 @@
 
 #include "core/district_document.h"
 #include "core/file_io.h"
+#include "core/read_cores.h"
 #include "core/read_feedback.h"
 
 namespace quorvin {
@@ -28,9 +29,12 @@ struct ReadResults {
 
 // Reads state.CurrentFileName into state.Districts. Sets RepairChoice to
 // RepairQuit on Quit. source says what else than a regular file may be read
-// (core/file_io.h); with StandardInput the file name is only its label.
+// (core/file_io.h); with StandardInput the file name is only its label. With
+// cores, a read that offers no repair keeps there the core forms it found,
+// for the check across the file to take.
 ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback,
-                             ReadSource source = ReadSource::RegularFile);
+                             ReadSource source = ReadSource::RegularFile,
+                             ReadCoreForms* cores = nullptr);
 // How the reader runs. Every line is parsed into its record (ParseLine) and
 // analysed (AnalyseDistrict: the rules and the district's scan); one driver
 // then takes the lines in line order, shows their messages, asks about null
@@ -47,7 +51,8 @@ inline constexpr size_t DefaultPieceBytes = size_t{512} << 10;
 // The bytes are copied into the state.
 ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
                               ReadFeedback& feedback, ReadPass pass = ReadPass::Shared,
-                              size_t pieceBytes = DefaultPieceBytes);
+                              size_t pieceBytes = DefaultPieceBytes,
+                              ReadCoreForms* cores = nullptr);
 
 // The lines that Save writes: every record in order, retained lines as read,
 // district lines with their live variations; deleted slots left out.

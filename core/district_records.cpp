@@ -1,6 +1,7 @@
 #include "core/district_records.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/parallel_work.h"
 #include "core/variation_rules.h"
@@ -211,7 +212,49 @@ const DistrictRecord& DistrictList::EmptyRetainedRecord() {
   return empty;
 }
 
+uint64_t DistrictList::NewStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+DistrictList::DistrictList(const DistrictList& other)
+    : records_(other.records_), lines_(other.lines_) {}
+
+// A copy's records were all made by the copying thread, so it keeps no
+// stretches; a move takes the stretches with the records they name.
+DistrictList::DistrictList(DistrictList&& other) noexcept
+    : filled_(std::move(other.filled_)),
+      records_(std::move(other.records_)),
+      lines_(std::move(other.lines_)),
+      stamp_(other.stamp_) {
+  other.filled_.clear();
+  other.Restamp();
+}
+
+DistrictList& DistrictList::operator=(const DistrictList& other) {
+  if (this != &other) {
+    records_ = other.records_;
+    lines_ = other.lines_;
+    filled_.clear();
+    Restamp();
+  }
+  return *this;
+}
+
+DistrictList& DistrictList::operator=(DistrictList&& other) noexcept {
+  if (this != &other) {
+    filled_ = std::move(other.filled_);
+    other.filled_.clear();
+    records_ = std::move(other.records_);
+    lines_ = std::move(other.lines_);
+    stamp_ = other.stamp_;
+    other.Restamp();
+  }
+  return *this;
+}
+
 DistrictRecord* DistrictList::Editable(int32_t N) {
+  Restamp();
   if (!Contains(N)) return nullptr;
   const uint32_t index = lines_[static_cast<size_t>(N) - 1];
   if (index == 0) return nullptr;
@@ -220,6 +263,7 @@ DistrictRecord* DistrictList::Editable(int32_t N) {
 }
 
 int32_t DistrictList::Append(DistrictRecord record) {
+  Restamp();
   if (IsBlankRecord(record)) {
     lines_.push_back(0);
   } else {
@@ -230,6 +274,7 @@ int32_t DistrictList::Append(DistrictRecord record) {
 }
 
 void DistrictList::Reserve(int32_t lines, int32_t nonBlankLines) {
+  Restamp();
   lines_.reserve(static_cast<size_t>(lines));
   records_.reserve(static_cast<size_t>(nonBlankLines));
 }
@@ -242,6 +287,7 @@ void DistrictList::Prepare(int32_t lines, int32_t nonBlankLines) {
 
 DistrictList::Stretch DistrictList::StretchOf(size_t firstLine, size_t lines, size_t firstRecord,
                                               size_t records) {
+  Restamp();
   Stretch stretch;
   stretch.list_ = this;
   stretch.filled_ = filled_.size();
@@ -276,6 +322,7 @@ DistrictRecord* DistrictList::Stretch::Last() {
 }
 
 void DistrictList::Truncate(int32_t count) {
+  Restamp();
   if (count < 0 || count >= Count()) return;
   lines_.resize(static_cast<size_t>(count));
   // Records are in line order: the last line kept that has one tells how many stay.
@@ -290,6 +337,7 @@ void DistrictList::Truncate(int32_t count) {
 }
 
 void DistrictList::Clear() {
+  Restamp();
   // The records of a large file give back their slots on all cores at
   // once: one by one, that takes longer than anything but the read. Each
   // thread first gives back those of the stretches it filled (slots given

@@ -311,13 +311,22 @@ struct DuplicatePair {
 class DistrictList {
  public:
   DistrictList() = default;
-  DistrictList(const DistrictList&) = default;
-  DistrictList(DistrictList&&) noexcept = default;
-  DistrictList& operator=(const DistrictList&) = default;
-  DistrictList& operator=(DistrictList&&) noexcept = default;
+  // A copy is a list of its own, with a stamp of its own; a move takes the
+  // stamp along and leaves the list moved from a new one.
+  DistrictList(const DistrictList& other);
+  DistrictList(DistrictList&& other) noexcept;
+  DistrictList& operator=(const DistrictList& other);
+  DistrictList& operator=(DistrictList&& other) noexcept;
   // Gives the records back one by one on this thread; Clear gives those of
   // a large file back on all cores at once.
   ~DistrictList() = default;
+
+  // Changes with every call that may change a record or the lines (Editable
+  // among them), and no two lists share one: what was found of the records
+  // under one stamp holds for them while the stamp stays. The lines a
+  // stretch fills count as changed by the StretchOf that made it: a stamp
+  // is taken once every stretch is filled.
+  uint64_t Stamp() const { return stamp_; }
 
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   bool Contains(int32_t N) const { return N >= 1 && N <= Count(); }
@@ -386,6 +395,10 @@ class DistrictList {
   // The lines that are not blank.
   std::vector<DistrictRecord, TouchedAllocator<DistrictRecord>> records_;
   std::vector<uint32_t> lines_;  // per line: 1 + index in records_, 0 = blank
+  uint64_t stamp_ = NewStamp();
+
+  static uint64_t NewStamp();
+  void Restamp() { stamp_ = NewStamp(); }
 };
 
 // Sets the cached facts of a slot from its Text (AnalyseSlot), or clears

@@ -28,7 +28,9 @@ struct PackedKeyOf {
   uint32_t Words[WordCount] = {};
 
   // Whole words of plain ASCII are upper-cased four bytes at a time, the
-  // rest byte by byte; the same words as PlainOf.
+  // rest byte by byte; the same words as PlainOf. A last part word of four
+  // bytes or more into the key is read as the key's last four bytes, those
+  // before the word shifted out.
   static PackedKeyOf Of(std::string_view key) {
     PackedKeyOf packed;
     const size_t n = key.size() < Bytes ? key.size() : Bytes;
@@ -37,12 +39,18 @@ struct PackedKeyOf {
       uint32_t word = 0;
       std::memcpy(&word, key.data() + i, sizeof word);
       if ((word & 0x80808080u) != 0) break;
-      // A byte is a small letter when adding 0x1F sets its high bit (from
-      // "a") and adding 0x05 does not (from "{" on); no sum carries into the
-      // next byte, as every byte is below 0x80.
-      const uint32_t small = (word + 0x1F1F1F1Fu) & ~(word + 0x05050505u) & 0x80808080u;
-      word -= small >> 2;
-      packed.Words[i / 4] = FirstByteHighest(word);
+      packed.Words[i / 4] = FirstByteHighest(UpperCaseAscii(word));
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      if (i + 4 > n && i < n && n >= 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, key.data() + n - 4, sizeof word);
+        word >>= 8 * (i + 4 - n);
+        if ((word & 0x80808080u) == 0) {
+          packed.Words[i / 4] = FirstByteHighest(UpperCaseAscii(word));
+          i = n;
+        }
+      }
     }
     for (; i < n; ++i) {
       const auto byte = static_cast<uint32_t>(static_cast<unsigned char>(UpperCaseFast(key[i])));
@@ -51,6 +59,14 @@ struct PackedKeyOf {
     packed.Words[WordCount - 1] |=
         static_cast<uint32_t>(key.size() <= Bytes ? key.size() : Bytes + 1);
     return packed;
+  }
+  // Four bytes below 0x80 upper-cased. A byte is a small letter when adding
+  // 0x1F sets its high bit (from "a") and adding 0x05 does not (from "{"
+  // on); no sum carries into the next byte, as every byte is below 0x80. A
+  // byte 0 stays 0.
+  static uint32_t UpperCaseAscii(uint32_t word) {
+    const uint32_t small = (word + 0x1F1F1F1Fu) & ~(word + 0x05050505u) & 0x80808080u;
+    return word - (small >> 2);
   }
   // The plain reference of Of: byte by byte.
   static PackedKeyOf PlainOf(std::string_view key) {

@@ -7,6 +7,7 @@
 // Plain reference: PlainRanks below, each key's rank among the distinct keys.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -64,15 +65,34 @@ struct RankLess {
   }
 };
 
+// What a caller's warming carries from one step to the next: an address on
+// the way to a key's text, and the slot it stands for.
+struct KeyWarmToken {
+  const void* Address = nullptr;
+  int32_t Slot = 0;
+};
+
+// What RankInKeyOrder asks of the caller ahead of a key's text: nothing.
+// A caller whose texts lie behind a few steps of memory may give a warm with
+// Steps of them: warm.First(entry) asks for the first and gives a token,
+// warm.Next(s, token) takes the token of step s - 1 and asks for step s,
+// each step once the one before it has had time to arrive. They only ask
+// for memory, and change nothing the ranking gives.
+struct NoKeyWarming {
+  static constexpr int Steps = 0;
+  KeyWarmToken First(const KeyedEntry&) const { return {}; }
+  KeyWarmToken Next(int, KeyWarmToken) const { return {}; }
+};
+
 // Ranks items[1..n], given keyed in file order (items[k].Keyed.Position ==
 // k): the ranks order the entries as SlotEntryLess on their keys does, and
 // are equal exactly for equal keys. On return every entry is ranked, Hash 0,
 // and they stand in key order: ranks never decrease. keyText(keyed) gives a
 // key's text from its position; it is asked only where the packed words of
 // two keys are equal and long, about once for each such entry.
-template <typename KeyText>
+template <typename KeyText, typename Warm = NoKeyWarming>
 void RankInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText,
-                    const RankParts& work = {}) {
+                    const RankParts& work = {}, const Warm& warm = {}) {
   if (n <= 0) return;
   const auto last = static_cast<uint32_t>(n);
   SortPackedOnThreads(items + 1, items + last + 1, work.MinimumPart);
@@ -113,10 +133,54 @@ void RankInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText,
       // A run ends where the part does: the next part's entries are another
       // thread's, and may be ranked already.
       const uint32_t partEnd = starts[p + 1];
+      // The entries whose texts will be fetched (long keys equal to a
+      // neighbour's) are found Ahead entries before their fetches and given
+      // step 0 of the warming; step s follows s * Lag such entries behind,
+      // and every step is done before the run's fetches. The entries before
+      // the run at hand (from) are ranked already and hold no keys any more.
+      constexpr uint32_t Ahead = 64;
+      constexpr uint32_t Lag = 8;
+      constexpr uint32_t Ring = 32;  // more than (Steps - 1) * Lag
+      static_assert(Warm::Steps <= 1 || (Warm::Steps - 1) * Lag < Ring);
+      std::array<uint32_t, Ring> ringEntry{};
+      std::array<KeyWarmToken, Ring> ringToken{};
+      std::array<uint32_t, (Warm::Steps > 0 ? Warm::Steps : 1)> taken{};  // ring items per step
+      uint32_t scanned = 0;
+      const auto step = [&](int s) {
+        const uint32_t at = taken[static_cast<size_t>(s)]++ % Ring;
+        ringToken[at] = warm.Next(s, ringToken[at]);
+      };
+      const auto warmUpTo = [&](uint32_t from, uint32_t upTo) {
+        const auto needsText = [&](uint32_t k) {
+          const PackedKey& key = items[k].Keyed.Key;
+          return key.Long() &&
+                 ((k > from && PackedKey::Compare(items[k - 1].Keyed.Key, key) == 0) ||
+                  (k + 1 < partEnd && PackedKey::Compare(items[k + 1].Keyed.Key, key) == 0));
+        };
+        const uint32_t end = std::min(partEnd, upTo + Ahead);
+        for (scanned = std::max(scanned, from); scanned < end; ++scanned) {
+          if (!needsText(scanned)) continue;
+          const uint32_t at = taken[0]++ % Ring;
+          ringEntry[at] = scanned;
+          ringToken[at] = warm.First(items[scanned].Keyed);
+          for (int s = 1; s < Warm::Steps; ++s) {
+            if (taken[static_cast<size_t>(s)] + static_cast<uint32_t>(s) * Lag < taken[0]) step(s);
+          }
+        }
+        for (int s = 1; s < Warm::Steps; ++s) {
+          while (taken[static_cast<size_t>(s)] < taken[0] &&
+                 ringEntry[taken[static_cast<size_t>(s)] % Ring] < upTo) {
+            step(s);
+          }
+        }
+      };
       while (i < partEnd) {
         const PackedKey key = items[i].Keyed.Key;
         uint32_t j = i + 1;
         while (j < partEnd && PackedKey::Compare(items[j].Keyed.Key, key) == 0) ++j;
+        if constexpr (Warm::Steps > 0) {
+          if (key.Long() && j - i > 1) warmUpTo(i, j);
+        }
         if (!key.Long() || j - i == 1) {
           for (uint32_t k = i; k < j; ++k) rankAs(k, rank);
           ++rank;

@@ -4,10 +4,13 @@
 
 #include "core/district_file.h"
 #include "tests/core_support/district_file_generator.h"
+#include "tests/core_support/silent_feedback.h"
 #include "tests/core_support/state_builder.h"
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvin {
@@ -130,15 +133,11 @@ TEST(CompleteCheck, NamesStandAtSlotZero) {
 // files with few and with mostly deleted slots, ties and texts that sort
 // around the deleted mark included.
 TEST(CompleteCheck, TheListFormsGiveOneResult) {
-  const std::string generated = GenerateDistrictFile(2500, 7);
   std::string fewDeleted;
   std::string mostlyDeleted;
-  int k = 0;
-  for (size_t start = 0; start < generated.size(); ++k) {
-    size_t end = generated.find("\r\n", start);
-    if (end == std::string::npos) end = generated.size();
-    std::string line = generated.substr(start, end - start);
-    start = end + 2;
+  int k = -1;  // the line's index
+  for (std::string& line : LinesOf(GenerateDistrictFile(2500, 7))) {
+    ++k;
     if (k % 97 == 3) line += "|!|! |\x01x| \x01x|%";
     fewDeleted += line + (k % 13 == 0 ? "||\r\n" : "\r\n");
     mostlyDeleted += line + std::string(static_cast<size_t>(k % 7) * 40, '|') + "\r\n";
@@ -166,6 +165,103 @@ TEST(CompleteCheck, TheListFormsGiveOneResult) {
     EXPECT_EQ(places(chosen), places(entries));
     EXPECT_EQ(CompleteVariationCheck(state).Places.size(), entries.size());
   }
+}
+
+// The pairs and lines of the check, as the report gives them.
+std::vector<std::string> CheckLinesOf(const DistrictDocument& state,
+                                      const std::vector<CompleteCheckPair>& pairs) {
+  std::vector<std::string> lines;
+  for (const CompleteCheckPair& p : pairs) {
+    std::string line = std::to_string(p.FirstDistrict) + "/" + std::to_string(p.FirstSlot) + " " +
+                       std::to_string(p.SecondDistrict) + "/" + std::to_string(p.SecondSlot) + " ";
+    AppendCompleteCheckLine(line, state, p);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The bytes of a generated file with the texts whose cores are not the whole
+// text: markers, spaces around and inside, a suffix, a text too long for its
+// core's place to be kept, runs of blank pieces, and lines of one variation.
+std::string FileWithEveryCoreShape(uint32_t seed) {
+  std::string bytes;
+  bool longAdded = false;
+  int k = -1;  // the line's index
+  for (std::string& line : LinesOf(GenerateDistrictFile(1500, seed))) {
+    ++k;
+    const std::vector<std::string_view> pieces = VariationPieces(line);
+    const std::string last = pieces.empty() ? "Ashby" : std::string(pieces.back());
+    switch (k % 11) {
+      case 1:
+        line += "|  " + last + "|!" + last + " |" + last + " %Lancs";
+        break;
+      case 2:
+        line += "||" + last;
+        break;
+      case 3:
+        line += "|% " + last + "|!!" + last + "|" + last + "!";
+        break;
+      case 5:
+        // Two texts too long for their places, on one district line.
+        if (!longAdded && line.find('|') != std::string::npos) {
+          line += "|" + std::string(70000, 'q') + "|  " + std::string(70000, 'Q');
+          longAdded = true;
+        }
+        break;
+      case 7:
+        line += "|\t|" + last + "  ";
+        break;
+      default:
+        break;
+    }
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+// The check that takes the cores the read kept finds what the check that
+// finds every core itself does, pair for pair and line for line, on files
+// read in pieces of several sizes.
+TEST(CompleteCheck, TheReadsCoresGiveTheSamePairs) {
+  for (const uint32_t seed : {3u, 11u, 29u}) {
+    const std::string bytes = FileWithEveryCoreShape(seed);
+    for (const size_t pieceBytes : {size_t{1} << 12, size_t{1} << 16, DefaultPieceBytes}) {
+      DistrictDocument state;
+      state.LowercaseWords = GeneratedLowercaseWords();
+      SilentFeedback feedback;
+      ReadCoreForms cores;
+      ReadDistrictBytes(state, bytes, feedback, ReadPass::Shared, pieceBytes, &cores);
+      ASSERT_TRUE(cores.HoldFor(state.Districts));
+      const std::vector<CompleteCheckPair> found = CompleteCheckPairs(state, CheckList::Entries);
+      ASSERT_GT(found.size(), 50u);
+      EXPECT_EQ(
+          CheckLinesOf(state, CompleteCheckPairs(state, CheckList::Entries, std::move(cores))),
+          CheckLinesOf(state, found))
+          << "seed " << seed << ", pieces of " << pieceBytes << " bytes";
+    }
+  }
+}
+
+// Cores kept by a read hold no longer once a record has changed: the check
+// finds them again, and with them the pair an edit made.
+TEST(CompleteCheck, CoresOfAnEditedFileAreFoundAgain) {
+  DistrictDocument state;
+  SilentFeedback feedback;
+  ReadCoreForms cores;
+  const std::string bytes =
+      "Ashby+Lancs++1837+1+9999+0+1a+2+3|Ashbie|Asby\r\n"
+      "Brent+Lancs++1837+1+9999+0+1a+2+3|Brente\r\n";
+  ReadDistrictBytes(state, bytes, feedback, ReadPass::Shared, DefaultPieceBytes, &cores);
+  ASSERT_EQ(state.District(1).VariationCount(), 2);
+  ASSERT_TRUE(cores.HoldFor(state.Districts));
+  // The core of the new text stands past the place the read found for the
+  // old one.
+  ASSERT_TRUE(state.SetVariationText(1, 1, "     Asby"));
+  EXPECT_FALSE(cores.HoldFor(state.Districts));
+  const std::vector<CompleteCheckPair> pairs =
+      CompleteCheckPairs(state, CheckList::Entries, std::move(cores));
+  EXPECT_EQ(CheckLinesOf(state, pairs), CheckLinesOf(state, CompleteCheckPairs(state)));
+  EXPECT_EQ(pairs.size(), 1u);
 }
 
 TEST(FormatReportDate, DayTwoDigitsMonthAbbreviatedYearFourDigits) {

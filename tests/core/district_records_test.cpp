@@ -107,6 +107,50 @@ TEST(DistrictListTest, EveryNumberFindsARecordOrNothing) {
   EXPECT_EQ(state.EditDistrict(2), nullptr);
 }
 
+// Every call that may change the list gives it a new stamp; reading keeps
+// it; a move takes it along, and a copy is a list of its own.
+TEST(DistrictListTest, EveryChangeGivesANewStamp) {
+  const auto filled = [] {
+    DistrictList list;
+    DistrictRecord ashby;
+    ashby.Name = "Ashby";
+    list.Append(std::move(ashby));
+    list.Append(Retained("# note"));
+    return list;
+  };
+  const std::vector<std::pair<const char*, void (*)(DistrictList&)>> changes = {
+      {"Editable", [](DistrictList& list) { list.Editable(1); }},
+      {"Editable of no line", [](DistrictList& list) { list.Editable(9); }},
+      {"Append", [](DistrictList& list) { list.Append(Retained("")); }},
+      {"Reserve", [](DistrictList& list) { list.Reserve(4, 4); }},
+      {"Truncate", [](DistrictList& list) { list.Truncate(1); }},
+      {"Clear", [](DistrictList& list) { list.Clear(); }},
+      {"Prepare", [](DistrictList& list) { list.Prepare(3, 1); }},
+      {"StretchOf", [](DistrictList& list) { list.StretchOf(0, 1, 0, 1); }},
+      {"assigned a copy", [](DistrictList& list) { list = DistrictList(list); }},
+  };
+  for (const auto& [name, change] : changes) {
+    DistrictList list = filled();
+    const uint64_t before = list.Stamp();
+    EXPECT_EQ(list[1].Name, "Ashby");
+    EXPECT_EQ(list.Stamp(), before) << "reading";
+    change(list);
+    EXPECT_NE(list.Stamp(), before) << name;
+  }
+  DistrictList list = filled();
+  const uint64_t stamp = list.Stamp();
+  DistrictList moved(std::move(list));
+  EXPECT_EQ(moved.Stamp(), stamp);
+  EXPECT_NE(list.Stamp(), stamp);
+  DistrictList assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Stamp(), stamp);
+  EXPECT_NE(moved.Stamp(), stamp);
+  const DistrictList copy(assigned);
+  EXPECT_NE(copy.Stamp(), stamp);
+  EXPECT_EQ(assigned.Stamp(), stamp);
+}
+
 TEST(DistrictRecordTest, SlotOperationsKeepTheCountAndTheFacts) {
   DistrictDocument state;
   state.LowercaseWords = {"", "upon"};

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -179,6 +181,64 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
       const bool equalKeys = UpperCase(a) == UpperCase(b);
       ASSERT_EQ(ranked[k].Ranked.Rank == ranked[k + 1].Ranked.Rank, equalKeys) << "at " << k;
       ASSERT_LE(ranked[k].Ranked.Rank, ranked[k + 1].Ranked.Rank) << "at " << k;
+    }
+  }
+}
+
+// A caller's warming of the way to the texts: every step is asked for the
+// entries whose texts are fetched and for no others, the first while the
+// entry is still keyed with its own key, each next with the token of the
+// step before, and the ranks come out as without it.
+struct RecordedWarming {
+  static constexpr int Steps = 3;
+  const std::vector<std::string>* Keys = nullptr;
+  std::mutex* Lock = nullptr;
+  std::set<std::pair<uint32_t, int>>* Asked = nullptr;
+  KeyWarmToken First(const KeyedEntry& entry) const {
+    EXPECT_GE(entry.Position, 1u);
+    EXPECT_LE(entry.Position, Keys->size());
+    if (entry.Position < 1 || entry.Position > Keys->size()) return {};
+    EXPECT_EQ(PackedKey::Compare(entry.Key, PackedKey::Of((*Keys)[entry.Position - 1])), 0);
+    return Record(entry.Position, 0);
+  }
+  KeyWarmToken Next(int step, KeyWarmToken token) const {
+    EXPECT_EQ(token.Slot, step - 1);
+    return Record(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token.Address)), step);
+  }
+  KeyWarmToken Record(uint32_t position, int step) const {
+    const std::lock_guard<std::mutex> hold(*Lock);
+    Asked->insert({position, step});
+    return {reinterpret_cast<const void*>(uintptr_t{position}), step};
+  }
+};
+
+TEST_P(RankedSortTest, WarmingAsksForTheTextsFetchedAndChangesNothing) {
+  std::mt19937 random(11);
+  const std::vector<std::string> keys = GetParam().Keys(random);
+  const auto n = static_cast<int32_t>(keys.size());
+  for (const RankParts& work : {RankParts{0, std::numeric_limits<size_t>::max()}, RankParts{3, 1}}) {
+    SCOPED_TRACE(work.Depth == 0 ? "one thread" : "many parts");
+    std::mutex lock;
+    std::set<uint32_t> fetched;
+    std::set<std::pair<uint32_t, int>> asked;
+    const auto keyedText = [&](const KeyedEntry& e) {
+      const std::lock_guard<std::mutex> hold(lock);
+      fetched.insert(e.Position);
+      return std::string_view(keys[e.Position - 1]);
+    };
+    std::vector<RankSlot> plain = KeyedOf(keys);
+    RankInKeyOrder(plain.data(), n, keyedText, work);
+    fetched.clear();
+    std::vector<RankSlot> warmed = KeyedOf(keys);
+    RankInKeyOrder(warmed.data(), n, keyedText, work, RecordedWarming{&keys, &lock, &asked});
+    std::set<std::pair<uint32_t, int>> expected;
+    for (const uint32_t position : fetched) {
+      for (int step = 0; step < RecordedWarming::Steps; ++step) expected.insert({position, step});
+    }
+    EXPECT_EQ(asked, expected);
+    for (size_t k = 1; k <= keys.size(); ++k) {
+      ASSERT_EQ(warmed[k].Ranked.Rank, plain[k].Ranked.Rank) << "at " << k;
+      ASSERT_EQ(warmed[k].Ranked.Position, plain[k].Ranked.Position) << "at " << k;
     }
   }
 }

@@ -447,6 +447,17 @@ std::string GenerateTwoSpellingFile(int32_t each) {
   return bytes;
 }
 
+std::vector<std::string> LinesOf(std::string_view bytes) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    lines.emplace_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
 std::vector<std::string_view> VariationPieces(std::string_view bytes) {
   std::vector<std::string_view> pieces;
   size_t start = 0;

@@ -23,6 +23,10 @@ std::string GenerateTwoSpellingFile(int32_t each);
 // as a LowercaseWords list (element 0 holds nothing).
 std::vector<std::string> GeneratedLowercaseWords();
 
+// The lines of bytes, each without its CR LF: to build variants of a
+// generated file line by line.
+std::vector<std::string> LinesOf(std::string_view bytes);
+
 // The pieces after each "|" of the district lines of bytes, as stored, blank
 // ones left out: found without the reader, so what measures the reader or
 // compares with it does not depend on it.
