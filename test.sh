@@ -6,8 +6,8 @@
 #   ./test.sh --quick         build and run all tests once, without sanitizers or fuzzing
 #   ./test.sh --sanitized [CTEST ARGS]  only the suite under the sanitizers
 #   ./test.sh --fuzz [SECONDS [TARGET...]]  only the fuzzing, every target or the ones named
-#   ./test.sh --fuzz-long     every fuzz target for 10 minutes, four at once, each in
-#                             a quarter of the cores (QUORVIN_FUZZ_WORKERS)
+#   ./test.sh --fuzz-long     every fuzz target for 10 minutes in worker processes over
+#                             all cores: the two parsers at once, then the rest at once
 #   ./test.sh --bench [ARGS]  build and run the benchmarks (ARGS go to Google Benchmark)
 #   ./test.sh --screenshots   build and render every window to build/screenshots/
 set -euo pipefail
@@ -24,11 +24,9 @@ case "$mode" in
     exec "$QUORVIN_ROOT/scripts/fuzz.sh" "$@"
     ;;
   --fuzz-long)
-    # Four targets at once, the cores shared out among their workers.
-    workers=$(($(nproc) / 4))
-    [ "$workers" -ge 1 ] || workers=1
-    QUORVIN_FUZZ_PARALLEL=4 QUORVIN_FUZZ_WORKERS="${QUORVIN_FUZZ_WORKERS:-$workers}" \
-      exec "$QUORVIN_ROOT/scripts/fuzz.sh" 600
+    # The two parsers at once, then the rest at once, the cores shared out
+    # among each round's workers: two rounds of ten minutes.
+    QUORVIN_FUZZ_CORES="${QUORVIN_FUZZ_CORES:-$(nproc)}" exec "$QUORVIN_ROOT/scripts/fuzz.sh" 600
     ;;
 esac
 quorvin_install_packages

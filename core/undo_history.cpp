@@ -1,6 +1,7 @@
 #include "core/undo_history.h"
 
 #include <limits>
+#include <stdexcept>
 
 #include "core/district_records.h"
 
@@ -13,7 +14,13 @@ constexpr int32_t GrowthRoom = 50;
 
 }  // namespace
 
-UndoClass::UndoClass() : items_(static_cast<size_t>(InitialRoom) + 1) {}
+UndoClass::UndoClass() : room_(InitialRoom) {}
+
+const UndoItem& UndoClass::Item(int32_t number) const {
+  if (number < 0 || number > room_) throw std::out_of_range("no such undo item");
+  static const UndoItem empty;
+  return static_cast<size_t>(number) < items_.size() ? items_[static_cast<size_t>(number)] : empty;
+}
 
 std::string UndoClass::WhatAmI(const DistrictList& Districts) const {
   if (count_ < 1) return {};
@@ -65,7 +72,8 @@ void UndoClass::NewItem(int16_t iUndoType, const std::string& sNewName, const st
   // The count is 16-bit: a full slot keeps what it holds and records nothing more.
   if (count_ == std::numeric_limits<int16_t>::max()) return;
   ++count_;
-  if (count_ > Room()) items_.resize(static_cast<size_t>(count_) + GrowthRoom + 1);
+  if (count_ > room_) room_ = count_ + GrowthRoom;
+  if (static_cast<size_t>(count_) >= items_.size()) items_.resize(static_cast<size_t>(count_) + 1);
   UndoItem& item = items_[static_cast<size_t>(count_)];
   item.NewName = sNewName;
   item.UndoType = iUndoType;
@@ -73,7 +81,8 @@ void UndoClass::NewItem(int16_t iUndoType, const std::string& sNewName, const st
 }
 
 void UndoClass::Clear() {
-  items_.assign(static_cast<size_t>(InitialRoom) + 1, UndoItem{});
+  items_.clear();
+  room_ = InitialRoom;
   count_ = 0;
   district_ = 0;
 }

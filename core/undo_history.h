@@ -42,13 +42,18 @@ class UndoClass {
   void Clear();
 
   // Items the slot has room for before it must grow (100, then count + 50).
-  int32_t Room() const { return static_cast<int32_t>(items_.size()) - 1; }
-  const UndoItem& Item(int32_t number) const { return items_.at(static_cast<size_t>(number)); }
+  int32_t Room() const { return room_; }
+  // Item 1 to Room(); one not yet added is empty. Throws std::out_of_range
+  // outside 0 to Room().
+  const UndoItem& Item(int32_t number) const;
 
  private:
   int16_t count_ = 0;
   int32_t district_ = 0;
-  std::vector<UndoItem> items_;  // index 0 unused
+  int32_t room_;
+  // Index 0 unused; only as long as the items added so far, so that a new
+  // slot (and a document's twenty of them) costs nothing until it is used.
+  std::vector<UndoItem> items_;
 };
 
 inline constexpr int16_t UndoSlotCount = 20;

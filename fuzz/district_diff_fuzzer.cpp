@@ -20,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the line to change; the rest is the file.
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   DistrictDocument oldFile;
-  DistrictDocument same;
   SilentFeedback none;
   // Line by line: the same records as the shared read, without its threads.
   ReadDistrictBytes(oldFile, bytes, none, ReadPass::LineByLine);
-  ReadDistrictBytes(same, bytes, none, ReadPass::LineByLine);
+  // A copy holds its own texts where the read's point into the file's bytes,
+  // so the diff must compare the texts themselves, and costs less than a
+  // second read.
+  const DistrictDocument same = oldFile;
 
   const DistrictDiff itself = DiffDistrictFiles(oldFile, same);
   if (!itself.Entries.empty() || itself.Differ()) {

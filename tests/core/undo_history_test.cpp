@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +127,32 @@ TEST(UndoClassTest, RoomGrowsByFiftyBeyondTheCount) {
   EXPECT_EQ(slot.Count(), 0);
   EXPECT_EQ(District(slot), 0);
   EXPECT_EQ(slot.Room(), 100);
+}
+
+TEST(UndoClassTest, ItemsWithinTheRoomAreEmptyUntilAddedAndNoneLiesBeyondIt) {
+  RecordingMessages messages;
+  UndoClass slot;
+  const auto items = [&slot](std::initializer_list<int32_t> numbers) {
+    std::vector<std::string> names;
+    for (const int32_t number : numbers) names.push_back(slot.Item(number).NewName);
+    return names;
+  };
+  EXPECT_EQ(items({0, 1, 100}), (std::vector<std::string>{"", "", ""}));
+  for (const int32_t outside : {-1, 101}) EXPECT_THROW(slot.Item(outside), std::out_of_range);
+
+  for (int k = 1; k <= 101; ++k) slot.NewItem(UndoAdd, "v" + std::to_string(k), "", 1, messages);
+  int16_t type = 0;
+  std::string newName;
+  std::string oldName;
+  int32_t district = 0;
+  slot.GetItem(type, newName, oldName, district);
+  // An item taken back stays where it was until the slot is cleared.
+  EXPECT_EQ(items({1, 101, 102, 151}), (std::vector<std::string>{"v1", "v101", "", ""}));
+  EXPECT_THROW(slot.Item(152), std::out_of_range);
+
+  slot.Clear();
+  EXPECT_EQ(items({1, 100}), (std::vector<std::string>{"", ""}));
+  EXPECT_THROW(slot.Item(101), std::out_of_range);
 }
 
 TEST(UndoClassTest, ItemForAnotherDistrictIsRefusedWithTwoMessages) {
