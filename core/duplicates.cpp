@@ -302,28 +302,38 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
   return !memo.PairPlaces.empty();
 }
 
-bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
+namespace {
+
+// Marks the pairs of d once sortSlots has put its slots in key order; the
+// two scans below differ only in where the keys come from.
+template <typename SortSlots>
+bool ScanSortedRecord(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                      SortSlots sortSlots) {
   const int32_t n = d.VariationCount();
   // Fewer than two live variations make no pair: a line of millions of blank
   // pieces is not sorted.
   if (ClearMarks(d) < 2) return false;
   thread_local std::vector<SlotSortEntry> items;
-  SortSlotsByKey(d, n, items);
+  sortSlots(n, items);
   const bool found = MarkSortedPairs(d, items.data(), n, pairsFound);
   // A very long line's room is given back.
   if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
   return found;
 }
 
+}  // namespace
+
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
+  return ScanSortedRecord(d, pairsFound, [&](int32_t n, std::vector<SlotSortEntry>& items) {
+    SortSlotsByKey(d, n, items);
+  });
+}
+
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
                           const std::vector<std::string_view>& keys) {
-  const int32_t n = d.VariationCount();
-  if (ClearMarks(d) < 2) return false;
-  thread_local std::vector<SlotSortEntry> items;
-  SortOnKeys(n, keys, items);
-  const bool found = MarkSortedPairs(d, items.data(), n, pairsFound);
-  if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
-  return found;
+  return ScanSortedRecord(d, pairsFound, [&](int32_t n, std::vector<SlotSortEntry>& items) {
+    SortOnKeys(n, keys, items);
+  });
 }
 
 }  // namespace quorvin

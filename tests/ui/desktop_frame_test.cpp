@@ -252,6 +252,15 @@ TEST(DesktopFrame, EditCommandsSayWhatTheyDidInTheStatusBar) {
   const auto press = [&](const char* button) {
     ASSERT_TRUE(ClickButton(f.F(), QLatin1String(button)));
   };
+  // Process File of the change file, then Apply All; a proposal already
+  // there (Bartun) has its pair detailed.
+  const auto processAndApplyAll = [&] {
+    f.Scripted.AnswerOpenFile(changes);
+    press("btnProcess");
+    f.Scripted.AnswerMsgBox(MsgResultOk);
+    f.Scripted.AnswerModal([](QDialog& dialog) { dialog.reject(); });
+    press("cbApplyAll");
+  };
   const struct {
     const char* What;
     std::function<void()> Act;
@@ -281,24 +290,11 @@ TEST(DesktopFrame, EditCommandsSayWhatTheyDidInTheStatusBar) {
        },
        "2 variations deleted from Barton"},
       {"Undo of the delete", [&] { press("cbUndo"); }, "Undone: 1 variation restored to Barton"},
-      {"Apply All of a change file",
-       [&] {
-         f.Scripted.AnswerOpenFile(changes);
-         press("btnProcess");
-         f.Scripted.AnswerMsgBox(MsgResultOk);
-         // Bartun is there already: its pair is detailed.
-         f.Scripted.AnswerModal([](QDialog& dialog) { dialog.reject(); });
-         press("cbApplyAll");
-       },
-       "3 new variations added to Barton"},
+      {"Apply All of a change file", processAndApplyAll, "3 new variations added to Barton"},
       {"Apply All again: every proposal there already",
        [&] {
          ASSERT_TRUE(testing::ClickDistrict(f.F(), QStringLiteral("Barton")));
-         f.Scripted.AnswerOpenFile(changes);
-         press("btnProcess");
-         f.Scripted.AnswerMsgBox(MsgResultOk);
-         f.Scripted.AnswerModal([](QDialog& dialog) { dialog.reject(); });
-         press("cbApplyAll");
+         processAndApplyAll();
        },
        "No new variations added to Barton"},
   };
