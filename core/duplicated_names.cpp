@@ -79,13 +79,12 @@ uint32_t BucketKeyOf(const NameKey& key) {
 
 // Whether two neighbours of the sorted list share their compared core.
 bool SameCore(const DistrictDocument& state, const Row& a, const Row& b) {
-  const std::string_view nameA = state.District(a.District).Name.View();
-  const std::string_view nameB = state.District(b.District).Name.View();
+  const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
   if (a.NameIsCore && b.NameIsCore) {
-    return NameKey::Compare(a.Key, b.Key) == 0 &&
-           (!a.Key.Long() || EqualIgnoringCase(nameA, nameB));
+    if (NameKey::Compare(a.Key, b.Key) != 0) return false;
+    return !a.Key.Long() || EqualIgnoringCase(nameOf(a), nameOf(b));
   }
-  return EqualIgnoringCase(ComparedCoreOf(nameA), ComparedCoreOf(nameB));
+  return EqualIgnoringCase(ComparedCoreOf(nameOf(a)), ComparedCoreOf(nameOf(b)));
 }
 
 // The rows of the district lines, sorted as the list sorts them. With file
