@@ -185,6 +185,37 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
   }
 }
 
+// The sort that marks its groups as it goes: the entries end in key order,
+// each once, and an entry is marked as starting a group exactly where its key
+// in capitals differs from the one before it.
+TEST_P(RankedSortTest, SortingInKeyOrderMarksWhereEachGroupStarts) {
+  std::mt19937 random(5);
+  const std::vector<std::string> keys = GetParam().Keys(random);
+  const auto n = static_cast<int32_t>(keys.size());
+  const auto keyedText = [&](const KeyedEntry& e) {
+    return std::string_view(keys[e.Position - 1]);
+  };
+  std::vector<std::string_view> plain(keys.begin(), keys.end());
+  std::sort(plain.begin(), plain.end(), PlainKeyLess);
+  for (const RankParts& work : {RankParts{0, std::numeric_limits<size_t>::max()}, RankParts{3, 1},
+                                RankParts{3, 700}}) {
+    SCOPED_TRACE(work.MinimumPart);
+    std::vector<RankSlot> sorted = KeyedOf(keys);
+    SortInKeyOrder(sorted.data(), n, keyedText, work);
+    std::vector<bool> seen(keys.size() + 1, false);
+    for (int32_t k = 1; k <= n; ++k) {
+      const RankedEntry& entry = sorted[static_cast<size_t>(k)].Ranked;
+      ASSERT_FALSE(seen[entry.Position]) << "at " << k;
+      seen[entry.Position] = true;
+      const std::string_view key = keys[entry.Position - 1];
+      ASSERT_EQ(UpperCase(key), UpperCase(plain[static_cast<size_t>(k) - 1])) << "at " << k;
+      const bool starts = k == 1 || UpperCase(key) != UpperCase(plain[static_cast<size_t>(k) - 2]);
+      ASSERT_EQ(entry.Rank, starts ? 1u : 0u) << "at " << k;
+      ASSERT_EQ(entry.Hash, 0u) << "at " << k;
+    }
+  }
+}
+
 // A caller's warming of the way to the texts: every step is asked for the
 // entries whose texts are fetched and for no others, the first while the
 // entry is still keyed with its own key, each next with the token of the
