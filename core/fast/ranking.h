@@ -85,13 +85,6 @@ struct NoKeyWarming {
   KeyWarmToken Next(int, KeyWarmToken) const { return {}; }
 };
 
-// A run of entries [Begin, End) whose packed keys are equal and long: only
-// their texts order them.
-struct LongKeyRun {
-  uint32_t Begin = 0;
-  uint32_t End = 0;
-};
-
 namespace detail {
 
 // The entry at k, keyed, told whether its key starts a group (differs from
@@ -100,41 +93,131 @@ inline void MarkGroupStart(RankSlot* items, uint32_t k, bool starts) {
   items[k].Ranked = RankedEntry{starts ? 1u : 0u, items[k].Keyed.Position, 0};
 }
 
-// Entries [i, j) of equal packed keys: one group, unless their keys are long,
-// when the run is left keyed for its texts to order.
-inline void MarkEqualPacked(RankSlot* items, uint32_t i, uint32_t j,
-                            std::vector<LongKeyRun>& longRuns) {
-  if (j - i > 1 && items[i].Keyed.Key.Long()) {
-    longRuns.push_back(LongKeyRun{i, j});
-    return;
+// A run of entries [Begin, End) whose packed keys are equal and long: only
+// their texts order them.
+struct LongKeyRun {
+  uint32_t Begin = 0;
+  uint32_t End = 0;
+};
+
+// What the sort that marks the groups needs for the runs of equal long keys:
+// the keys' texts, the warming asked ahead of them, and room of its thread's
+// own to sort them in.
+template <typename KeyText, typename Warm>
+class LongRunOrder {
+ public:
+  // The most entries warmed at once: a part small enough for std::sort.
+  static constexpr uint32_t Batch = 128;
+
+  LongRunOrder(RankSlot* items, const KeyText& keyText, const Warm& warm)
+      : items_(items), keyText_(keyText), warm_(warm) {}
+
+  // Asks the warming for every entry of runs[0..count), each step for all of
+  // them before the next, Batch entries at a time.
+  void WarmAhead(const LongKeyRun* runs, size_t count) const {
+    if constexpr (Warm::Steps > 0) {
+      std::array<KeyWarmToken, Batch> tokens;
+      std::array<uint32_t, Batch> entries;
+      uint32_t held = 0;
+      const auto warmHeld = [&] {
+        for (uint32_t t = 0; t < held; ++t) tokens[t] = warm_.First(items_[entries[t]].Keyed);
+        for (int s = 1; s < Warm::Steps; ++s) {
+          for (uint32_t t = 0; t < held; ++t) tokens[t] = warm_.Next(s, tokens[t]);
+        }
+        held = 0;
+      };
+      for (size_t r = 0; r < count; ++r) {
+        for (uint32_t k = runs[r].Begin; k < runs[r].End; ++k) {
+          entries[held++] = k;
+          if (held == Batch) warmHeld();
+        }
+      }
+      warmHeld();
+    }
   }
-  for (uint32_t k = i; k < j; ++k) MarkGroupStart(items, k, k == i);
-}
+
+  // Puts run [i, j) in the order of its texts and marks its groups: the
+  // run's keys fetched once and sorted here; a longer run is sorted in place,
+  // fetching the texts as it goes.
+  void Order(uint32_t i, uint32_t j) {
+    constexpr size_t MostTextsHeld = 4096;
+    RankSlot* const items = items_;
+    if (j - i <= MostTextsHeld) {
+      texts_.clear();
+      for (uint32_t k = i; k < j; ++k) texts_.push_back(Text{keyText_(items[k].Keyed), k});
+      std::sort(texts_.begin(), texts_.end(), TextLess);
+      // The run's entries put in the order of their texts.
+      run_.assign(items + i, items + j);
+      for (size_t t = 0; t < texts_.size(); ++t) {
+        const auto k = i + static_cast<uint32_t>(t);
+        items[k] = run_[texts_[t].Index - i];
+        MarkGroupStart(items, k, t == 0 || TextLess(texts_[t - 1], texts_[t]));
+      }
+      return;
+    }
+    std::sort(items + i, items + j, [this](const RankSlot& a, const RankSlot& b) {
+      return LongKeyLess(keyText_(a.Keyed), keyText_(b.Keyed));
+    });
+    std::string_view previous;
+    for (uint32_t k = i; k < j; ++k) {
+      const std::string_view text = keyText_(items[k].Keyed);
+      MarkGroupStart(items, k, k == i || LongKeyLess(previous, text));
+      previous = text;
+    }
+  }
+
+ private:
+  struct Text {
+    std::string_view Key;
+    uint32_t Index = 0;
+  };
+  static bool TextLess(const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); }
+
+  RankSlot* items_;
+  const KeyText& keyText_;
+  const Warm& warm_;
+  std::vector<Text> texts_;
+  std::vector<RankSlot> run_;
+};
 
 // Sorts items[begin, end) by packed key from byte b on (the bytes before it
 // being equal), as RadixSortPacked does, and marks where groups start as
 // each part of it comes to rest: a bucket of one entry, a bucket whose keys
-// are equal, a part small enough for std::sort. A byte that all the entries
-// share is passed over without moving them. Runs of equal long keys are
-// added to longRuns, left keyed.
-inline void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int b,
-                              std::vector<LongKeyRun>& longRuns) {
-  constexpr uint32_t SmallestSpread = 128;
+// are equal, a part small enough for std::sort, where its runs of equal long
+// keys are warmed together and then put in the order of their texts. A byte
+// that all the entries share is passed over without moving them.
+template <typename Order>
+void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int b, Order& longRuns) {
+  constexpr uint32_t SmallestSpread = Order::Batch;
   for (;; ++b) {
     if (b >= 12) {  // every byte equal: equal packed keys
-      MarkEqualPacked(items, begin, end, longRuns);
+      if (items[begin].Keyed.Key.Long()) {
+        const LongKeyRun run{begin, end};
+        longRuns.WarmAhead(&run, 1);
+        longRuns.Order(begin, end);
+        return;
+      }
+      for (uint32_t k = begin; k < end; ++k) MarkGroupStart(items, k, k == begin);
       return;
     }
     if (end - begin < SmallestSpread) {
       std::sort(items + begin, items + end, [](const RankSlot& x, const RankSlot& y) {
         return PackedKey::Compare(x.Keyed.Key, y.Keyed.Key) < 0;
       });
+      std::array<LongKeyRun, SmallestSpread / 2> runs;
+      size_t count = 0;
       for (uint32_t i = begin; i < end;) {
         uint32_t j = i + 1;
         while (j < end && PackedKey::Compare(items[j].Keyed.Key, items[i].Keyed.Key) == 0) ++j;
-        MarkEqualPacked(items, i, j, longRuns);
+        if (j - i > 1 && items[i].Keyed.Key.Long()) {
+          runs[count++] = LongKeyRun{i, j};
+        } else {
+          for (uint32_t k = i; k < j; ++k) MarkGroupStart(items, k, k == i);
+        }
         i = j;
       }
+      longRuns.WarmAhead(runs.data(), count);
+      for (size_t r = 0; r < count; ++r) longRuns.Order(runs[r].Begin, runs[r].End);
       return;
     }
     size_t counts[256] = {};
@@ -145,7 +228,9 @@ inline void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int
       for (int v = 0; v < 256; ++v) {
         const auto at = static_cast<uint32_t>(begin + ends[v] - counts[v]);
         if (counts[v] == 1) MarkGroupStart(items, at, true);
-        if (counts[v] > 1) SortMarkingGroups(items, at, at + static_cast<uint32_t>(counts[v]), b + 1, longRuns);
+        if (counts[v] > 1) {
+          SortMarkingGroups(items, at, at + static_cast<uint32_t>(counts[v]), b + 1, longRuns);
+        }
       }
       return;
     }
@@ -163,137 +248,47 @@ inline void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int
 // the packed words of two keys are equal and long, about once for each such
 // entry, and warm is asked ahead of those entries (see NoKeyWarming).
 //
-// The radix sort marks the groups as its parts come to rest; only the runs of
-// equal long keys are left to be ordered by their texts afterwards, shared
-// among the threads.
+// The radix sort marks the groups as its parts come to rest, the runs of
+// equal long keys ordered by their texts there, while the part is in the
+// cache; the first byte is spread here and its buckets sorted on the threads.
 template <typename KeyText, typename Warm = NoKeyWarming>
 void SortInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText, const RankParts& work = {},
                     const Warm& warm = {}) {
   if (n <= 0) return;
   const auto last = static_cast<uint32_t>(n);
-  // The first byte spread here, on threads, and its buckets sorted on the
-  // threads, the largest first, each thread keeping the long runs it finds.
+  using Order = detail::LongRunOrder<KeyText, Warm>;
   const size_t workers = PartCount(last, work.MinimumPart);
-  std::vector<std::vector<LongKeyRun>> found(workers);
   if (workers == 1) {
-    detail::SortMarkingGroups(items, 1, last + 1, 0, found[0]);
-  } else {
-    std::vector<std::array<size_t, 256>> partCounts(workers);
-    ForEachPart(last, work.MinimumPart, [&](size_t part, size_t begin, size_t end) {
-      std::array<size_t, 256>& mine = partCounts[part];
-      mine.fill(0);
-      for (size_t k = begin; k < end; ++k) ++mine[PackedByte(items[k + 1].Keyed.Key, 0)];
-    });
-    size_t counts[256] = {};
-    for (const std::array<size_t, 256>& part : partCounts) {
-      for (int v = 0; v < 256; ++v) counts[v] += part[static_cast<size_t>(v)];
-    }
-    size_t ends[256];
-    SpreadByByte(items + 1, 0, counts, ends);
-    std::array<uint32_t, 256> order;
-    for (uint32_t v = 0; v < 256; ++v) order[v] = v;
-    std::sort(order.begin(), order.end(),
-              [&counts](uint32_t x, uint32_t y) { return counts[x] > counts[y]; });
-    std::atomic<size_t> next{0};
-    RunShares(workers, [&](size_t share) {
-      for (size_t k = next++; k < order.size(); k = next++) {
-        const uint32_t v = order[k];
-        const auto at = static_cast<uint32_t>(1 + ends[v] - counts[v]);
-        if (counts[v] == 1) detail::MarkGroupStart(items, at, true);
-        if (counts[v] > 1) {
-          detail::SortMarkingGroups(items, at, at + static_cast<uint32_t>(counts[v]), 1,
-                                    found[share]);
-        }
-      }
-    });
+    Order longRuns(items, keyText, warm);
+    detail::SortMarkingGroups(items, 1, last + 1, 0, longRuns);
+    return;
   }
-  std::vector<LongKeyRun> runs;
-  if (workers == 1) {
-    runs.swap(found[0]);
-  } else {
-    size_t total = 0;
-    for (const std::vector<LongKeyRun>& mine : found) total += mine.size();
-    runs.reserve(total);
-    for (std::vector<LongKeyRun>& mine : found) {
-      runs.insert(runs.end(), mine.begin(), mine.end());
-      std::vector<LongKeyRun>().swap(mine);
-    }
+  std::vector<std::array<size_t, 256>> partCounts(workers);
+  ForEachPart(last, work.MinimumPart, [&](size_t part, size_t begin, size_t end) {
+    std::array<size_t, 256>& mine = partCounts[part];
+    mine.fill(0);
+    for (size_t k = begin; k < end; ++k) ++mine[PackedByte(items[k + 1].Keyed.Key, 0)];
+  });
+  size_t counts[256] = {};
+  for (const std::array<size_t, 256>& part : partCounts) {
+    for (int v = 0; v < 256; ++v) counts[v] += part[static_cast<size_t>(v)];
   }
-  if (runs.empty()) return;
-
-  // The long runs, in parts of about as many entries each, shared among the
-  // threads: each run's keys fetched once and sorted in here; a longer run is
-  // sorted in place, fetching the texts as it goes.
-  const size_t parts = PartCount(runs.size(), std::max<size_t>(1, work.MinimumPart / 8));
-  ForEachPart(parts, 1, [&](size_t, size_t firstPart, size_t endPart) {
-    constexpr size_t MostTextsHeld = 4096;
-    struct Text {
-      std::string_view Key;
-      uint32_t Index = 0;
-    };
-    std::vector<Text> texts;
-    std::vector<RankSlot> run;
-    const auto textLess = [](const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); };
-    const auto entryLess = [&keyText](const RankSlot& a, const RankSlot& b) {
-      return LongKeyLess(keyText(a.Keyed), keyText(b.Keyed));
-    };
-    for (size_t p = firstPart; p < endPart; ++p) {
-      const size_t firstRun = runs.size() * p / parts;
-      const size_t endRun = runs.size() * (p + 1) / parts;
-      // Every entry of the part's runs has its text fetched: each is given
-      // step 0 of the warming Ahead entries before its run is ordered, step s
-      // follows s * Lag such entries behind, and every step of a run's
-      // entries is done before its fetches.
-      constexpr uint32_t Ahead = 64;
-      constexpr uint32_t Lag = 8;
-      constexpr uint32_t Ring = 32;  // more than (Steps - 1) * Lag
-      static_assert(Warm::Steps <= 1 || (Warm::Steps - 1) * Lag < Ring);
-      std::array<KeyWarmToken, Ring> ringToken{};
-      std::array<uint32_t, (Warm::Steps > 0 ? Warm::Steps : 1)> taken{};  // ring items per step
-      size_t warmRun = firstRun;
-      uint32_t warmAt = warmRun < endRun ? runs[warmRun].Begin : 0;
-      uint32_t ordered = 0;  // entries of the part's runs before the run at hand
-      const auto step = [&](int s) {
-        const uint32_t at = taken[static_cast<size_t>(s)]++ % Ring;
-        ringToken[at] = warm.Next(s, ringToken[at]);
-      };
-      const auto warmUpTo = [&](uint32_t through) {
-        while (warmRun < endRun && taken[0] < through + Ahead) {
-          ringToken[taken[0]++ % Ring] = warm.First(items[warmAt].Keyed);
-          if (++warmAt == runs[warmRun].End && ++warmRun < endRun) warmAt = runs[warmRun].Begin;
-          for (int s = 1; s < Warm::Steps; ++s) {
-            if (taken[static_cast<size_t>(s)] + static_cast<uint32_t>(s) * Lag < taken[0]) step(s);
-          }
-        }
-        for (int s = 1; s < Warm::Steps; ++s) {
-          while (taken[static_cast<size_t>(s)] < through) step(s);
-        }
-      };
-      for (size_t r = firstRun; r < endRun; ++r) {
-        const uint32_t i = runs[r].Begin;
-        const uint32_t j = runs[r].End;
-        ordered += j - i;
-        if constexpr (Warm::Steps > 0) warmUpTo(ordered);
-        if (j - i <= MostTextsHeld) {
-          texts.clear();
-          for (uint32_t k = i; k < j; ++k) texts.push_back(Text{keyText(items[k].Keyed), k});
-          std::sort(texts.begin(), texts.end(), textLess);
-          // The run's entries put in the order of their texts.
-          run.assign(items + i, items + j);
-          for (size_t t = 0; t < texts.size(); ++t) {
-            const auto k = i + static_cast<uint32_t>(t);
-            items[k] = run[texts[t].Index - i];
-            detail::MarkGroupStart(items, k, t == 0 || textLess(texts[t - 1], texts[t]));
-          }
-        } else {
-          std::sort(items + i, items + j, entryLess);
-          std::string_view previous;
-          for (uint32_t k = i; k < j; ++k) {
-            const std::string_view text = keyText(items[k].Keyed);
-            detail::MarkGroupStart(items, k, k == i || LongKeyLess(previous, text));
-            previous = text;
-          }
-        }
+  size_t ends[256];
+  SpreadByByte(items + 1, 0, counts, ends);
+  // The largest buckets first.
+  std::array<uint32_t, 256> order;
+  for (uint32_t v = 0; v < 256; ++v) order[v] = v;
+  std::sort(order.begin(), order.end(),
+            [&counts](uint32_t x, uint32_t y) { return counts[x] > counts[y]; });
+  std::atomic<size_t> next{0};
+  RunShares(workers, [&](size_t) {
+    Order longRuns(items, keyText, warm);
+    for (size_t k = next++; k < order.size(); k = next++) {
+      const uint32_t v = order[k];
+      const auto at = static_cast<uint32_t>(1 + ends[v] - counts[v]);
+      if (counts[v] == 1) detail::MarkGroupStart(items, at, true);
+      if (counts[v] > 1) {
+        detail::SortMarkingGroups(items, at, at + static_cast<uint32_t>(counts[v]), 1, longRuns);
       }
     }
   });
