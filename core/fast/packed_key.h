@@ -34,6 +34,25 @@ struct PackedKeyOf {
   static PackedKeyOf Of(std::string_view key) {
     PackedKeyOf packed;
     const size_t n = key.size() < Bytes ? key.size() : Bytes;
+    if constexpr (std::endian::native == std::endian::little && WordCount == 3) {
+      // A key of all eleven bytes in plain ASCII, the most common: two words
+      // from its first eight, the third from the four that end at its
+      // eleventh, the first of them shifted out.
+      if (n == Bytes) {
+        uint64_t pair = 0;
+        uint32_t last = 0;
+        std::memcpy(&pair, key.data(), sizeof pair);
+        std::memcpy(&last, key.data() + Bytes - 4, sizeof last);
+        if (((pair | last) & 0x8080808080808080u) == 0) {
+          pair = __builtin_bswap64(UpperCaseAscii(pair));
+          packed.Words[0] = static_cast<uint32_t>(pair >> 32);
+          packed.Words[1] = static_cast<uint32_t>(pair);
+          packed.Words[2] = FirstByteHighest(UpperCaseAscii(last >> 8)) |
+                            static_cast<uint32_t>(key.size() <= Bytes ? Bytes : Bytes + 1);
+          return packed;
+        }
+      }
+    }
     size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
       // Eight bytes of plain ASCII at a time, two words.
