@@ -106,7 +106,7 @@ struct LongKeyRun {
 template <typename KeyText, typename Warm>
 class LongRunOrder {
  public:
-  // The most entries warmed at once: a part small enough for std::sort.
+  // The most entries warmed at once.
   static constexpr uint32_t Batch = 128;
 
   LongRunOrder(RankSlot* items, const KeyText& keyText, const Warm& warm)
@@ -188,7 +188,7 @@ class LongRunOrder {
 // that all the entries share is passed over without moving them.
 template <typename Order>
 void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int b, Order& longRuns) {
-  constexpr uint32_t SmallestSpread = Order::Batch;
+  constexpr uint32_t SmallestSpread = 256;  // std::sort below: cheaper than one more spread
   for (;; ++b) {
     if (b >= 12) {  // every byte equal: equal packed keys
       if (items[begin].Keyed.Key.Long()) {
@@ -204,7 +204,7 @@ void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int b, Ord
       std::sort(items + begin, items + end, [](const RankSlot& x, const RankSlot& y) {
         return PackedKey::Compare(x.Keyed.Key, y.Keyed.Key) < 0;
       });
-      std::array<LongKeyRun, SmallestSpread / 2> runs;
+      std::array<LongKeyRun, SmallestSpread / 2> runs;  // each of two entries at least
       size_t count = 0;
       for (uint32_t i = begin; i < end;) {
         uint32_t j = i + 1;
