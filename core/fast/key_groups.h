@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvin {
 
 // An entry of the table in key order: where the entry stands in file order,
@@ -32,6 +36,29 @@ struct GroupPivotTest {
   uint32_t End = 0;
   bool Below(uint32_t x) const { return x < Start; }
   bool Above(uint32_t x) const { return x >= End; }
+#if defined(__SSE2__)
+  // The same of 64 indexes at once, first[0..63]: bit t tells of first[t].
+  static constexpr int MaskedBlock = 64;
+  uint64_t NotBelowMask(const uint32_t* first) const { return ~LessMask(first, Start); }
+  uint64_t NotAboveMask(const uint32_t* first) const { return LessMask(first, End); }
+
+ private:
+  // Bit t set where first[t] < bound, four at a time; the sign bits flipped
+  // so that the signed comparison orders them as unsigned numbers.
+  static uint64_t LessMask(const uint32_t* first, uint32_t bound) {
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(bound)), flip);
+    uint64_t mask = 0;
+#pragma GCC unroll 16
+    for (int t = 0; t < MaskedBlock; t += 4) {
+      __m128i four;
+      std::memcpy(&four, first + t, sizeof four);
+      const __m128i less = _mm_cmplt_epi32(_mm_xor_si128(four, flip), limit);
+      mask |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(less))) << t;
+    }
+    return mask;
+  }
+#endif
 };
 
 class GroupOrder;
