@@ -194,6 +194,9 @@ class VariationSlots {
   // Adds a slot at the end and returns its number. A deleted entry joins
   // a run.
   int32_t Append(VariationEntry entry);
+  // Adds a slot of text at the end, text not the deleted mark: for the
+  // reader, which tells its blank pieces apart itself.
+  void AppendText(StoredText text) { stored_.emplace_back().Text = std::move(text); }
   // Adds count deleted slots at the end; the number of the last.
   int32_t AppendDeleted(int32_t count = 1);
   // Keeps slots 1 to count.

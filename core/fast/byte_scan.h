@@ -65,6 +65,45 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
   return size;
 }
 
+// The high bit of each byte of word that equals the byte repeated in wordC,
+// exactly, and no other bit: the low seven bits of each byte of the
+// difference added to 0x7F carry into its high bit unless they are all zero.
+inline uint64_t BytesEqualTo(uint64_t word, uint64_t wordC) {
+  constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x = word ^ wordC;
+  return ~(((x & lows) + lows) | x) & ~lows;
+}
+
+// Calls visit(i) for the position i of each byte at or after from that is a
+// or b, in order, until visit returns false: one scan of eight bytes at a
+// time for a text of many short fields, where a search for each costs more
+// than the field.
+template <typename Visit>
+inline void ForEachEitherByte(std::string_view text, size_t from, char a, char b,
+                              const Visit& visit) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t i = from;
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  const uint64_t wordA = ones * static_cast<unsigned char>(a);
+  const uint64_t wordB = ones * static_cast<unsigned char>(b);
+  // The lowest byte of a word read is its first on a little-endian machine;
+  // elsewhere the plain loop below takes every byte.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, data + i, sizeof word);
+      uint64_t hits = BytesEqualTo(word, wordA) | BytesEqualTo(word, wordB);
+      for (; hits != 0; hits &= hits - 1) {
+        if (!visit(i + static_cast<size_t>(std::countr_zero(hits) / 8))) return;
+      }
+    }
+  }
+  for (; i < size; ++i) {
+    if ((data[i] == a || data[i] == b) && !visit(i)) return;
+  }
+}
+
 // How many bytes of text are c, eight bytes at a time.
 inline size_t CountByte(std::string_view text, char c) {
   const char* const data = text.data();
