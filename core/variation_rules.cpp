@@ -337,19 +337,40 @@ constexpr std::array<uint8_t, 256> ByteKinds = [] {
   return t;
 }();
 
-// Whether some word of s does not read as one capital then small letters or
-// starts with "[", in one pass without cutting out the words: the flags of
-// ByteKinds found where they are refused. A separator is neither a letter
-// nor "[", so it never adds one.
-uint8_t TitleCaseBreaks(std::string_view s) {
+// What one pass over s finds: every kind of byte in it, and the kinds found
+// where the word they stand in refuses them, which are none when every word
+// of s reads as one capital then small letters and none starts with "[". A
+// separator is neither a letter nor "[", so it never adds one; and the
+// words need not be cut out.
+struct Survey {
+  uint8_t Kinds = 0;
+  uint8_t Breaks = 0;
+};
+[[gnu::always_inline]] inline Survey SurveyOf(std::string_view s) {
+  const auto* data = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
   uint8_t refused = RefusedAtWordStart;
-  uint8_t found = 0;
-  for (const char c : s) {
-    const uint8_t kind = ByteKinds[static_cast<unsigned char>(c)];
-    found |= kind & refused;
+  uint8_t kinds = 0;
+  uint8_t breaks = 0;
+  size_t i = 0;
+  // Four bytes a round: each byte is refused what the one before it refuses.
+  for (; i + 4 <= n; i += 4) {
+    const uint8_t k0 = ByteKinds[data[i]];
+    const uint8_t k1 = ByteKinds[data[i + 1]];
+    const uint8_t k2 = ByteKinds[data[i + 2]];
+    const uint8_t k3 = ByteKinds[data[i + 3]];
+    kinds |= static_cast<uint8_t>(k0 | k1 | k2 | k3);
+    breaks |= static_cast<uint8_t>((k0 & refused) | (k1 & (k0 >> RefusedShift)) |
+                                   (k2 & (k1 >> RefusedShift)) | (k3 & (k2 >> RefusedShift)));
+    refused = static_cast<uint8_t>(k3 >> RefusedShift);
+  }
+  for (; i < n; ++i) {
+    const uint8_t kind = ByteKinds[data[i]];
+    kinds |= kind;
+    breaks |= kind & refused;
     refused = static_cast<uint8_t>(kind >> RefusedShift);
   }
-  return found;
+  return {kinds, breaks};
 }
 
 // Whether w, a word that does not read as one capital then small letters,
@@ -366,7 +387,7 @@ bool IsUnusualWord(std::string_view w, const std::vector<std::string>& Lowercase
 }
 
 // Whether a word of s is unusual, s trimmed and without its leading
-// markers: the bytes asked as TitleCaseBreaks asks them, and only a word
+// markers: the bytes asked as SurveyOf asks them, and only a word
 // where one is refused cut out and looked at again.
 bool HasUnusualWord(std::string_view s, const std::vector<std::string>& LowercaseWords) {
   const auto separator = [](char c) {
@@ -401,7 +422,7 @@ std::string_view NameOfCore(std::string_view core) {
 
 bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords) {
   const std::string_view s = NameOfCore(core);
-  if (TitleCaseBreaks(s) == 0) return false;
+  if (SurveyOf(s).Breaks == 0) return false;
   return HasUnusualWord(s, LowercaseWords);
 }
 
@@ -489,22 +510,14 @@ VariationFacts FactsOfVariation(std::string_view text,
   }
   // One pass asks every byte whether a rule looks for it and whether the
   // words read in title case.
-  uint8_t refused = RefusedAtWordStart;
-  uint8_t breaks = 0;
-  uint8_t kinds = 0;
-  for (const char c : text) {
-    const uint8_t kind = ByteKinds[static_cast<unsigned char>(c)];
-    kinds |= kind;
-    breaks |= kind & refused;
-    refused = static_cast<uint8_t>(kind >> RefusedShift);
-  }
-  if ((kinds & KindOtherRule) != 0) return FactsOfAnyText(text, LowercaseWords);
+  const Survey survey = SurveyOf(text);
+  if ((survey.Kinds & KindOtherRule) != 0) return FactsOfAnyText(text, LowercaseWords);
   VariationFacts facts;
-  if ((kinds & KindMarker) == 0) {
+  if ((survey.Kinds & KindMarker) == 0) {
     // Every rule passes the text, which is its own core, and the pass has
     // asked its words already.
     facts.Core = text;
-    facts.UnusualCapitals = breaks != 0 && HasUnusualWord(text, LowercaseWords);
+    facts.UnusualCapitals = survey.Breaks != 0 && HasUnusualWord(text, LowercaseWords);
     return facts;
   }
   // No "?" and no wildcard, control or unusual byte: no question mark and
