@@ -47,7 +47,7 @@ Fields SplitFields(std::string_view text, bool stopAtBar, size_t& bar) {
       bar = i;
       return false;
     }
-    fields.Part[fields.Count++] = text.substr(start, i - start);
+    fields.Part[fields.Count++] = std::string_view(text.data() + start, i - start);
     start = i + 1;
     // With the part after this one, too many: no need to look further.
     full = fields.Count == fields.Part.size();
@@ -60,6 +60,20 @@ Fields SplitFields(std::string_view text, bool stopAtBar, size_t& bar) {
 // A whole number in the 16-bit signed range, spaces around it allowed. Anything
 // else has no sound value, so the line that holds it is kept as read.
 bool ToInt16(std::string_view field, int16_t& value) {
+  // Most fields are one to four digits and nothing else, which always fit.
+  if (!field.empty() && field.size() <= 4) {
+    uint32_t number = 0;
+    bool digitsOnly = true;
+    for (const char c : field) {
+      const auto digit = static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
+      digitsOnly &= digit <= 9;
+      number = number * 10 + digit;
+    }
+    if (digitsOnly) {
+      value = static_cast<int16_t>(number);
+      return true;
+    }
+  }
   const std::string_view digits = TrimSpaces(field);
   size_t i = 0;
   const bool negative = !digits.empty() && digits[0] == '-';

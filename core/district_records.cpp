@@ -376,25 +376,6 @@ void DistrictList::Clear() {
   std::vector<uint32_t>().swap(lines_);
 }
 
-SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords) {
-  SlotFacts facts;
-  if (sText == DeletedSlotText) {
-    facts.SortKey = SortKeyOfDeleted;
-    return facts;
-  }
-  // Graded as while a file is read, so that a null variation says so; the
-  // grade is the same in every mode, only the wording of a null one differs.
-  const VariationFacts found = FactsOfVariation(sText, LowercaseWords);
-  facts.IsInvalid = !found.Valid;
-  facts.HasWarning = found.Warning;
-  facts.IsNull = found.Null;
-  facts.FailsQuestionMark = found.FailsQuestionMark;
-  facts.UnusualCapitals = found.UnusualCapitals;
-  // The core form, found with the rest, is the scan's key.
-  facts.SortKey = found.Core;
-  return facts;
-}
-
 void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords) {
   if (entry.IsDeleted()) {
     entry.MakeDeleted();

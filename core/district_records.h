@@ -77,7 +77,26 @@ struct SlotFacts {
 inline constexpr std::string_view SortKeyOfDeleted = DeletedSlotText;
 // The facts of a variation text exactly as stored (spaces included), with
 // the word list of the capitalisation check. The deleted mark has none.
-SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords);
+// Inline: the reader asks it of every variation.
+inline SlotFacts AnalyseSlot(std::string_view sText,
+                             const std::vector<std::string>& LowercaseWords) {
+  SlotFacts facts;
+  if (sText == DeletedSlotText) {
+    facts.SortKey = SortKeyOfDeleted;
+    return facts;
+  }
+  // Graded as while a file is read, so that a null variation says so; the
+  // grade is the same in every mode, only the wording of a null one differs.
+  const VariationFacts found = FactsOfVariation(sText, LowercaseWords);
+  facts.IsInvalid = !found.Valid;
+  facts.HasWarning = found.Warning;
+  facts.IsNull = found.Null;
+  facts.FailsQuestionMark = found.FailsQuestionMark;
+  facts.UnusualCapitals = found.UnusualCapitals;
+  // The core form, found with the rest, is the scan's key.
+  facts.SortKey = found.Core;
+  return facts;
+}
 
 struct VariationEntry {
   StoredText Text;  // exactly as between two "|" in the file; "\t" = deleted slot
