@@ -244,8 +244,10 @@ TEST(ParseLineTest, RandomLinesReadAsThePlainReadingReadsThem) {
       blanks += blank ? 1 : 0;
       const VariationEntry& slot = record.Variations[static_cast<int32_t>(j) + 1];
       ASSERT_EQ(slot.IsDeleted(), blank) << shown << " piece " << j;
-      if (!blank) ASSERT_EQ(slot.Text.data(), piece.data()) << shown << " piece " << j;
-      if (!blank) ASSERT_EQ(slot.Text.size(), piece.size()) << shown << " piece " << j;
+      if (!blank) {
+        ASSERT_EQ(slot.Text.data(), piece.data()) << shown << " piece " << j;
+        ASSERT_EQ(slot.Text.size(), piece.size()) << shown << " piece " << j;
+      }
     }
     ASSERT_EQ(parsed.BlankCount, blanks) << shown;
   }
