@@ -31,25 +31,49 @@ struct Fields {
   std::string_view Last() const { return Part[std::min(Count, Part.size()) - 1]; }
 };
 
-Fields SplitFields(std::string_view text) {
+// The fields of text, or with stopAtBar of the text before its first "|",
+// and where that "|" stands (the size of text when there is none). Fields
+// past MostFields make a line that is kept as read, so the scan stops there
+// and bar is not looked for.
+Fields SplitFields(std::string_view text, bool stopAtBar, size_t& bar) {
   Fields fields;
-  // A plain scan: the fields are short, and a library search per field
-  // costs more than it saves.
+  bar = text.size();
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '+') continue;
-    fields.Part[fields.Count++] = text.substr(start, i - start);
+  bool full = false;
+  // One scan for both bytes, eight at a time: the fields are short, and a
+  // library search per field costs more than it saves.
+  ForEachEitherByte(text, 0, '+', stopAtBar ? '|' : '+', [&](size_t i) {
+    if (text[i] == '|') {
+      bar = i;
+      return false;
+    }
+    fields.Part[fields.Count++] = std::string_view(text.data() + start, i - start);
     start = i + 1;
     // With the part after this one, too many: no need to look further.
-    if (fields.Count == fields.Part.size()) return fields;
-  }
-  fields.Part[fields.Count++] = text.substr(start);
+    full = fields.Count == fields.Part.size();
+    return !full;
+  });
+  if (!full) fields.Part[fields.Count++] = text.substr(start, bar - start);
   return fields;
 }
 
 // A whole number in the 16-bit signed range, spaces around it allowed. Anything
 // else has no sound value, so the line that holds it is kept as read.
 bool ToInt16(std::string_view field, int16_t& value) {
+  // Most fields are one to four digits and nothing else, which always fit.
+  if (!field.empty() && field.size() <= 4) {
+    uint32_t number = 0;
+    bool digitsOnly = true;
+    for (const char c : field) {
+      const auto digit = static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
+      digitsOnly &= digit <= 9;
+      number = number * 10 + digit;
+    }
+    if (digitsOnly) {
+      value = static_cast<int16_t>(number);
+      return true;
+    }
+  }
   const std::string_view digits = TrimSpaces(field);
   size_t i = 0;
   const bool negative = !digits.empty() && digits[0] == '-';
@@ -102,20 +126,21 @@ void Say(ParsedLine& parsed, int32_t N, std::string text, MessageIcon icon, bool
 // Quarters that do not fit their years are only told of.
 void CheckQuarters(ParsedLine& parsed, int32_t N) {
   const DistrictRecord& record = parsed.Record;
-  const std::string district = "District " + record.Name;
+  // Worded only for a line that has something to say, which few have.
+  const auto district = [&record] { return "District " + record.Name; };
   if (record.QtrA == 5 && record.Abolished == 9999) {
-    Say(parsed, N, district + " has a abandoned Quarter of 5 with a non-abandoned year",
+    Say(parsed, N, district() + " has a abandoned Quarter of 5 with a non-abandoned year",
         MessageIcon::Exclamation);
   }
   if ((record.QtrA == 8 || record.QtrA == 9) && record.Abolished != 9999) {
     Say(parsed, N,
-        district + " has an abandoned year of " + std::to_string(record.Abolished) +
+        district() + " has an abandoned year of " + std::to_string(record.Abolished) +
             " with an invalid quarter=" + std::to_string(record.QtrA),
         MessageIcon::Exclamation);
   }
   if ((record.QtrF == 8 || record.QtrF == 9) && record.Founded != 9999) {
     Say(parsed, N,
-        district + " has a founded year of " + std::to_string(record.Founded) +
+        district() + " has a founded year of " + std::to_string(record.Founded) +
             " with an invalid quarter=" + std::to_string(record.QtrF),
         MessageIcon::Exclamation);
   }
@@ -128,7 +153,8 @@ void ParseLineWithoutFields(ParsedLine& parsed, std::string_view line, int32_t N
       "Entry found with no variations at line " + std::to_string(N) + std::string(CrLf) +
           std::string(line),
       MessageIcon::Exclamation);
-  const Fields fields = SplitFields(line);
+  size_t end = 0;
+  const Fields fields = SplitFields(line, false, end);
   if (fields.Count < FewestFields || fields.Count > MostFieldsWithoutVariations ||
       !FillFields(parsed.Record, fields)) {
     Say(parsed, N, "The line" + std::string(RetainedNote), MessageIcon::Exclamation, true);
@@ -140,33 +166,36 @@ void ParseLineWithoutFields(ParsedLine& parsed, std::string_view line, int32_t N
   parsed.IsDistrict = true;
 }
 
-// The slots of a district line, one per piece: a blank piece is a deleted
-// slot, which takes no entry, so a line of millions of them costs little.
-void ParseVariations(ParsedLine& parsed, std::string_view line) {
-  VariationPieces pieces(line);
-  const int32_t n = pieces.Count();
+// The slots of a district line whose first "|" stands at bar (the line's
+// size for none), one per piece: a blank piece is a deleted slot, which
+// takes no entry, so a line of millions of them costs little.
+void ParseVariations(ParsedLine& parsed, std::string_view line, size_t bar) {
+  const std::string_view rest = line.substr(bar);
+  if (rest.empty()) return;
+  const auto n = static_cast<int32_t>(CountByte(rest, '|'));
   VariationSlots& slots = parsed.Record.Variations;
   // On a long line the pieces with text are counted out, so that a line of
   // blank pieces reserves nothing.
-  slots.Reserve(n <= 4096 ? n : pieces.WithText());
-  for (int32_t j = 1; j <= n; ++j) {
-    const std::string_view piece = pieces.Next();
+  slots.Reserve(n <= 4096 ? n : VariationPieces(line).WithText());
+  const auto take = [&](std::string_view piece) {
     if (IsBlankPiece(piece)) {
       ++parsed.BlankCount;
       slots.AppendDeleted();
-      continue;
+    } else {
+      slots.AppendText(InLine(piece));
     }
-    VariationEntry entry;
-    entry.Text = InLine(piece);
-    slots.Append(std::move(entry));
-  }
+  };
+  // The pieces as VariationPieces gives them, found in one scan.
+  size_t start = 1;
+  ForEachEitherByte(rest, 1, '|', '|', [&](size_t i) {
+    take(rest.substr(start, i - start));
+    start = i + 1;
+    return true;
+  });
+  take(rest.substr(start));
 }
 
 }  // namespace
-
-bool IsBlankPiece(std::string_view piece) {
-  return TrimSpaces(piece).empty() || piece == DeletedSlotText;
-}
 
 VariationPieces::VariationPieces(std::string_view line) {
   const size_t bar = line.find('|');
@@ -199,13 +228,12 @@ ParsedLine ParseLine(std::string_view line, int32_t N) {
     parsed.IsCategory = UpperCase(line.substr(0, 4)) == "#QV_";
     return parsed;
   }
-  const size_t bar = line.find('|');
-  if (bar == 0) {
+  if (line[0] == '|') {
     ParseLineWithoutFields(parsed, line, N);
     return parsed;
   }
-  const std::string_view fieldsPiece = line.substr(0, bar);
-  const Fields fields = SplitFields(fieldsPiece);
+  size_t bar = 0;
+  const Fields fields = SplitFields(line, true, bar);
   if (fields.Count < FewestFields || fields.Count > MostFields || !FillFields(record, fields)) {
     Say(parsed, N,
         "Line " + std::to_string(N) + std::string(RetainedNote) + std::string(CrLf) +
@@ -214,10 +242,10 @@ ParsedLine ParseLine(std::string_view line, int32_t N) {
     MakeRetained(record, line);
     return parsed;
   }
-  record.LineText = InLine(fieldsPiece);
+  record.LineText = InLine(line.substr(0, bar));
   CheckQuarters(parsed, N);
   parsed.IsDistrict = true;
-  ParseVariations(parsed, line);
+  ParseVariations(parsed, line, bar);
   return parsed;
 }
 

@@ -66,6 +66,10 @@ class VariationPieces {
 
 // A piece that makes no variation: nothing but spaces, or a lone tab, which
 // would read as the deleted mark and vanish at the next save without a word.
-bool IsBlankPiece(std::string_view piece);
+inline bool IsBlankPiece(std::string_view piece) {
+  // Most pieces start with a byte that no blank one starts with.
+  if (!piece.empty() && piece.front() != ' ' && piece.front() != '\t') return false;
+  return TrimSpaces(piece).empty() || piece == DeletedSlotText;
+}
 
 }  // namespace quorvin

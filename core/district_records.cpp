@@ -376,32 +376,6 @@ void DistrictList::Clear() {
   std::vector<uint32_t>().swap(lines_);
 }
 
-SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords) {
-  SlotFacts facts;
-  if (sText == DeletedSlotText) {
-    facts.SortKey = SortKeyOfDeleted;
-    return facts;
-  }
-  // Graded as while a file is read, so that a null variation says so; the
-  // grade is the same in every mode, only the wording of a null one differs.
-  // A text with none of the bytes the rules look for passes them all and is
-  // its own core: one pass finds both.
-  const bool plain = HoldsNoRuleByte(sText);
-  const ValidationResult validation =
-      plain ? ValidationResult{} : ValidateVariationByRules(sText, NullWording::FlagForRepair);
-  facts.IsInvalid = !validation.Valid;
-  facts.HasWarning = validation.WarningFlag;
-  facts.IsNull = validation.NullFlag;
-  // Most texts hold no "?" at all, and then pass.
-  facts.FailsQuestionMark =
-      sText.find('?') != std::string_view::npos && !CheckQuestionMark(sText).Passed;
-  // The core form once, for the capitals and the scan's key.
-  const std::string_view core = plain ? sText : CoreFormOf(sText).Core;
-  facts.UnusualCapitals = CoreHasUnusualCapitals(core, LowercaseWords);
-  facts.SortKey = core;
-  return facts;
-}
-
 void RefreshSlotFacts(VariationEntry& entry, const std::vector<std::string>& LowercaseWords) {
   if (entry.IsDeleted()) {
     entry.MakeDeleted();

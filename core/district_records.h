@@ -77,7 +77,26 @@ struct SlotFacts {
 inline constexpr std::string_view SortKeyOfDeleted = DeletedSlotText;
 // The facts of a variation text exactly as stored (spaces included), with
 // the word list of the capitalisation check. The deleted mark has none.
-SlotFacts AnalyseSlot(std::string_view sText, const std::vector<std::string>& LowercaseWords);
+// Inline: the reader asks it of every variation.
+inline SlotFacts AnalyseSlot(std::string_view sText,
+                             const std::vector<std::string>& LowercaseWords) {
+  SlotFacts facts;
+  if (sText == DeletedSlotText) {
+    facts.SortKey = SortKeyOfDeleted;
+    return facts;
+  }
+  // Graded as while a file is read, so that a null variation says so; the
+  // grade is the same in every mode, only the wording of a null one differs.
+  const VariationFacts found = FactsOfVariation(sText, LowercaseWords);
+  facts.IsInvalid = !found.Valid;
+  facts.HasWarning = found.Warning;
+  facts.IsNull = found.Null;
+  facts.FailsQuestionMark = found.FailsQuestionMark;
+  facts.UnusualCapitals = found.UnusualCapitals;
+  // The core form, found with the rest, is the scan's key.
+  facts.SortKey = found.Core;
+  return facts;
+}
 
 struct VariationEntry {
   StoredText Text;  // exactly as between two "|" in the file; "\t" = deleted slot
@@ -194,6 +213,9 @@ class VariationSlots {
   // Adds a slot at the end and returns its number. A deleted entry joins
   // a run.
   int32_t Append(VariationEntry entry);
+  // Adds a slot of text at the end, text not the deleted mark: for the
+  // reader, which tells its blank pieces apart itself.
+  void AppendText(StoredText text) { stored_.emplace_back().Text = std::move(text); }
   // Adds count deleted slots at the end; the number of the last.
   int32_t AppendDeleted(int32_t count = 1);
   // Keeps slots 1 to count.

@@ -108,4 +108,27 @@ bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string
 bool CoreHasUnusualCapitalsWordByWord(std::string_view core,
                                       const std::vector<std::string>& LowercaseWords);
 
+// What the reader finds of a variation text, every rule asked of it: its
+// grade as ValidateVariation gives it while a file is read (NullWording::
+// FlagForRepair), whether CheckQuestionMark fails it, whether its capitals
+// are unusual (CoreHasUnusualCapitals), and its core form's Core, a part of
+// text.
+struct VariationFacts {
+  bool Valid = true;
+  bool Null = false;
+  bool Warning = false;
+  bool FailsQuestionMark = false;
+  bool UnusualCapitals = false;
+  std::string_view Core;
+};
+// Most texts answer in one pass over their bytes: one with none of the bytes
+// a rule looks for, and one whose only such bytes are markers, with a second
+// pass for the markers and one for its core.
+VariationFacts FactsOfVariation(std::string_view text,
+                                const std::vector<std::string>& LowercaseWords);
+// The same from the plain rules asked one by one; the tests hold the passes
+// above to it.
+VariationFacts FactsOfVariationByRules(std::string_view text,
+                                       const std::vector<std::string>& LowercaseWords);
+
 }  // namespace quorvin

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/district_file.h"
@@ -122,6 +126,131 @@ TEST(ParseLineTest, PiecesStandAsReadWithoutTheirFacts) {
     EXPECT_EQ(slot.Text, again.Record.Variations[j].Text) << j;
   }
   EXPECT_EQ(record.Variations[1].Text, " Ashby");
+}
+
+// A plain reading of a district line, field by field and piece by piece,
+// that ParseLine's one scan for "+" and "|" and its quick numbers must match.
+struct PlainLine {
+  bool IsDistrict = false;
+  std::vector<std::string_view> Fields;
+  std::vector<std::string_view> Pieces;
+  std::string_view LineText;
+};
+
+std::string_view PlainTrim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A whole number from -32768 to 32767, spaces around it allowed, as many
+// leading zeros as it likes.
+bool PlainNumber(std::string_view field, int16_t& value) {
+  std::string_view digits = PlainTrim(field);
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty()) return false;
+  long long number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    number = std::min(number * 10 + (c - '0'), 1000000LL);
+  }
+  if (negative) number = -number;
+  if (number < -32768 || number > 32767) return false;
+  value = static_cast<int16_t>(number);
+  return true;
+}
+
+PlainLine ReadPlainly(std::string_view line) {
+  PlainLine plain;
+  const size_t bar = std::min(line.find('|'), line.size());
+  plain.LineText = line.substr(0, bar);
+  size_t start = 0;
+  for (size_t i = 0; i <= bar; ++i) {
+    if (i < bar && line[i] != '+') continue;
+    plain.Fields.push_back(line.substr(start, i - start));
+    start = i + 1;
+  }
+  int16_t number = 0;
+  plain.IsDistrict = plain.Fields.size() >= 9 && plain.Fields.size() <= 13;
+  for (size_t k = 3; plain.IsDistrict && k <= 6; ++k) {
+    plain.IsDistrict = PlainNumber(plain.Fields[k], number);
+  }
+  for (size_t i = bar + 1, from = bar + 1; bar < line.size() && i <= line.size(); ++i) {
+    if (i < line.size() && line[i] != '|') continue;
+    plain.Pieces.push_back(line.substr(from, i - from));
+    from = i + 1;
+  }
+  return plain;
+}
+
+TEST(ParseLineTest, RandomLinesReadAsThePlainReadingReadsThem) {
+  // Fields of digits, signs, spaces and letters, some numbers too long or
+  // out of range, between 7 and 15 of them, then pieces with spaces, tabs
+  // and now and then a "+".
+  // The first ten read as numbers.
+  const char* const numbers[] = {"1837", "0",      "9999", "32767", "-32768", "00000000012",
+                                 " 4 ",  "4 ",     "-0",   "12345", "32768",  "-32769",
+                                 "-",    "",       "1a",   "+",     "1 2",    "99999",
+                                 "18:7", "/1",     "7/",   ":"};
+  // With the bytes either side of the digits, which a quick number might
+  // take for digits.
+  const std::string bytes = "aZ 09-\t+/:";
+  std::mt19937 random(1911);
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    const int fields = 7 + static_cast<int>(random() % 9);
+    for (int k = 0; k < fields; ++k) {
+      if (k > 0) line += '+';
+      if (k >= 3 && k <= 6 && random() % 8 != 0) {
+        line += numbers[random() % (random() % 2 == 0 ? 10 : std::size(numbers))];
+      } else {
+        for (uint32_t n = random() % 5; n > 0; --n) line += bytes[random() % bytes.size()];
+      }
+    }
+    for (uint32_t pieces = random() % 6; pieces > 0; --pieces) {
+      line += '|';
+      for (uint32_t n = random() % 20; n > 0; --n) line += "Ab \t+"[random() % 5];
+    }
+    const std::string trimmed(PlainTrim(line));
+    if (trimmed.empty() || trimmed.front() == '#' || trimmed.front() == '|') continue;
+    const PlainLine plain = ReadPlainly(trimmed);
+    const ParsedLine parsed = ParseLine(trimmed, 3);
+    const DistrictRecord& record = parsed.Record;
+    const auto shown = testing::PrintToString(trimmed);
+    ASSERT_EQ(parsed.IsDistrict, plain.IsDistrict) << shown;
+    if (!plain.IsDistrict) {
+      ASSERT_TRUE(record.IsRetainedLine) << shown;
+      ASSERT_EQ(record.LineText, trimmed) << shown;
+      continue;
+    }
+    ASSERT_EQ(record.LineText, plain.LineText) << shown;
+    ASSERT_EQ(record.Name, PlainTrim(plain.Fields[0])) << shown;
+    ASSERT_EQ(record.County, PlainTrim(plain.Fields[1])) << shown;
+    ASSERT_EQ(record.Field2, plain.Fields[2]) << shown;
+    int16_t numbersRead[4] = {};
+    for (size_t k = 0; k < 4; ++k) PlainNumber(plain.Fields[3 + k], numbersRead[k]);
+    ASSERT_EQ(std::vector<int16_t>({record.Founded, record.QtrF, record.Abolished, record.QtrA}),
+              std::vector<int16_t>(std::begin(numbersRead), std::end(numbersRead)))
+        << shown;
+    const std::string_view volumes = plain.LineText.substr(
+        static_cast<size_t>(plain.Fields[7].data() - plain.LineText.data()));
+    ASSERT_EQ(record.Volumes.Text(), volumes) << shown;
+    ASSERT_EQ(record.VariationCount(), static_cast<int32_t>(plain.Pieces.size())) << shown;
+    int32_t blanks = 0;
+    for (size_t j = 0; j < plain.Pieces.size(); ++j) {
+      const std::string_view piece = plain.Pieces[j];
+      const bool blank = PlainTrim(piece).empty() || piece == "\t";
+      blanks += blank ? 1 : 0;
+      const VariationEntry& slot = record.Variations[static_cast<int32_t>(j) + 1];
+      ASSERT_EQ(slot.IsDeleted(), blank) << shown << " piece " << j;
+      if (!blank) {
+        ASSERT_EQ(slot.Text.data(), piece.data()) << shown << " piece " << j;
+        ASSERT_EQ(slot.Text.size(), piece.size()) << shown << " piece " << j;
+      }
+    }
+    ASSERT_EQ(parsed.BlankCount, blanks) << shown;
+  }
 }
 
 // Answers each repair question with the next answer of a queue.

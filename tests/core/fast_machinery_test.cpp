@@ -1,8 +1,9 @@
 // The fast kernels behind the scans, each against the plain form it must
 // equal: the move into place against building the order anew, the radix sort
 // of packed keys against std::sort, the touched allocator against
-// std::allocator, the eight-byte scan for two bytes against a plain loop,
-// packing keys four bytes at a time against packing them byte by byte.
+// std::allocator, the scans for two bytes and the count of one against
+// plain loops, packing keys four bytes at a time against packing them byte
+// by byte.
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -44,14 +45,58 @@ TEST(FindEitherByte, FindsWhatThePlainLoopFinds) {
   const std::string alphabet = std::string("\r\n\x0c\x0e\x0b\x0d|!%&$ aZ") + "\x80\xff\x8d\x8a";
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
-    std::string text(random() % 41, ' ');
-    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    // Texts long enough for several blocks of sixteen and eight bytes and a
+    // tail, some with the bytes looked for far apart, so that a block of no
+    // match is passed over before one is found.
+    const bool sparse = round % 3 == 0;
+    std::string text(random() % (sparse ? 100 : 41), ' ');
+    for (char& c : text) {
+      c = sparse && random() % 16 != 0 ? 'a' : alphabet[random() % alphabet.size()];
+    }
     for (const auto& [a, b] : {std::pair{'\r', '\n'}, std::pair{'!', '%'}, std::pair{'|', '|'},
                                std::pair{'\x8d', '\xff'}}) {
       for (size_t from = 0; from <= text.size(); ++from) {
         size_t plain = from;
         while (plain < text.size() && text[plain] != a && text[plain] != b) ++plain;
         ASSERT_EQ(FindEitherByte(text, from, a, b), plain) << "from " << from << " in " << text;
+      }
+    }
+  }
+}
+
+// Every place of either byte from every start, in order, and a visit that
+// stops after some of them stops the scan there, against the plain loop.
+TEST(ForEachEitherByte, VisitsWhatThePlainLoopFinds) {
+  const std::string alphabet = std::string("+|\x2a\x2c\x7b\x7d\x7c\xfc\xab aZ") + '\0';
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    const bool sparse = round % 2 == 0;
+    std::string text(random() % 90, ' ');
+    for (char& c : text) {
+      c = sparse && random() % 12 != 0 ? 'b' : alphabet[random() % alphabet.size()];
+    }
+    for (const auto& [a, b] : {std::pair{'+', '|'}, std::pair{'|', '|'}, std::pair{'\xfc', '\0'}}) {
+      for (size_t from = 0; from <= text.size(); from += 1 + random() % 5) {
+        std::vector<size_t> plain;
+        for (size_t i = from; i < text.size(); ++i) {
+          if (text[i] == a || text[i] == b) plain.push_back(i);
+        }
+        std::vector<size_t> visited;
+        ForEachEitherByte(text, from, a, b, [&](size_t i) {
+          visited.push_back(i);
+          return true;
+        });
+        ASSERT_EQ(visited, plain) << "from " << from << " in " << testing::PrintToString(text);
+        // Stopped after the first few.
+        const size_t stopAfter = random() % (plain.size() + 1) + 1;
+        visited.clear();
+        ForEachEitherByte(text, from, a, b, [&](size_t i) {
+          visited.push_back(i);
+          return visited.size() < stopAfter;
+        });
+        plain.resize(std::min(plain.size(), stopAfter));
+        ASSERT_EQ(visited, plain) << "stopped after " << stopAfter << " in "
+                                  << testing::PrintToString(text);
       }
     }
   }
@@ -107,7 +152,8 @@ TEST(CountByte, CountsWhatThePlainCountCounts) {
                          '\0',
                          '\xFF'};
     std::string text;
-    const auto length = static_cast<size_t>(random() % 40);
+    // Long enough for several blocks of sixteen, a word of eight and a tail.
+    const auto length = static_cast<size_t>(random() % 80);
     for (size_t k = 0; k < length; ++k) text += near[random() % std::size(near)];
     ASSERT_EQ(CountByte(text, c), static_cast<size_t>(std::count(text.begin(), text.end(), c)))
         << testing::PrintToString(text);

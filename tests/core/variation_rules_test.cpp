@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/district_records.h"
 
@@ -242,6 +244,74 @@ TEST(ValidateVariationFastPathTest, RandomTextsOfTheRulesBytes) {
   // And the one-pass texts themselves: plain names with no rule's byte.
   for (const char* text : {"Newcastle", "Ab-c.d", "St. Helens", "O'Neill (North)", "", "A"}) {
     ExpectSameAsRules(text);
+  }
+}
+
+// FactsOfVariation answers most texts in one pass, and texts whose only
+// rule bytes are markers from where the markers stand; it must find exactly
+// what the rules asked one by one find, the core the same part of the text.
+void ExpectSameFactsAsRules(const std::string& text) {
+  static const std::vector<std::string> noWords = {""};
+  static const std::vector<std::string> smallWords = {"", "on", "upon", "le", "s"};
+  for (const std::vector<std::string>* words : {&noWords, &smallWords}) {
+    const VariationFacts fast = FactsOfVariation(text, *words);
+    const VariationFacts plain = FactsOfVariationByRules(text, *words);
+    const auto shown = testing::PrintToString(text) + " with " + std::to_string(words->size() - 1);
+    ASSERT_EQ(fast.Valid, plain.Valid) << shown;
+    ASSERT_EQ(fast.Null, plain.Null) << shown;
+    ASSERT_EQ(fast.Warning, plain.Warning) << shown;
+    ASSERT_EQ(fast.FailsQuestionMark, plain.FailsQuestionMark) << shown;
+    ASSERT_EQ(fast.UnusualCapitals, plain.UnusualCapitals) << shown;
+    ASSERT_EQ(fast.Core.data(), plain.Core.data()) << shown;
+    ASSERT_EQ(fast.Core.size(), plain.Core.size()) << shown;
+  }
+}
+
+TEST(FactsOfVariationTest, EveryByteAmongMarkersAndWords) {
+  // Each byte value alone, in a word, beside each marker and at both ends:
+  // a byte the passes take for another fails here whatever rule it touches.
+  for (int c = 0; c < 256; ++c) {
+    const std::string b(1, static_cast<char>(c));
+    for (const std::string& text :
+         {b, "Ab" + b, b + "Ab", "A" + b + "b", b + b, "A " + b, "!" + b + "Ab", "%Ab" + b,
+          "Ab%" + b + "c", "!%A" + b + "%Cd", b + "!Ab", "Ab " + b + "on"}) {
+      ExpectSameFactsAsRules(text);
+    }
+  }
+}
+
+TEST(FactsOfVariationTest, RandomTextsOfMarkersSpacesAndWords) {
+  // Mostly markers, spaces and letters of both cases, so that the marker
+  // rules meet every arrangement; now and then any other byte a rule or
+  // the capitals look at.
+  const std::string common = "!%!% aAbBnNoO-";
+  const std::string rare = std::string("?|_*[]{}\t\x1f\x7f\x80\xe9\xc9\xff.,(/'") + '\0';
+  const char* const words[] = {"Upon", "upon", "on", "ON", "Le", "le", "s", "St", "Ab"};
+  std::mt19937 random(1852);
+  for (int round = 0; round < 100000; ++round) {
+    std::string text;
+    const auto length = static_cast<size_t>(random() % 10);
+    for (size_t k = 0; k < length; ++k) {
+      const uint32_t pick = random() % 16;
+      if (pick < 2) {
+        text += words[random() % std::size(words)];
+      } else if (pick < 15) {
+        text += common[random() % common.size()];
+      } else {
+        text += rare[random() % rare.size()];
+      }
+    }
+    ExpectSameFactsAsRules(text);
+  }
+}
+
+TEST(FactsOfVariationTest, TheShapesOfMarkedNames) {
+  for (const char* text :
+       {"Newcastle", "Stoke upon Trent", "STOKE", "!Ab", "%Ab", "Ab%Yorks", "%Ab%Yorks",
+        "!%Ab%Yorks", "!Ab!", "Ab!", "!", "%", "!%", "%%", "%%%", "!%%", "!%A%", "%A%",
+        "%A%B", "!%A%B", "A%B%C", "Ab%", "A! b", "A !b", "A% b", "A %b", "! Ab", "% Ab", "!!Ab",
+        "%!Ab", "Ab %", "Ab% ", "!Stoke upon Trent", "Stoke%on Trent", "%stoke", "!aB"}) {
+    ExpectSameFactsAsRules(text);
   }
 }
 
