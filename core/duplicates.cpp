@@ -56,31 +56,29 @@ bool NeighboursArePair(const DistrictRecord& d, const DistrictSortEntry* items, 
   return IsDuplicateInRecords(slots[items[k].Slot].Text, slots[items[k + 1].Slot].Text, d, d, true);
 }
 
-// Whether the neighbours a and b, sorted by their keys keyA and keyB, may be
-// a pair: the rule's compared cores are the keys trimmed, and duplicates'
-// keys differ at most in trailing spaces, so neighbours whose keys differ in
-// a byte that both hold, or whose trimmed keys differ ignoring case, are not.
-// The packed bytes tell most of them apart with no need to look.
-bool KeysMayMatch(const DistrictSortEntry& a, const DistrictSortEntry& b, std::string_view keyA,
-                  std::string_view keyB) {
+// Whether the packed keys of a and b differ in a byte that both keys hold:
+// duplicates' keys differ at most in trailing spaces, so such neighbours are
+// never a pair. Most neighbours are told apart here.
+inline bool PackedKeysDiffer(const DistrictSortEntry& a, const DistrictSortEntry& b) {
   const size_t shorter = std::min(a.Length(), b.Length());
   const uint64_t highDiffer = a.High ^ b.High;
+  if (highDiffer != 0) return static_cast<size_t>(std::countl_zero(highDiffer) / 8) < shorter;
   const uint32_t lowDiffer = a.Low ^ b.Low;
-  if (highDiffer != 0 || lowDiffer != 0) {
-    const size_t first = highDiffer != 0
-                             ? static_cast<size_t>(std::countl_zero(highDiffer) / 8)
-                             : 8 + static_cast<size_t>(std::countl_zero(lowDiffer) / 8);
-    if (first < PackedKey::Bytes && first < shorter) return false;
-  }
-  return EqualIgnoringCase(TrimSpaces(keyA), TrimSpaces(keyB));
+  if (lowDiffer == 0) return false;
+  const size_t first = 8 + static_cast<size_t>(std::countl_zero(lowDiffer) / 8);
+  return first < PackedKey::Bytes && first < shorter;
 }
 
-// The same as NeighboursArePair for neighbours whose keys are keys[Slot].
+// Whether the neighbours items[k] and items[k + 1], sorted by their keys,
+// keys[Slot], and whose packed keys do not differ, are a pair. The rule's
+// compared cores are the keys trimmed: neighbours whose trimmed keys differ
+// ignoring case are not asked.
 bool NeighboursOfKeysArePair(const DistrictRecord& d, const DistrictSortEntry* items, int32_t k,
                              const std::vector<std::string_view>& keys) {
   const DistrictSortEntry& a = items[k];
   const DistrictSortEntry& b = items[k + 1];
-  if (!KeysMayMatch(a, b, keys[static_cast<size_t>(a.Slot)], keys[static_cast<size_t>(b.Slot)]))
+  if (!EqualIgnoringCase(TrimSpaces(keys[static_cast<size_t>(a.Slot)]),
+                         TrimSpaces(keys[static_cast<size_t>(b.Slot)])))
     return false;
   const VariationSlots& slots = d.Variations;
   return IsDuplicateInRecords(slots[a.Slot].Text, slots[b.Slot].Text, d, d, true);
@@ -113,7 +111,8 @@ bool MarkSortedPairs(DistrictRecord& d, const DistrictSortEntry* items, int32_t 
                      std::vector<DuplicatePair>* pairsFound) {
   int32_t pairs = 0;
   for (int32_t k = 1; k <= n - 1; ++k) {
-    if (!NeighboursOfKeysArePair(d, items, k, keys)) continue;
+    if (PackedKeysDiffer(items[k], items[k + 1]) || !NeighboursOfKeysArePair(d, items, k, keys))
+      continue;
     ++pairs;
     MarkPair(d, items, k, pairsFound);
   }
@@ -196,7 +195,8 @@ void SortAnew(const DistrictRecord& d, int32_t n, DuplicateScanMemo& memo) {
   memo.PairPlaces.clear();
   for (int32_t k = 1; k <= n; ++k) {
     memo.PositionOf[static_cast<size_t>(items[k].Slot)] = k;
-    if (k < n && NeighboursOfKeysArePair(d, items, k, keys)) {
+    if (k < n && !PackedKeysDiffer(items[k], items[k + 1]) &&
+        NeighboursOfKeysArePair(d, items, k, keys)) {
       memo.PairAt[static_cast<size_t>(k)] = 1;
       memo.PairPlaces.push_back(k);
     }

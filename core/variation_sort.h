@@ -3,6 +3,7 @@
 // slot it comes from, compared mostly without touching the texts. The sorts
 // themselves are in core/fast/.
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -77,9 +78,10 @@ struct DistrictEntryLess {
   }
 };
 
-// The most entries of a district sorted by insertion; a longer one is
-// sorted by the quicksort itself.
-inline constexpr int32_t InsertionSortLimit = 40;
+// The most entries of a district sorted by insertion; a longer one by
+// std::sort, and one longer than RankSortLimit by the quicksort itself.
+inline constexpr int32_t InsertionSortLimit = 8;
+inline constexpr int32_t RankSortLimit = 64;
 
 // Sorts items[1..n] by less by insertion; items[0] is set to the lowest key
 // (every key's words are at least its words, and equal to them only for the
@@ -99,12 +101,33 @@ void InsertionSortEntries(DistrictSortEntry* items, int32_t n, const Less& less)
   }
 }
 
-// A slot's rank among its district's keys in the high half, the slot in the
-// low one; ordered by rank alone, as cheap to ask as a number.
-struct SlotRankLess {
-  static constexpr bool IsCheap = true;
-  bool operator()(uint64_t a, uint64_t b) const { return (a >> 32) < (b >> 32); }
-};
+// The quicksort of QuickSortItems on the few entries of one district, each
+// a slot's rank among the district's keys in the high half and the slot in
+// the low one, ordered by rank alone: the steps of PlainQuickSortItems, the
+// larger part sorted by the loop (the parts are disjoint, so the order of
+// the two does not matter).
+inline void QuickSortRanks(uint64_t* items, int32_t Low, int32_t High) {
+  while (High > Low) {
+    int32_t i = Low;
+    int32_t j = High;
+    const uint64_t pivot = items[(Low + High) / 2] >> 32;
+    while (i <= j) {
+      while (i < High && (items[i] >> 32) < pivot) ++i;
+      while (j > Low && pivot < (items[j] >> 32)) --j;
+      if (i > j) break;
+      std::swap(items[i], items[j]);
+      ++i;
+      --j;
+    }
+    if (j - Low < High - i) {
+      if (Low < j) QuickSortRanks(items, Low, j);
+      Low = i;
+    } else {
+      if (i < High) QuickSortRanks(items, i, High);
+      High = j;
+    }
+  }
+}
 
 // Sorts the entries of one district, items[1..n] with items[k].Slot == k,
 // into the order QuickSortItems(items, 1, n, less) leaves them in, and
@@ -118,13 +141,17 @@ struct SlotRankLess {
 template <typename KeyText>
 void SortDistrictEntries(DistrictSortEntry* items, int32_t n, const KeyText& keyText) {
   const DistrictEntryLess<KeyText> less{keyText};
-  if (n > InsertionSortLimit) {
+  if (n > RankSortLimit) {
     QuickSortItems(items, 1, n, less);
     return;
   }
   if (n < 2) return;
-  InsertionSortEntries(items, n, less);
-  uint64_t ranked[InsertionSortLimit + 1];
+  if (n <= InsertionSortLimit) {
+    InsertionSortEntries(items, n, less);
+  } else {
+    std::sort(items + 1, items + n + 1, less);
+  }
+  uint64_t ranked[RankSortLimit + 1];
   uint64_t rank = 0;
   bool tie = false;
   ranked[items[1].Slot] = static_cast<uint32_t>(items[1].Slot);
@@ -135,7 +162,7 @@ void SortDistrictEntries(DistrictSortEntry* items, int32_t n, const KeyText& key
     ranked[items[k].Slot] = rank << 32 | static_cast<uint32_t>(items[k].Slot);
   }
   if (!tie) return;
-  QuickSortItems(ranked, 1, n, SlotRankLess{});
+  QuickSortRanks(ranked, 1, n);
   for (int32_t k = 1; k <= n; ++k) items[k].Slot = static_cast<int32_t>(ranked[k] & 0xFFFFFFFFu);
 }
 

@@ -642,7 +642,7 @@ TEST(DistrictSortTest, SameOrderAsThePlainQuicksort) {
   int tied = 0;
   int untied = 0;
   for (int round = 0; round < 20000; ++round) {
-    const auto n = static_cast<int32_t>(round % 10 == 0 ? dice() % (InsertionSortLimit + 12)
+    const auto n = static_cast<int32_t>(round % 10 == 0 ? dice() % (RankSortLimit + 12)
                                                         : dice() % 14);
     std::vector<std::string> keys;
     for (int32_t k = 0; k < n; ++k) {
