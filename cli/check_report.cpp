@@ -33,53 +33,60 @@ FindingItem PlaceOf(const DistrictDocument& state, int32_t district, int32_t slo
 
 // The start of a finding's text line: "FILE:LINE: error: ", or without
 // ":LINE" for the whole file.
-void AppendLead(std::string& out, const std::string& sFileLabel, int32_t lineNumber, bool isError) {
-  out += sFileLabel;
+template <typename Sink>
+void PutLead(Sink& out, std::string_view fileLabel, int32_t lineNumber, bool isError) {
+  out.Put(fileLabel);
   if (lineNumber > 0) {
-    out += ':';
-    AppendNumber(out, lineNumber);
+    out.Put(':');
+    out.PutNumber(lineNumber);
   }
-  out += isError ? ": error: " : ": warning: ";
+  out.Put(isError ? ": error: " : ": warning: ");
+}
+
+void AppendLead(std::string& out, const std::string& sFileLabel, int32_t lineNumber, bool isError) {
+  StringSink sink(out);
+  PutLead(sink, sFileLabel, lineNumber, isError);
 }
 
 // The text line of a finding of the reader: what it showed or left on a
 // result line, in code-page text.
-void AppendReaderLine(std::string& out, const std::string& sFileLabel, int32_t lineNumber,
-                      bool isError, std::string_view text) {
-  AppendLead(out, sFileLabel, lineNumber, isError);
-  AppendCodePageAsUtf8(out, text);
+template <typename Sink>
+void PutReaderLine(Sink& out, std::string_view fileLabel, int32_t lineNumber, bool isError,
+                   std::string_view text) {
+  PutLead(out, fileLabel, lineNumber, isError);
+  out.PutCodePage(text);
 }
 
-// The text line of a variation the rules colour.
-void AppendVariationLine(std::string& out, const std::string& sFileLabel,
-                         const DistrictDocument& state, int32_t d, int32_t slot,
-                         const VariationFinding& finding) {
-  const DistrictRecord& district = state.District(d);
-  AppendLead(out, sFileLabel, d, finding.Rejected);
-  out += "District ";
-  AppendCodePageAsUtf8(out, district.Name);
-  out += ", variation ";
-  AppendNumber(out, slot);
-  out += " \"";
-  AppendCodePageAsUtf8(out, district.Variations[slot].Text);
-  out += "\": ";
-  AppendCodePageAsUtf8(out, finding.Reason);
+// The text line of a variation the rules colour, its reason in code-page
+// text as reasonLead then reasonRest.
+template <typename Sink>
+void PutVariationLine(Sink& out, std::string_view fileLabel, const DistrictRecord& district,
+                      int32_t d, int32_t slot, bool rejected, std::string_view reasonLead,
+                      std::string_view reasonRest) {
+  PutLead(out, fileLabel, d, rejected);
+  out.Put("District ");
+  out.PutCodePage(district.Name);
+  out.Put(", variation ");
+  out.PutNumber(slot);
+  out.Put(" \"");
+  out.PutCodePage(district.Variations[slot].Text);
+  out.Put("\": ");
+  out.PutCodePage(reasonLead);
+  out.PutCodePage(reasonRest);
 }
 
 // The text line of a pair of the check across the whole file, at the line of
-// the district it names first: the pair's line is made in code-page text,
-// then written as UTF-8, the partner's line after it when it is another.
-void AppendPairLine(std::string& out, const std::string& sFileLabel, const DistrictDocument& state,
-                    const CompleteCheckPair& pair) {
-  thread_local std::string line;
-  line.clear();
-  AppendCompleteCheckLine(line, state, pair);
-  AppendLead(out, sFileLabel, pair.FirstDistrict, false);
-  AppendCodePageAsUtf8(out, line);
+// the district it names first, from the pair's line in code-page text: the
+// partner's line after it when it is another.
+template <typename Sink>
+void PutPairLine(Sink& out, std::string_view fileLabel, const CompleteCheckPair& pair,
+                 std::string_view pairLine) {
+  PutLead(out, fileLabel, pair.FirstDistrict, false);
+  out.PutCodePage(pairLine);
   if (pair.SecondDistrict != pair.FirstDistrict) {
-    out += " (line ";
-    AppendNumber(out, pair.SecondDistrict);
-    out += ')';
+    out.Put(" (line ");
+    out.PutNumber(pair.SecondDistrict);
+    out.Put(')');
   }
 }
 
@@ -94,7 +101,8 @@ class ReportWriter {
     Start(isError ? "error" : "warning", FindingKinds::Reader);
     finding_.Item.Line = lineNumber;
     finding_.Reason = CodePageToUtf8(text);
-    AppendReaderLine(finding_.TextLine, label_, lineNumber, isError, text);
+    StringSink line(finding_.TextLine);
+    PutReaderLine(line, label_, lineNumber, isError, text);
     Send(isError);
   }
 
@@ -103,7 +111,9 @@ class ReportWriter {
     Start(finding.Rejected ? "error" : "warning", FindingKinds::Variation);
     finding_.Item = PlaceOf(state, d, slot);
     finding_.Reason = CodePageToUtf8(finding.Reason);
-    AppendVariationLine(finding_.TextLine, label_, state, d, slot, finding);
+    StringSink line(finding_.TextLine);
+    PutVariationLine(line, label_, state.District(d), d, slot, finding.Rejected, {},
+                     finding.Reason);
     Send(finding.Rejected);
   }
 
@@ -126,11 +136,12 @@ class ReportWriter {
     Start("warning", FindingKinds::DuplicatePair);
     finding_.Item = PlaceOf(state, pair.FirstDistrict, pair.FirstSlot);
     finding_.Other = PlaceOf(state, pair.SecondDistrict, pair.SecondSlot);
-    AppendPairLine(finding_.TextLine, label_, state, pair);
     // The reason is the pair's line as the system words it.
-    std::string line;
-    AppendCompleteCheckLine(line, state, pair);
-    finding_.Reason = CodePageToUtf8(line);
+    std::string pairLine;
+    AppendCompleteCheckLine(pairLine, state, pair);
+    StringSink line(finding_.TextLine);
+    PutPairLine(line, label_, pair, pairLine);
+    finding_.Reason = CodePageToUtf8(pairLine);
     formatter_.Report(finding_);
   }
 
@@ -173,19 +184,20 @@ void AddReaderLines(const std::string& sFileLabel, const ReadResults& results,
   WriteInBlocks(items.size(), 8192, 4096, report, formatter, [&](size_t k, LineBlock& block) {
     ForEachReaderFinding(items[k], results, messages,
                          [&](int32_t lineNumber, bool isError, std::string_view text) {
-                           AppendReaderLine(block.Text, sFileLabel, lineNumber, isError, text);
-                           block.Text += '\n';
+                           AppendLine(block.Text, [&](auto& line) {
+                             PutReaderLine(line, sFileLabel, lineNumber, isError, text);
+                             line.Put('\n');
+                           });
                            ++(isError ? block.Errors : block.Warnings);
                          });
   });
 }
 
 // Counts the live slots of district line d into block and calls
-// finding(slot, description) for each slot the rules colour, in slot order.
-template <typename Finding>
-void ForEachVariationFinding(const DistrictDocument& state, int32_t d, LineBlock& block,
-                             const Finding& finding) {
-  const DistrictRecord& district = state.District(d);
+// slotToShow(slot, entry) for each slot with a fact to show, in slot order.
+template <typename SlotToShow>
+void ForEachSlotToShow(const DistrictRecord& district, LineBlock& block,
+                       const SlotToShow& slotToShow) {
   ++block.DistrictLines;
   int32_t slot = 0;
   for (const VariationEntry& entry : district.Variations) {
@@ -196,9 +208,7 @@ void ForEachVariationFinding(const DistrictDocument& state, int32_t d, LineBlock
     if (!entry.IsInvalid && !entry.HasWarning && !entry.IsDuplicate && !entry.UnusualCapitals) {
       continue;
     }
-    const VariationFinding description = DescribeVariation(state, d, slot);
-    if (description.Shade == VariationShade::Default) continue;
-    finding(slot, description);
+    slotToShow(slot, entry);
   }
 }
 
@@ -207,10 +217,11 @@ void AddVariationFindings(ReportWriter& out, const DistrictDocument& state,
   LineBlock counts;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     if (state.District(d).IsRetainedLine) continue;
-    ForEachVariationFinding(state, d, counts,
-                            [&](int32_t slot, const VariationFinding& description) {
-                              out.VariationFinding(state, d, slot, description);
-                            });
+    ForEachSlotToShow(state.District(d), counts, [&](int32_t slot, const VariationEntry&) {
+      const VariationFinding description = DescribeVariation(state, d, slot);
+      if (description.Shade != VariationShade::Default)
+        out.VariationFinding(state, d, slot, description);
+    });
   }
   report.DistrictLines += counts.DistrictLines;
   report.Variations += counts.Variations;
@@ -228,12 +239,19 @@ void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& st
   }
   WriteInBlocks(districts.size(), 32768, 2048, report, formatter, [&](size_t k, LineBlock& block) {
     const int32_t d = districts[k];
-    ForEachVariationFinding(
-        state, d, block, [&](int32_t slot, const VariationFinding& description) {
-          AppendVariationLine(block.Text, sFileLabel, state, d, slot, description);
-          block.Text += '\n';
-          ++(description.Rejected ? block.Errors : block.Warnings);
-        });
+    const DistrictRecord& district = state.District(d);
+    // The reasons are taken in parts, straight into the lines.
+    VariationReason reason;
+    ForEachSlotToShow(district, block, [&](int32_t slot, const VariationEntry& entry) {
+      DescribeVariationInParts(district, entry, reason);
+      if (reason.Shade == VariationShade::Default) return;
+      AppendLine(block.Text, [&](auto& line) {
+        PutVariationLine(line, sFileLabel, district, d, slot, reason.Rejected, reason.Lead,
+                         reason.Rest);
+        line.Put('\n');
+      });
+      ++(reason.Rejected ? block.Errors : block.Warnings);
+    });
   });
 }
 
@@ -244,8 +262,13 @@ void AddPairLines(const std::string& sFileLabel, const DistrictDocument& state,
                   const std::vector<CompleteCheckPair>& pairs, FileCheckReport& report,
                   FindingFormatter& formatter) {
   WriteInBlocks(pairs.size(), 16384, 1024, report, formatter, [&](size_t k, LineBlock& block) {
-    AppendPairLine(block.Text, sFileLabel, state, pairs[k]);
-    block.Text += '\n';
+    thread_local std::string pairLine;
+    pairLine.clear();
+    AppendCompleteCheckLine(pairLine, state, pairs[k]);
+    AppendLine(block.Text, [&](auto& line) {
+      PutPairLine(line, sFileLabel, pairs[k], pairLine);
+      line.Put('\n');
+    });
   });
 }
 

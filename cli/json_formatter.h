@@ -5,6 +5,7 @@
 // object of counts.
 
 #include <ostream>
+#include <string>
 
 #include "cli/finding_formatter.h"
 
@@ -18,6 +19,12 @@ class JsonFormatter : public FindingFormatter {
 
  private:
   std::ostream& out_;
+  std::string line_;  // kept, so that its room is taken once
 };
+
+// A finding's line, written out field by field.
+void AppendJsonLineOfFinding(std::string& out, const Finding& finding);
+// The same built as a document of the JSON library: the plain reference.
+std::string JsonLineOfFinding(const Finding& finding);
 
 }  // namespace quorvin

@@ -48,66 +48,68 @@ std::pair<size_t, size_t> DistrictMembersOf(const SimilarClusters& clusters, siz
           static_cast<size_t>(last - clusters.Members.begin())};
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  AppendCodePageAsUtf8(out, text);
-  out += '"';
+template <typename Sink>
+void PutQuoted(Sink& out, std::string_view text) {
+  out.Put('"');
+  out.PutCodePage(text);
+  out.Put('"');
 }
 
 // Member district k's note, ended by a line feed.
-void AppendNote(std::string& out, const std::string& sFileLabel, const DistrictDocument& state,
-                const SimilarClusters& clusters, size_t k) {
+template <typename Sink>
+void PutNote(Sink& out, const std::string& sFileLabel, const DistrictDocument& state,
+             const SimilarClusters& clusters, size_t k) {
   const SimilarMemberDistrict& member = clusters.Districts[k];
   const size_t cluster = clusters.ClusterOfDistrict(k);
   const SimilarItem& first = clusters.Members[member.FirstMember];
-  out += sFileLabel;
-  out += ':';
-  AppendNumber(out, first.District);
-  out += ": note: ";
+  out.Put(sFileLabel);
+  out.Put(':');
+  out.PutNumber(first.District);
+  out.Put(": note: ");
   const size_t count = member.EndMember - member.FirstMember;
   const size_t named = std::min(count, kNamedMembers);
   for (size_t j = 0; j < named; ++j) {
-    if (j > 0) out += j + 1 == named && count == named ? " and " : ", ";
+    if (j > 0) out.Put(j + 1 == named && count == named ? " and " : ", ");
     const size_t m = member.FirstMember + j;
-    AppendQuoted(out, TextOf(state, clusters.Members[m]));
+    PutQuoted(out, TextOf(state, clusters.Members[m]));
     if (TextTwice(state, clusters, member.FirstMember, member.EndMember, m)) {
-      out += " (slot ";
-      AppendNumber(out, clusters.Members[m].Slot);
-      out += ')';
+      out.Put(" (slot ");
+      out.PutNumber(clusters.Members[m].Slot);
+      out.Put(')');
     }
   }
   if (count > named) {
-    out += " and ";
-    AppendNumber(out, static_cast<int32_t>(count - named));
-    out += " more";
+    out.Put(" and ");
+    out.PutNumber(static_cast<int32_t>(count - named));
+    out.Put(" more");
   }
-  out += " in District ";
-  AppendCodePageAsUtf8(out, state.District(first.District).Name);
-  out += count > 1 ? " are" : " is";
-  out += " one edit from ";
-  AppendQuoted(out, TextOf(state, member.Partner));
-  out += " (line ";
-  AppendNumber(out, member.Partner.District);
+  out.Put(" in District ");
+  out.PutCodePage(state.District(first.District).Name);
+  out.Put(count > 1 ? " are" : " is");
+  out.Put(" one edit from ");
+  PutQuoted(out, TextOf(state, member.Partner));
+  out.Put(" (line ");
+  out.PutNumber(member.Partner.District);
   const auto [pFirst, pEnd] = DistrictMembersOf(clusters, cluster, member.Partner);
   for (size_t j = pFirst; j < pEnd; ++j) {
     if (clusters.Members[j] == member.Partner) {
       if (TextTwice(state, clusters, pFirst, pEnd, j)) {
-        out += ", slot ";
-        AppendNumber(out, member.Partner.Slot);
+        out.Put(", slot ");
+        out.PutNumber(member.Partner.Slot);
       }
       break;
     }
   }
-  out += ')';
-  if (member.MorePartners) out += " and others";
+  out.Put(')');
+  if (member.MorePartners) out.Put(" and others");
   if (k == clusters.ClusterDistricts[cluster]) {
-    out += ": a cluster of ";
-    AppendNumber(out, static_cast<int32_t>(clusters.MemberCount(cluster)));
-    out += " spellings in ";
-    AppendNumber(out, static_cast<int32_t>(clusters.DistrictCount(cluster)));
-    out += " districts";
+    out.Put(": a cluster of ");
+    out.PutNumber(static_cast<int32_t>(clusters.MemberCount(cluster)));
+    out.Put(" spellings in ");
+    out.PutNumber(static_cast<int32_t>(clusters.DistrictCount(cluster)));
+    out.Put(" districts");
   }
-  out += '\n';
+  out.Put('\n');
 }
 
 FindingItem Described(const DistrictDocument& state, const SimilarItem& item) {
@@ -130,7 +132,8 @@ void ReportSimilarClusters(const std::string& sFileLabel, const DistrictDocument
     FileCheckReport uncounted;
     WriteInBlocks(clusters.Districts.size(), 131072, 4096, uncounted, formatter,
                   [&](size_t k, LineBlock& block) {
-                    AppendNote(block.Text, sFileLabel, state, clusters, k);
+                    AppendLine(block.Text,
+                               [&](auto& line) { PutNote(line, sFileLabel, state, clusters, k); });
                   });
     return;
   }
@@ -159,7 +162,8 @@ void ReportSimilarClusters(const std::string& sFileLabel, const DistrictDocument
       }
     }
     finding.TextLine.clear();
-    AppendNote(finding.TextLine, sFileLabel, state, clusters, k);
+    StringSink line(finding.TextLine);
+    PutNote(line, sFileLabel, state, clusters, k);
     finding.TextLine.pop_back();
     formatter.Report(finding);
   }

@@ -2,19 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace quorvin {
 
 namespace {
 
-// 0x80 to 0x9F. The five holes of the code page map to the C1 control of the
-// same number so that every byte comes back unchanged.
-constexpr std::array<char32_t, 32> kHighTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
+using code_page_detail::kHighTable;
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
@@ -116,17 +110,45 @@ std::string CodePageToUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+using code_page_detail::kHighBits;
+using code_page_detail::kUtf8OfByte;
+using code_page_detail::Utf8OfByte;
+
+// Where the plain ASCII that starts at p ends: eight bytes at a time, then
+// byte by byte.
+const char* AsciiRunEnd(const char* p, const char* end) {
+  while (end - p >= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    p += 8;
+  }
+  while (p != end && Byte(*p) < 0x80) ++p;
+  return p;
+}
+
+}  // namespace
+
 void AppendCodePageAsUtf8(std::string& out, std::string_view bytes) {
   // Plain ASCII, most of every file, is the same byte in UTF-8: it goes in
-  // by runs.
-  size_t start = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
-    out.append(bytes.data() + start, i - start);
-    AppendUtf8(out, CodePointOfByte(bytes[i]));
-    start = i + 1;
+  // by runs, found eight bytes at a time.
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p != end) {
+    const char* const run = p;
+    p = AsciiRunEnd(p, end);
+    out.append(run, static_cast<size_t>(p - run));
+    for (; p != end && Byte(*p) >= 0x80; ++p) {
+      const Utf8OfByte& utf8 = kUtf8OfByte[Byte(*p)];
+      out.append(utf8.Bytes, utf8.Length);
+    }
   }
-  out.append(bytes.data() + start, bytes.size() - start);
+}
+
+void AppendCodePageAsUtf8ByteByByte(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) AppendUtf8(out, CodePointOfByte(c));
 }
 
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8) {

@@ -3,6 +3,9 @@
 // text as these bytes; conversion to UTF-8 happens only at the edges.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +55,55 @@ inline constexpr std::array<char, 256> UpperCaseTable = MakeTable<UpperCaseByte>
 inline constexpr std::array<char, 256> LowerCaseTable = MakeTable<LowerCaseByte>();
 }  // namespace code_page_detail
 
+namespace code_page_detail {
+// 0x80 to 0x9F. The five holes of the code page map to the C1 control of the
+// same number so that every byte comes back unchanged.
+inline constexpr std::array<char32_t, 32> kHighTable = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+// The UTF-8 of a byte: up to three bytes and how many there are.
+struct Utf8OfByte {
+  char Bytes[3] = {};
+  uint8_t Length = 0;
+};
+
+constexpr std::array<Utf8OfByte, 256> MakeUtf8Table() {
+  std::array<Utf8OfByte, 256> table{};
+  for (size_t b = 0; b < 256; ++b) {
+    const char32_t cp = b >= 0x80 && b <= 0x9F ? kHighTable[b - 0x80] : static_cast<char32_t>(b);
+    Utf8OfByte& entry = table[b];
+    if (cp < 0x80) {
+      entry.Bytes[0] = static_cast<char>(cp);
+      entry.Length = 1;
+    } else if (cp < 0x800) {
+      entry.Bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+      entry.Bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      entry.Length = 2;
+    } else {
+      entry.Bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+      entry.Bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      entry.Bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      entry.Length = 3;
+    }
+  }
+  return table;
+}
+inline constexpr std::array<Utf8OfByte, 256> kUtf8OfByte = MakeUtf8Table();
+
+// The high bit of each byte of a word.
+inline constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+inline char* WriteByteAsUtf8(char* out, char c) {
+  const Utf8OfByte& utf8 = kUtf8OfByte[static_cast<unsigned char>(c)];
+  std::memcpy(out, utf8.Bytes, 3);
+  return out + utf8.Length;
+}
+}  // namespace code_page_detail
+
 // The same by table, for the loops that run over every variation.
 inline char UpperCaseFast(char c) {
   return code_page_detail::UpperCaseTable[static_cast<unsigned char>(c)];
@@ -74,6 +126,14 @@ std::optional<char> ByteOfCodePoint(char32_t codePoint);
 std::string CodePageToUtf8(std::string_view bytes);
 // The same, appended to out.
 void AppendCodePageAsUtf8(std::string& out, std::string_view bytes);
+// The same written at out, which has room for three bytes for each byte of
+// bytes (the most a byte takes in UTF-8); returns the end of what it wrote.
+// For the checker's lines, whose room is made once per line.
+inline char* WriteCodePageAsUtf8(char* out, std::string_view bytes);
+// The most a text of that many bytes takes in UTF-8.
+constexpr size_t MostUtf8Bytes(size_t codePageBytes) { return 3 * codePageBytes; }
+// The plain reference of both: each byte's character, one at a time.
+void AppendCodePageAsUtf8ByteByByte(std::string& out, std::string_view bytes);
 // Nothing when the text holds a character that the code page cannot hold (or
 // is not valid UTF-8).
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8);
@@ -90,5 +150,40 @@ struct CodePageConversion {
   size_t BadOffset = 0;
 };
 CodePageConversion ConvertUtf8ToCodePage(std::string_view utf8);
+
+inline char* WriteCodePageAsUtf8(char* out, std::string_view bytes) {
+  using code_page_detail::kHighBits;
+  using code_page_detail::WriteByteAsUtf8;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  // Eight bytes of plain ASCII are copied as they are: the room of three
+  // bytes out for each byte in leaves space for the whole word.
+  while (end - p >= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & kHighBits) == 0) {
+      std::memcpy(out, &word, sizeof word);
+      out += 8;
+      p += 8;
+      continue;
+    }
+    for (const char* const stop = p + 8; p != stop; ++p) out = WriteByteAsUtf8(out, *p);
+  }
+  if (p == end) return out;
+  // The last bytes of a text of a word or more: when the word that ends the
+  // text is plain ASCII, the bytes of it already written were written as
+  // they are, so the whole word is written again over them.
+  if (bytes.size() >= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, end - 8, sizeof word);
+    if ((word & kHighBits) == 0) {
+      char* const at = out - (p - (end - 8));
+      std::memcpy(at, &word, sizeof word);
+      return at + 8;
+    }
+  }
+  for (; p != end; ++p) out = WriteByteAsUtf8(out, *p);
+  return out;
+}
 
 }  // namespace quorvin

@@ -1,5 +1,7 @@
 #include "core/comment_categories.h"
 
+#include <unordered_set>
+
 #include "core/code_page.h"
 #include "core/variation_rules.h"
 
@@ -27,6 +29,20 @@ void AddCommentCategory(std::vector<std::string>& categories, std::string_view l
     if (UpperCase(known) == upper) return;
   }
   categories.push_back(std::move(category));
+}
+
+void AddCommentCategories(std::vector<std::string>& categories,
+                          const std::vector<std::string>& lines) {
+  std::unordered_set<std::string> known;
+  for (const std::string& category : categories) known.insert(UpperCase(category));
+  for (const std::string_view line : lines) {
+    if (line.size() < CategoryMark.size()) continue;
+    std::string category(TrimSpaces(line.substr(CategoryMark.size())));
+    category = category.substr(0, category.find(' '));
+    if (category.empty()) continue;
+    if (!known.insert(UpperCase(category)).second) continue;
+    categories.push_back(std::move(category));
+  }
 }
 
 bool DistrictHasCategory(const DistrictList& districts, int32_t d, std::string_view category) {

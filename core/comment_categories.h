@@ -19,6 +19,10 @@ inline constexpr std::string_view CategoryMark = "#QV_";
 // mark, spaces trimmed) to categories, unless it is empty or there already,
 // whatever its case: the list keeps each category once, as first written.
 void AddCommentCategory(std::vector<std::string>& categories, std::string_view line);
+// The same for each of lines in turn, the categories known kept by their
+// capitals: a file of thousands of comment lines compares each category once.
+void AddCommentCategories(std::vector<std::string>& categories,
+                          const std::vector<std::string>& lines);
 
 // Whether one of the comment lines between the district line above d and d
 // names category (compared without case) as its first word straight after

@@ -54,8 +54,9 @@ class EntryBuffer {
   ~EntryBuffer() { Release(); }
 
   CrossEntry* data() { return entries_; }
-  // The ranked entries 1..count - 1, in key order, as the table of their
-  // groups (WriteKeyGroups) in the first half of the same room, and after it
+  // The entries 1..count - 1, in key order with their groups' starts
+  // marked (SortInKeyOrder), as the table of their groups
+  // (WriteKeyGroupStarts) in the first half of the same room, and after it
   // the index in key order of each entry in file order, to be sorted: 12
   // bytes each of the 16 (4 of them the quicksort moves). The last quarter
   // of the room is given back, as the check's memory is at its highest
@@ -67,9 +68,9 @@ class EntryBuffer {
   GroupTable ToGroups() {
     auto* bytes = reinterpret_cast<unsigned char*>(entries_);
     const auto n = static_cast<uint32_t>(count_ - 1);
-    WriteKeyGroups(
+    WriteKeyGroupStarts(
         bytes, n, [this](uint32_t s) { return entries_[s].Ranked.Position; },
-        [this](uint32_t s) { return entries_[s].Ranked.Rank; });
+        [this](uint32_t s) { return entries_[s].Ranked.Rank != 0; });
     auto* slots = std::launder(reinterpret_cast<KeyOrderSlot*>(bytes));
     auto* indexes = reinterpret_cast<uint32_t*>(bytes + count_ * sizeof(KeyOrderSlot));
     ForEachPart(n, 65536, [&](size_t, size_t begin, size_t end) {
@@ -371,10 +372,11 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   }
   cores = ReadCoreForms{};
 
-  // The keys ranked first, and the entries named by their index in key
-  // order, so that the quicksort compares numbers only.
+  // The entries put in key order first, the groups of equal keys marked,
+  // and then named by their index in key order, so that the quicksort
+  // compares numbers only.
   const auto n = static_cast<int32_t>(count);
-  RankInKeyOrder(
+  SortInKeyOrder(
       items.data(), n,
       [&](const KeyedEntry& entry) {
         thread_local int32_t line = 0;

@@ -14,6 +14,7 @@
 #include "core/fast/byte_scan.h"
 #include "core/null_repairs.h"
 #include "core/parallel_work.h"
+#include "core/process_memory.h"
 #include "core/variation_rules.h"
 
 namespace quorvin {
@@ -88,6 +89,9 @@ class ReadDriver {
  public:
   ReadDriver(DistrictDocument& state, ReadFeedback& feedback, ReadResults& results)
       : state_(state), feedback_(feedback), results_(results) {}
+
+  // Room for this many result lines in all.
+  void Reserve(size_t resultLines) { results_.ResultLines.reserve(resultLines); }
 
   // The lines after those taken so far; false once the user chose Quit.
   bool Take(LinesRead& lines) {
@@ -252,12 +256,27 @@ void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, si
   ForEachPiece(pieces.size(), [&](size_t k) {
     int32_t N = firstLines[k];
     const CoreRoom room{cores, k};
+    // Every district line of the piece is among its lines that are not
+    // blank: room for them all at once, rather than copies at each doubling.
+    // At least a block the allocator maps apart, so that it goes back to
+    // the system once the driver has taken the piece, before the check.
+    found[k].Districts.reserve(std::max(static_cast<size_t>(counts[k].NonBlank),
+                                        MappedApartBytes / sizeof(LinesRead::District) + 1));
     ForEachLine(pieces[k], [&](std::string_view line) {
       ReadLineInto(TrimSpaces(line), N++, stretches[k], state.LowercaseWords, asking, found[k],
                    room);
       return true;
     });
   });
+  // Room for every result line of the pieces; a district a repair reads
+  // again (the read asks) may have one it did not have, or lose it.
+  size_t resultLines = 0;
+  for (const LinesRead& lines : found) {
+    for (const LinesRead::District& district : lines.Districts) {
+      resultLines += district.Findings.Text.empty() ? 0 : 1;
+    }
+  }
+  driver.Reserve(resultLines);
   for (LinesRead& lines : found) {
     if (!driver.Take(lines)) return;
     lines = LinesRead{};

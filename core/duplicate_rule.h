@@ -21,9 +21,10 @@
 //                      names: the core two texts must share, ignoring case
 //   ComparedCoreHash   a hash that duplicates share, for a caller that
 //                      holds no sort key
-//   KeyIsComparedCore  the check across the file: neighbours of different
-//                      keys are not asked unless one of their keys holds
-//                      more than its compared core
+//   KeyIsComparedCore  the check across the file and the duplicated district
+//                      names: neighbours of different keys are not asked
+//                      unless one of their keys holds more than its
+//                      compared core
 //   HasNoMarkers       the near-duplicate search: two texts without markers
 //                      pass every test of the rule but the core test
 

@@ -1,6 +1,7 @@
 #include "core/duplicated_names.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +23,69 @@ namespace {
 // names are seldom looked at.
 using NameKey = PackedKeyOf<6>;
 
-// A row of the list holds the key of the name and the hash of its compared
-// core, so that the sort and the comparison of neighbours go back to the
-// names only when the key or the hash cannot tell; small rows move quickly.
+// A row of the list holds the key of the name and whether the name is its
+// own compared core, so that the sort and the comparison of neighbours go
+// back to the names only when the key cannot tell; small rows move quickly.
 struct Row {
   NameKey Key;
   int32_t District = 0;
-  uint32_t CoreHash = 0;  // ComparedCoreHash of the name: equal for equal cores
+  // The name is its compared core (KeyIsComparedCore): two such names are
+  // duplicates exactly when they are equal but for case.
+  bool NameIsCore = false;
 };
+
+// Rows go to buckets by their first three bytes, each mapped to one of 32
+// classes in the bytes' order: a class of its own for each capital letter,
+// where names mostly begin, and a few shared by the rest. The buckets must
+// be in the keys' order: after a byte of a shared class the next bytes are
+// not looked at, as two keys whose bytes there differ in the same class may
+// go on in either order.
+constexpr uint8_t kFirstLetterClass = 3;
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+  std::array<uint8_t, 256> classes{};
+  for (size_t b = 0; b < 256; ++b) {
+    if (b < 0x20) {
+      classes[b] = 0;
+    } else if (b < 0x30) {
+      classes[b] = 1;  // the space and punctuation
+    } else if (b < 'A') {
+      classes[b] = 2;  // digits
+    } else if (b <= 'Z') {
+      classes[b] = static_cast<uint8_t>(kFirstLetterClass + (b - 'A'));  // 3 to 28
+    } else if (b < 0x80) {
+      classes[b] = 29;
+    } else if (b < 0xC0) {
+      classes[b] = 30;
+    } else {
+      classes[b] = 31;  // the accented capitals
+    }
+  }
+  return classes;
+}();
+constexpr unsigned kClassBits = 5;
+constexpr unsigned kBucketKeyBits = 3 * kClassBits;
+
+// The first three bytes of a key as classes, the first highest; after a
+// shared class, zeros.
+uint32_t BucketKeyOf(const NameKey& key) {
+  const uint32_t word = key.Words[0];
+  const auto ownClass = [](uint32_t c) { return c >= kFirstLetterClass && c < 29; };
+  const uint32_t c0 = kByteClass[word >> 24];
+  if (!ownClass(c0)) return c0 << (2 * kClassBits);
+  const uint32_t c1 = kByteClass[(word >> 16) & 0xFF];
+  if (!ownClass(c1)) return (c0 << (2 * kClassBits)) | (c1 << kClassBits);
+  return (c0 << (2 * kClassBits)) | (c1 << kClassBits) | kByteClass[(word >> 8) & 0xFF];
+}
+
+// Whether two neighbours of the sorted list share their compared core.
+bool SameCore(const DistrictDocument& state, const Row& a, const Row& b) {
+  const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
+  if (a.NameIsCore && b.NameIsCore) {
+    if (NameKey::Compare(a.Key, b.Key) != 0) return false;
+    return !a.Key.Long() || EqualIgnoringCase(nameOf(a), nameOf(b));
+  }
+  return EqualIgnoringCase(ComparedCoreOf(nameOf(a)), ComparedCoreOf(nameOf(b)));
+}
 
 // The rows of the district lines, sorted as the list sorts them. With file
 // order breaking ties the order is strict, so any sort gives the same rows.
@@ -50,13 +106,13 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
     return a.District < b.District;
   };
   const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  // About a bucket for each 64 lines, at most 65,536 (the first two bytes):
-  // a small file is not held up by many empty buckets.
+  // About a bucket for each 16 lines, by the first classes of the key: a
+  // small file is not held up by many empty buckets.
   unsigned bits = 0;
-  while (bits < 16 && (size_t{64} << (bits + 1)) <= lines) ++bits;
+  while (bits < kBucketKeyBits && (size_t{16} << (bits + 1)) <= lines) ++bits;
   const size_t Buckets = size_t{1} << bits;
   const auto bucketOf = [bits](const Row& row) {
-    return bits == 0 ? size_t{0} : static_cast<size_t>(row.Key.Words[0] >> (32 - bits));
+    return static_cast<size_t>(BucketKeyOf(row.Key) >> (kBucketKeyBits - bits));
   };
   std::vector<std::vector<Row>> parts(PartCount(lines, 16384));
   // counts[part][bucket], then where each part's rows of a bucket go.
@@ -73,7 +129,8 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
       Row row;
       row.District = d;
       row.Key = NameKey::Of(district.Name);
-      row.CoreHash = ComparedCoreHash(district.Name);
+      const std::string_view name = district.Name.View();
+      row.NameIsCore = HoldsNoRuleByte(name) || KeyIsComparedCore(name, name);
       ++counts[bucketOf(row)];
       rows.push_back(row);
     }
@@ -123,12 +180,9 @@ std::vector<DuplicatedName> NamesOf(const DistrictDocument& state,
                                     const std::vector<Row, TouchedAllocator<Row>>& rows) {
   std::vector<DuplicatedName> names;
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    // Equal cores hash equal; neighbours almost always differ there.
-    if (rows[i].CoreHash != rows[i + 1].CoreHash) continue;
+    if (!SameCore(state, rows[i], rows[i + 1])) continue;
     const std::string_view core = ComparedCoreOf(state.District(rows[i].District).Name);
-    if (EqualIgnoringCase(core, ComparedCoreOf(state.District(rows[i + 1].District).Name))) {
-      names.push_back(DuplicatedName{std::string(core), rows[i].District, rows[i + 1].District});
-    }
+    names.push_back(DuplicatedName{std::string(core), rows[i].District, rows[i + 1].District});
   }
   return names;
 }

@@ -143,16 +143,16 @@ std::vector<FileFinding> CollectFileFindings(const DistrictDocument& state,
   // The reader's findings, then the district lines', are made in parts on
   // the cores, each part's in order, and joined in the order of the parts.
   const std::vector<ReaderItem> items = ReaderFindingOrder(results, messages);
-  std::vector<std::vector<FileFinding>> parts(PartCount(items.size(), 2048));
-  ForEachPart(items.size(), 2048, [&](size_t part, size_t begin, size_t end) {
+  std::vector<std::vector<FileFinding>> parts(TakenPieceCount(items.size(), 1024));
+  ForEachPieceTaken(items.size(), 1024, [&](size_t part, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       AppendItemFindings(state, items[i], results, messages, parts[part]);
     }
   });
   const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
   const size_t readerParts = parts.size();
-  parts.resize(readerParts + PartCount(lines, 8192));
-  ForEachPart(lines, 8192, [&](size_t part, size_t begin, size_t end) {
+  parts.resize(readerParts + TakenPieceCount(lines, 2048));
+  ForEachPieceTaken(lines, 2048, [&](size_t part, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       AppendDistrictFindings(state, static_cast<int32_t>(k + 1), parts[readerParts + part]);
     }

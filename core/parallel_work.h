@@ -96,6 +96,36 @@ void ForEachPart(size_t count, size_t minimumPart, const Work& work) {
             [&](size_t part) { work(part, count * part / parts, count * (part + 1) / parts); });
 }
 
+// How many pieces ForEachPieceTaken makes of count items: pieces of
+// pieceSize items or a little more, at most mostPieces, one at least.
+inline size_t TakenPieceCount(size_t count, size_t pieceSize, size_t mostPieces = 256) {
+  return std::clamp<size_t>(count / std::max<size_t>(1, pieceSize), 1,
+                            std::max<size_t>(1, mostPieces));
+}
+
+// Calls work(piece, begin, end) for the TakenPieceCount contiguous pieces of
+// [0, count), each thread taking the next piece not yet taken: more pieces
+// than threads, so that a thread the machine holds back (other programs on
+// its core) leaves its share to the others instead of keeping all waiting.
+// As with ForEachPart, each piece writes only its own items, so the outcome
+// is the same whatever the threads.
+template <typename Work>
+void ForEachPieceTaken(size_t count, size_t pieceSize, const Work& work, size_t mostPieces = 256) {
+  const size_t pieces = TakenPieceCount(count, pieceSize, mostPieces);
+  const auto beginOf = [count, pieces](size_t piece) { return count * piece / pieces; };
+  const size_t threads = std::min<size_t>(pieces, ThreadCount());
+  if (threads <= 1) {
+    for (size_t piece = 0; piece < pieces; ++piece) work(piece, beginOf(piece), beginOf(piece + 1));
+    return;
+  }
+  std::atomic<size_t> next{0};
+  RunShares(threads, [&](size_t) {
+    for (size_t piece = next++; piece < pieces; piece = next++) {
+      work(piece, beginOf(piece), beginOf(piece + 1));
+    }
+  });
+}
+
 // Work that splits as it goes (a sort by partitions): step(piece, more)
 // does a piece's own work and adds to more the pieces left for later. The
 // pieces of one round are shared among the threads, those they leave make

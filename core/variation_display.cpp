@@ -46,4 +46,33 @@ VariationFinding DescribeVariation(const DistrictDocument& state, int32_t Distri
   return finding;
 }
 
+void DescribeVariationInParts(const DistrictRecord& record, const VariationEntry& entry,
+                              VariationReason& reason) {
+  const VariationColouring colouring = ColouringOf(entry);
+  reason.Shade = colouring.Shade;
+  reason.Rejected = entry.IsInvalid;
+  reason.Lead = {};
+  reason.Rest = {};
+  if (colouring.Shade == VariationShade::Default) return;
+  // In DescribeVariation's order: the error, else unusual capitals without
+  // a warning, else the duplicate, else the warning.
+  std::string_view error;
+  std::string_view warning;
+  if (entry.IsInvalid || entry.HasWarning) {
+    reason.Validation = ValidateVariation(entry.Text, NullWording::NullDistrict);
+    error = reason.Validation.ErrorText;
+    warning = reason.Validation.WarningText;
+  }
+  if (!error.empty()) {
+    reason.Rest = error;
+  } else if (warning.empty() && entry.UnusualCapitals) {
+    reason.Lead = "Unusual Capitals";
+  } else if (entry.IsDuplicate) {
+    reason.Lead = "Duplicates ";
+    reason.Rest = record.Variations[entry.DuplicateOf].Text.View();
+  } else {
+    reason.Rest = warning;
+  }
+}
+
 }  // namespace quorvin

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/district_document.h"
+#include "core/variation_rules.h"
 
 namespace quorvin {
 
@@ -33,5 +35,26 @@ VariationColouring ColouringOf(const VariationEntry& entry);
 // For slot Slot of district District, with a district shown (not while
 // reading), from the slot's cached facts (see district_records.h).
 VariationFinding DescribeVariation(const DistrictDocument& state, int32_t District, int32_t Slot);
+
+// What DescribeVariation finds, for lines made by the thousand: nothing is
+// built, the reason is Lead followed by Rest. Rest points into the slot's
+// record or into Validation (the validator's result, when it ran), so the
+// reason is read before the next slot is described with it. Kept from slot
+// to slot; not copied.
+struct VariationReason {
+  VariationShade Shade = VariationShade::Default;
+  bool Rejected = false;
+  std::string_view Lead;
+  std::string_view Rest;
+  ValidationResult Validation;
+
+  VariationReason() = default;
+  VariationReason(const VariationReason&) = delete;
+  VariationReason& operator=(const VariationReason&) = delete;
+};
+// The same as DescribeVariation for entry, a live slot of record, a district
+// line: Shade, Rejected and the reason's parts.
+void DescribeVariationInParts(const DistrictRecord& record, const VariationEntry& entry,
+                              VariationReason& reason);
 
 }  // namespace quorvin

@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvin {
 
 // An entry of the table in key order: where the entry stands in file order,
@@ -32,6 +36,29 @@ struct GroupPivotTest {
   uint32_t End = 0;
   bool Below(uint32_t x) const { return x < Start; }
   bool Above(uint32_t x) const { return x >= End; }
+#if defined(__SSE2__)
+  // The same of 64 indexes at once, first[0..63]: bit t tells of first[t].
+  static constexpr int MaskedBlock = 64;
+  uint64_t NotBelowMask(const uint32_t* first) const { return ~LessMask(first, Start); }
+  uint64_t NotAboveMask(const uint32_t* first) const { return LessMask(first, End); }
+
+ private:
+  // Bit t set where first[t] < bound, four at a time; the sign bits flipped
+  // so that the signed comparison orders them as unsigned numbers.
+  static uint64_t LessMask(const uint32_t* first, uint32_t bound) {
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(bound)), flip);
+    uint64_t mask = 0;
+#pragma GCC unroll 16
+    for (int t = 0; t < MaskedBlock; t += 4) {
+      __m128i four;
+      std::memcpy(&four, first + t, sizeof four);
+      const __m128i less = _mm_cmplt_epi32(_mm_xor_si128(four, flip), limit);
+      mask |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(less))) << t;
+    }
+    return mask;
+  }
+#endif
 };
 
 class GroupOrder;
@@ -131,30 +158,42 @@ bool GroupSpan::Settle(Item* items, int32_t Low, int32_t High) const {
 }
 
 // Writes the table of n entries in key order into slots[1..n], entry s
-// from position(s) and rank(s) (equal ranks for equal keys, standing side by
-// side). The table may take the room the entries are read from, 16 bytes
+// from position(s) and startsGroup(s), whether its key differs from entry
+// s - 1's (asked once for each s, in order; entry 1 starts one whatever it
+// says). The table may take the room the entries are read from, 16 bytes
 // each: slot s is written only once entry s has been read, and within the
 // room of the entries before it.
-template <typename PositionOf, typename RankOf>
-void WriteKeyGroups(unsigned char* slots, uint32_t n, const PositionOf& position,
-                    const RankOf& rank) {
+template <typename PositionOf, typename StartsGroup>
+void WriteKeyGroupStarts(unsigned char* slots, uint32_t n, const PositionOf& position,
+                         const StartsGroup& startsGroup) {
   const auto put = [slots](uint32_t s, uint32_t offset, uint32_t value) {
     std::memcpy(slots + s * sizeof(KeyOrderSlot) + offset, &value, sizeof value);
   };
   uint32_t first = 1;
-  uint32_t firstRank = 0;
   for (uint32_t s = 1; s <= n; ++s) {
-    const uint32_t r = rank(s);
+    const bool starts = startsGroup(s);
     const uint32_t at = position(s);
-    if (s == 1 || r != firstRank) {
+    if (s == 1 || starts) {
       if (s > 1) put(first, offsetof(KeyOrderSlot, Bound), s);
       first = s;
-      firstRank = r;
     }
     put(s, offsetof(KeyOrderSlot, Position), at);
     put(s, offsetof(KeyOrderSlot, Bound), first);
   }
   if (n > 0) put(first, offsetof(KeyOrderSlot, Bound), n + 1);
+}
+
+// The same from rank(s): equal ranks for equal keys, standing side by side.
+template <typename PositionOf, typename RankOf>
+void WriteKeyGroups(unsigned char* slots, uint32_t n, const PositionOf& position,
+                    const RankOf& rank) {
+  uint32_t before = 0;
+  WriteKeyGroupStarts(slots, n, position, [&](uint32_t s) {
+    const uint32_t r = rank(s);
+    const bool starts = s == 1 || r != before;
+    before = r;
+    return starts;
+  });
 }
 
 }  // namespace quorvin

@@ -27,10 +27,10 @@ struct PackedKeyOf {
   static constexpr size_t Bytes = 4 * WordCount - 1;
   uint32_t Words[WordCount] = {};
 
-  // Whole words of plain ASCII are upper-cased four bytes at a time, the
-  // rest byte by byte; the same words as PlainOf. A last part word of four
-  // bytes or more into the key is read as the key's last four bytes, those
-  // before the word shifted out.
+  // Whole words of plain ASCII are upper-cased eight or four bytes at a
+  // time, the rest byte by byte; the same words as PlainOf. A last part word
+  // of four bytes or more into the key is read as the key's last four bytes,
+  // those before the word shifted out.
   static PackedKeyOf Of(std::string_view key) {
     PackedKeyOf packed;
     // A key longer than the packed bytes holds every byte the words are
@@ -53,7 +53,37 @@ struct PackedKeyOf {
       packed = PackedKeyOf{};
     }
     const size_t n = key.size() < Bytes ? key.size() : Bytes;
+    if constexpr (std::endian::native == std::endian::little && WordCount == 3) {
+      // A key of all eleven bytes in plain ASCII, the most common: two words
+      // from its first eight, the third from the four that end at its
+      // eleventh, the first of them shifted out.
+      if (n == Bytes) {
+        uint64_t pair = 0;
+        uint32_t last = 0;
+        std::memcpy(&pair, key.data(), sizeof pair);
+        std::memcpy(&last, key.data() + Bytes - 4, sizeof last);
+        if (((pair | last) & 0x8080808080808080u) == 0) {
+          pair = __builtin_bswap64(UpperCaseAscii(pair));
+          packed.Words[0] = static_cast<uint32_t>(pair >> 32);
+          packed.Words[1] = static_cast<uint32_t>(pair);
+          packed.Words[2] = FirstByteHighest(UpperCaseAscii(last >> 8)) |
+                            static_cast<uint32_t>(key.size() <= Bytes ? Bytes : Bytes + 1);
+          return packed;
+        }
+      }
+    }
     size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes of plain ASCII at a time, two words.
+      for (; i + 8 <= n; i += 8) {
+        uint64_t pair = 0;
+        std::memcpy(&pair, key.data() + i, sizeof pair);
+        if ((pair & 0x8080808080808080u) != 0) break;
+        pair = __builtin_bswap64(UpperCaseAscii(pair));
+        packed.Words[i / 4] = static_cast<uint32_t>(pair >> 32);
+        packed.Words[i / 4 + 1] = static_cast<uint32_t>(pair);
+      }
+    }
     for (; i + 4 <= n; i += 4) {
       uint32_t word = 0;
       std::memcpy(&word, key.data() + i, sizeof word);
@@ -86,6 +116,12 @@ struct PackedKeyOf {
   static uint32_t UpperCaseAscii(uint32_t word) {
     const uint32_t small = (word + 0x1F1F1F1Fu) & ~(word + 0x05050505u) & 0x80808080u;
     return word - (small >> 2);
+  }
+  // The same for eight bytes below 0x80.
+  static uint64_t UpperCaseAscii(uint64_t pair) {
+    const uint64_t small = (pair + 0x1F1F1F1F1F1F1F1Fu) & ~(pair + 0x0505050505050505u) &
+                           0x8080808080808080u;
+    return pair - (small >> 2);
   }
   // The plain reference of Of: byte by byte.
   static PackedKeyOf PlainOf(std::string_view key) {

@@ -17,6 +17,8 @@
 // form here must leave every entry where the plain one does.
 
 #include <algorithm>
+#include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -77,10 +79,46 @@ constexpr bool IsCheapLess = requires {
 // left that is not below the pivot with the k-th from the right that is not
 // above it, so a block's stops are found without branches and swapped in
 // pairs. What is left, where the two ends meet, runs as it is.
+// A test that answers for a block of items at once gives, for the block
+// [first, first + Block), one bit each of those not below the pivot and of
+// those not above it.
+template <typename Item, typename Test>
+constexpr bool HasBlockMasks = requires(const Test& test, const Item* first) {
+  { test.NotBelowMask(first) } -> std::same_as<uint64_t>;
+  { test.NotAboveMask(first) } -> std::same_as<uint64_t>;
+  requires Test::MaskedBlock == 64;
+};
+
 template <typename Item, typename Test>
 void PartitionItemsInBlocks(Item* items, int32_t Low, int32_t High, const Test& test, int32_t& i,
                             int32_t& j) {
   constexpr int32_t Block = 64;
+  if constexpr (HasBlockMasks<Item, Test>) {
+    // The same swaps from the masks: the k-th stop from the left is the k-th
+    // lowest bit of the left mask, the k-th from the right the k-th highest of
+    // the right one (its bit t stands for item j - 63 + t).
+    while (static_cast<int64_t>(j) - i >= 2 * Block) {
+      uint64_t lefts = test.NotBelowMask(items + i);
+      uint64_t rights = test.NotAboveMask(items + j - (Block - 1));
+      const int32_t leftCount = std::popcount(lefts);
+      const int32_t rightCount = std::popcount(rights);
+      const int32_t pairs = std::min(leftCount, rightCount);
+      int32_t lastLeft = -1;
+      int32_t lastRight = -1;
+      for (int32_t k = 0; k < pairs; ++k) {
+        lastLeft = std::countr_zero(lefts);
+        lefts &= lefts - 1;
+        const int32_t top = 63 - std::countl_zero(rights);
+        rights ^= uint64_t{1} << top;
+        lastRight = Block - 1 - top;
+        std::swap(items[i + lastLeft], items[j - lastRight]);
+      }
+      i += pairs == leftCount ? Block : lastLeft + 1;
+      j -= pairs == rightCount ? Block : lastRight + 1;
+    }
+    PartitionItemsFrom(items, Low, High, test, i, j);
+    return;
+  }
   uint8_t lefts[Block];
   uint8_t rights[Block];
   while (static_cast<int64_t>(j) - i >= 2 * Block) {

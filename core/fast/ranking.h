@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -84,143 +85,231 @@ struct NoKeyWarming {
   KeyWarmToken Next(int, KeyWarmToken) const { return {}; }
 };
 
+namespace detail {
+
+// The entry at k, keyed, told whether its key starts a group (differs from
+// the one before it in key order).
+inline void MarkGroupStart(RankSlot* items, uint32_t k, bool starts) {
+  items[k].Ranked = RankedEntry{starts ? 1u : 0u, items[k].Keyed.Position, 0};
+}
+
+// A run of entries [Begin, End) whose packed keys are equal and long: only
+// their texts order them.
+struct LongKeyRun {
+  uint32_t Begin = 0;
+  uint32_t End = 0;
+};
+
+// What the sort that marks the groups needs for the runs of equal long keys:
+// the keys' texts, the warming asked ahead of them, and room of its thread's
+// own to sort them in.
+template <typename KeyText, typename Warm>
+class LongRunOrder {
+ public:
+  // The most entries warmed at once.
+  static constexpr uint32_t Batch = 128;
+
+  LongRunOrder(RankSlot* items, const KeyText& keyText, const Warm& warm)
+      : items_(items), keyText_(keyText), warm_(warm) {}
+
+  // Asks the warming for every entry of runs[0..count), each step for all of
+  // them before the next, Batch entries at a time.
+  void WarmAhead(const LongKeyRun* runs, size_t count) const {
+    if constexpr (Warm::Steps > 0) {
+      std::array<KeyWarmToken, Batch> tokens;
+      std::array<uint32_t, Batch> entries;
+      uint32_t held = 0;
+      const auto warmHeld = [&] {
+        for (uint32_t t = 0; t < held; ++t) tokens[t] = warm_.First(items_[entries[t]].Keyed);
+        for (int s = 1; s < Warm::Steps; ++s) {
+          for (uint32_t t = 0; t < held; ++t) tokens[t] = warm_.Next(s, tokens[t]);
+        }
+        held = 0;
+      };
+      for (size_t r = 0; r < count; ++r) {
+        for (uint32_t k = runs[r].Begin; k < runs[r].End; ++k) {
+          entries[held++] = k;
+          if (held == Batch) warmHeld();
+        }
+      }
+      warmHeld();
+    }
+  }
+
+  // Puts run [i, j) in the order of its texts and marks its groups: the
+  // run's keys fetched once and sorted here; a longer run is sorted in place,
+  // fetching the texts as it goes.
+  void Order(uint32_t i, uint32_t j) {
+    constexpr size_t MostTextsHeld = 4096;
+    RankSlot* const items = items_;
+    if (j - i <= MostTextsHeld) {
+      texts_.clear();
+      for (uint32_t k = i; k < j; ++k) texts_.push_back(Text{keyText_(items[k].Keyed), k});
+      std::sort(texts_.begin(), texts_.end(), TextLess);
+      // The run's entries put in the order of their texts.
+      run_.assign(items + i, items + j);
+      for (size_t t = 0; t < texts_.size(); ++t) {
+        const auto k = i + static_cast<uint32_t>(t);
+        items[k] = run_[texts_[t].Index - i];
+        MarkGroupStart(items, k, t == 0 || TextLess(texts_[t - 1], texts_[t]));
+      }
+      return;
+    }
+    std::sort(items + i, items + j, [this](const RankSlot& a, const RankSlot& b) {
+      return LongKeyLess(keyText_(a.Keyed), keyText_(b.Keyed));
+    });
+    std::string_view previous;
+    for (uint32_t k = i; k < j; ++k) {
+      const std::string_view text = keyText_(items[k].Keyed);
+      MarkGroupStart(items, k, k == i || LongKeyLess(previous, text));
+      previous = text;
+    }
+  }
+
+ private:
+  struct Text {
+    std::string_view Key;
+    uint32_t Index = 0;
+  };
+  static bool TextLess(const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); }
+
+  RankSlot* items_;
+  const KeyText& keyText_;
+  const Warm& warm_;
+  std::vector<Text> texts_;
+  std::vector<RankSlot> run_;
+};
+
+// Sorts items[begin, end) by packed key from byte b on (the bytes before it
+// being equal), as RadixSortPacked does, and marks where groups start as
+// each part of it comes to rest: a bucket of one entry, a bucket whose keys
+// are equal, a part small enough for std::sort, where its runs of equal long
+// keys are warmed together and then put in the order of their texts. A byte
+// that all the entries share is passed over without moving them.
+template <typename Order>
+void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int b, Order& longRuns) {
+  constexpr uint32_t SmallestSpread = 256;  // std::sort below: cheaper than one more spread
+  for (;; ++b) {
+    if (b >= 12) {  // every byte equal: equal packed keys
+      if (items[begin].Keyed.Key.Long()) {
+        const LongKeyRun run{begin, end};
+        longRuns.WarmAhead(&run, 1);
+        longRuns.Order(begin, end);
+        return;
+      }
+      for (uint32_t k = begin; k < end; ++k) MarkGroupStart(items, k, k == begin);
+      return;
+    }
+    if (end - begin < SmallestSpread) {
+      std::sort(items + begin, items + end, [](const RankSlot& x, const RankSlot& y) {
+        return PackedKey::Compare(x.Keyed.Key, y.Keyed.Key) < 0;
+      });
+      std::array<LongKeyRun, SmallestSpread / 2> runs;  // each of two entries at least
+      size_t count = 0;
+      for (uint32_t i = begin; i < end;) {
+        uint32_t j = i + 1;
+        while (j < end && PackedKey::Compare(items[j].Keyed.Key, items[i].Keyed.Key) == 0) ++j;
+        if (j - i > 1 && items[i].Keyed.Key.Long()) {
+          runs[count++] = LongKeyRun{i, j};
+        } else {
+          for (uint32_t k = i; k < j; ++k) MarkGroupStart(items, k, k == i);
+        }
+        i = j;
+      }
+      longRuns.WarmAhead(runs.data(), count);
+      for (size_t r = 0; r < count; ++r) longRuns.Order(runs[r].Begin, runs[r].End);
+      return;
+    }
+    size_t counts[256] = {};
+    for (uint32_t k = begin; k < end; ++k) ++counts[PackedByte(items[k].Keyed.Key, b)];
+    if (counts[PackedByte(items[begin].Keyed.Key, b)] != end - begin) {
+      size_t ends[256];
+      SpreadByByte(items + begin, b, counts, ends);
+      for (int v = 0; v < 256; ++v) {
+        const auto at = static_cast<uint32_t>(begin + ends[v] - counts[v]);
+        if (counts[v] == 1) MarkGroupStart(items, at, true);
+        if (counts[v] > 1) {
+          SortMarkingGroups(items, at, at + static_cast<uint32_t>(counts[v]), b + 1, longRuns);
+        }
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace detail
+
+// Sorts items[1..n], given keyed in file order (items[k].Keyed.Position ==
+// k), into the order of SlotEntryLess on their keys, and marks the groups of
+// equal keys: on return every entry is in its ranked form, Rank 1 where its
+// key differs from the one before it (and for the first entry), 0 where it
+// is equal, Hash 0. The order among equal keys is left as it comes.
+// keyText(keyed) gives a key's text from its position; it is asked only where
+// the packed words of two keys are equal and long, about once for each such
+// entry, and warm is asked ahead of those entries (see NoKeyWarming).
+//
+// The radix sort marks the groups as its parts come to rest, the runs of
+// equal long keys ordered by their texts there, while the part is in the
+// cache; the first byte is spread here and its buckets sorted on the threads.
+template <typename KeyText, typename Warm = NoKeyWarming>
+void SortInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText, const RankParts& work = {},
+                    const Warm& warm = {}) {
+  if (n <= 0) return;
+  const auto last = static_cast<uint32_t>(n);
+  using Order = detail::LongRunOrder<KeyText, Warm>;
+  const size_t workers = PartCount(last, work.MinimumPart);
+  if (workers == 1) {
+    Order longRuns(items, keyText, warm);
+    detail::SortMarkingGroups(items, 1, last + 1, 0, longRuns);
+    return;
+  }
+  std::vector<std::array<size_t, 256>> partCounts(workers);
+  ForEachPart(last, work.MinimumPart, [&](size_t part, size_t begin, size_t end) {
+    std::array<size_t, 256>& mine = partCounts[part];
+    mine.fill(0);
+    for (size_t k = begin; k < end; ++k) ++mine[PackedByte(items[k + 1].Keyed.Key, 0)];
+  });
+  size_t counts[256] = {};
+  for (const std::array<size_t, 256>& part : partCounts) {
+    for (int v = 0; v < 256; ++v) counts[v] += part[static_cast<size_t>(v)];
+  }
+  size_t ends[256];
+  SpreadByByte(items + 1, 0, counts, ends);
+  // The largest buckets first.
+  std::array<uint32_t, 256> order;
+  for (uint32_t v = 0; v < 256; ++v) order[v] = v;
+  std::sort(order.begin(), order.end(),
+            [&counts](uint32_t x, uint32_t y) { return counts[x] > counts[y]; });
+  std::atomic<size_t> next{0};
+  RunShares(workers, [&](size_t) {
+    Order longRuns(items, keyText, warm);
+    for (size_t k = next++; k < order.size(); k = next++) {
+      const uint32_t v = order[k];
+      const auto at = static_cast<uint32_t>(1 + ends[v] - counts[v]);
+      if (counts[v] == 1) detail::MarkGroupStart(items, at, true);
+      if (counts[v] > 1) {
+        detail::SortMarkingGroups(items, at, at + static_cast<uint32_t>(counts[v]), 1, longRuns);
+      }
+    }
+  });
+}
+
 // Ranks items[1..n], given keyed in file order (items[k].Keyed.Position ==
 // k): the ranks order the entries as SlotEntryLess on their keys does, and
 // are equal exactly for equal keys. On return every entry is ranked, Hash 0,
-// and they stand in key order: ranks never decrease. keyText(keyed) gives a
-// key's text from its position; it is asked only where the packed words of
-// two keys are equal and long, about once for each such entry.
+// and they stand in key order: ranks never decrease. keyText and warm as for
+// SortInKeyOrder.
 template <typename KeyText, typename Warm = NoKeyWarming>
 void RankInKeyOrder(RankSlot* items, int32_t n, const KeyText& keyText,
                     const RankParts& work = {}, const Warm& warm = {}) {
   if (n <= 0) return;
-  const auto last = static_cast<uint32_t>(n);
-  SortPackedOnThreads(items + 1, items + last + 1, work.MinimumPart);
-
-  // Runs of equal packed words, shared among the threads whole: part p ranks
-  // the runs that start in starts[p]..starts[p + 1] - 1, from rank 0 up.
-  const size_t parts = PartCount(last, work.MinimumPart);
-  std::vector<uint32_t> starts(parts + 1, last + 1);
-  for (size_t p = 0; p < parts; ++p) {
-    uint32_t start = static_cast<uint32_t>(1 + uint64_t{last} * p / parts);
-    while (start > 1 && start <= last &&
-           PackedKey::Compare(items[start - 1].Keyed.Key, items[start].Keyed.Key) == 0) {
-      ++start;
-    }
-    starts[p] = std::max(start, p > 0 ? starts[p - 1] : uint32_t{1});
+  SortInKeyOrder(items, n, keyText, work, warm);
+  // Each group's rank is the number of groups before it.
+  uint32_t groups = 0;
+  for (uint32_t k = 1; k <= static_cast<uint32_t>(n); ++k) {
+    groups += items[k].Ranked.Rank;
+    items[k].Ranked.Rank = groups - 1;
   }
-  std::vector<uint32_t> distinct(parts, 0);
-  ForEachPart(parts, 1, [&](size_t, size_t firstPart, size_t endPart) {
-    // Where the texts decide: the run's keys, each fetched once, sorted in
-    // here. A longer run is sorted in place, fetching the texts as it goes.
-    constexpr size_t MostTextsHeld = 4096;
-    struct Text {
-      std::string_view Key;
-      uint32_t Index = 0;
-    };
-    std::vector<Text> texts;
-    std::vector<RankSlot> run;
-    const auto textLess = [](const Text& a, const Text& b) { return LongKeyLess(a.Key, b.Key); };
-    const auto entryLess = [&keyText](const RankSlot& a, const RankSlot& b) {
-      return LongKeyLess(keyText(a.Keyed), keyText(b.Keyed));
-    };
-    const auto rankAs = [items](uint32_t k, uint32_t rank) {
-      items[k].Ranked = RankedEntry{rank, items[k].Keyed.Position, 0};
-    };
-    for (size_t p = firstPart; p < endPart; ++p) {
-      uint32_t rank = 0;
-      uint32_t i = starts[p];
-      // A run ends where the part does: the next part's entries are another
-      // thread's, and may be ranked already.
-      const uint32_t partEnd = starts[p + 1];
-      // The entries whose texts will be fetched (long keys equal to a
-      // neighbour's) are found Ahead entries before their fetches and given
-      // step 0 of the warming; step s follows s * Lag such entries behind,
-      // and every step is done before the run's fetches. The entries before
-      // the run at hand (from) are ranked already and hold no keys any more.
-      constexpr uint32_t Ahead = 64;
-      constexpr uint32_t Lag = 8;
-      constexpr uint32_t Ring = 32;  // more than (Steps - 1) * Lag
-      static_assert(Warm::Steps <= 1 || (Warm::Steps - 1) * Lag < Ring);
-      std::array<uint32_t, Ring> ringEntry{};
-      std::array<KeyWarmToken, Ring> ringToken{};
-      std::array<uint32_t, (Warm::Steps > 0 ? Warm::Steps : 1)> taken{};  // ring items per step
-      uint32_t scanned = 0;
-      const auto step = [&](int s) {
-        const uint32_t at = taken[static_cast<size_t>(s)]++ % Ring;
-        ringToken[at] = warm.Next(s, ringToken[at]);
-      };
-      const auto warmUpTo = [&](uint32_t from, uint32_t upTo) {
-        const auto needsText = [&](uint32_t k) {
-          const PackedKey& key = items[k].Keyed.Key;
-          return key.Long() &&
-                 ((k > from && PackedKey::Compare(items[k - 1].Keyed.Key, key) == 0) ||
-                  (k + 1 < partEnd && PackedKey::Compare(items[k + 1].Keyed.Key, key) == 0));
-        };
-        const uint32_t end = std::min(partEnd, upTo + Ahead);
-        for (scanned = std::max(scanned, from); scanned < end; ++scanned) {
-          if (!needsText(scanned)) continue;
-          const uint32_t at = taken[0]++ % Ring;
-          ringEntry[at] = scanned;
-          ringToken[at] = warm.First(items[scanned].Keyed);
-          for (int s = 1; s < Warm::Steps; ++s) {
-            if (taken[static_cast<size_t>(s)] + static_cast<uint32_t>(s) * Lag < taken[0]) step(s);
-          }
-        }
-        for (int s = 1; s < Warm::Steps; ++s) {
-          while (taken[static_cast<size_t>(s)] < taken[0] &&
-                 ringEntry[taken[static_cast<size_t>(s)] % Ring] < upTo) {
-            step(s);
-          }
-        }
-      };
-      while (i < partEnd) {
-        const PackedKey key = items[i].Keyed.Key;
-        uint32_t j = i + 1;
-        while (j < partEnd && PackedKey::Compare(items[j].Keyed.Key, key) == 0) ++j;
-        if constexpr (Warm::Steps > 0) {
-          if (key.Long() && j - i > 1) warmUpTo(i, j);
-        }
-        if (!key.Long() || j - i == 1) {
-          for (uint32_t k = i; k < j; ++k) rankAs(k, rank);
-          ++rank;
-        } else if (j - i <= MostTextsHeld) {
-          texts.clear();
-          for (uint32_t k = i; k < j; ++k) texts.push_back(Text{keyText(items[k].Keyed), k});
-          std::sort(texts.begin(), texts.end(), textLess);
-          // The run's entries put in the order of their texts.
-          run.assign(items + i, items + j);
-          for (size_t t = 0; t < texts.size(); ++t) {
-            const auto k = i + static_cast<uint32_t>(t);
-            items[k] = run[texts[t].Index - i];
-            if (t > 0 && textLess(texts[t - 1], texts[t])) ++rank;
-            rankAs(k, rank);
-          }
-          ++rank;
-        } else {
-          std::sort(items + i, items + j, entryLess);
-          std::string_view previous;
-          for (uint32_t k = i; k < j; ++k) {
-            const std::string_view text = keyText(items[k].Keyed);
-            if (k > i && LongKeyLess(previous, text)) ++rank;
-            previous = text;
-            rankAs(k, rank);
-          }
-          ++rank;
-        }
-        i = j;
-      }
-      distinct[p] = rank;
-    }
-  });
-  // Each part's ranks follow those of the parts before it.
-  std::vector<uint32_t> base(parts, 0);
-  for (size_t p = 1; p < parts; ++p) base[p] = base[p - 1] + distinct[p - 1];
-  ForEachPart(parts, 1, [&](size_t, size_t firstPart, size_t endPart) {
-    for (size_t p = firstPart; p < endPart; ++p) {
-      for (uint32_t k = starts[p]; k < starts[p + 1]; ++k) items[k].Ranked.Rank += base[p];
-    }
-  });
 }
 
 // The same, the entries moved back into file order on return.

@@ -5,12 +5,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +32,20 @@ const char* const PairFile =
     "One+Kent+x+1837+3+9999+0+5+2a|Smithton|Smyth\r\n"
     "Two+Kent+x+1837+3+9999+0+5+2a|Smithton\r\n"
     "Three+Kent+x+1837+3+9999+0+5+2a|Bet*\r\n";
+
+// Waits until thread tid of this process is inside an open() call, where a
+// writer of a named pipe waits for its reader and already counts as its
+// writer; true once it is, false after half a minute.
+bool WaitUntilInOpen(pid_t tid) {
+  const std::string where = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  for (int tries = 0; tries < 30000; ++tries) {
+    std::ifstream file(where);
+    long call = -1;
+    if (file >> call && call == SYS_openat) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 // The output of a check with every file label replaced by "F".
 std::string Relabelled(std::string text, const std::string& label) {
@@ -55,8 +73,15 @@ TEST_F(GnuConventionsTest, StandardInputAndPipesReadAsTheFileByName) {
   const std::string fifo = Path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // The writer's open waits for a reader, and counts as a writer from the
-  // moment it is called: long before the checker has started.
-  std::thread writer([&] { WriteWholeFile(fifo, PairFile); });
+  // moment it is called: the checker starts once it has been called, as a
+  // loaded machine may start the thread late.
+  std::atomic<pid_t> writerTid{0};
+  std::thread writer([&] {
+    writerTid = static_cast<pid_t>(syscall(SYS_gettid));
+    WriteWholeFile(fifo, PairFile);
+  });
+  while (writerTid.load() == 0) std::this_thread::yield();
+  ASSERT_TRUE(WaitUntilInOpen(writerTid.load()));
   const CheckerRun named = Check({"--words", words, fifo});
   writer.join();
   EXPECT_EQ(Relabelled(named.Out, fifo), expected) << named.Err;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace quorvin {
 namespace {
@@ -57,6 +60,54 @@ TEST(CodePageTest, Utf8OfHighBytes) {
   EXPECT_EQ(CodePageToUtf8("\x80"), "\xE2\x82\xAC");
   EXPECT_EQ(CodePageToUtf8("\x81"), "\xC2\x81");
   EXPECT_EQ(Utf8ToCodePage("\xC5\x92uvre"), std::optional<std::string>("\x8Cuvre"));
+}
+
+// Both fast forms (runs found eight bytes at a time, and the form that
+// writes through a pointer) give what each byte's character gives, for
+// every byte at every place of a word: texts mostly ASCII with high bytes
+// here and there, and texts of any bytes, of every length up to a few words.
+TEST(CodePageTest, FastUtf8FormsMatchTheByteByByteForm) {
+  std::mt19937 random(20240601);
+  std::vector<std::string> texts;
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += B(b);
+  texts.push_back(all);
+  for (int b = 0; b < 256; ++b) {
+    for (size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'a');
+      text[at] = B(b);
+      texts.push_back(text);
+    }
+  }
+  for (int k = 0; k < 4000; ++k) {
+    const size_t length = random() % 41;
+    const bool mostlyAscii = k % 2 == 0;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+      const bool high = mostlyAscii ? random() % 13 == 0 : true;
+      text +=
+          high ? B(static_cast<int>(random() % 256)) : B(static_cast<int>(0x20 + random() % 0x5F));
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    std::string expected = "lead:";
+    AppendCodePageAsUtf8ByteByByte(expected, text);
+
+    std::string appended = "lead:";
+    AppendCodePageAsUtf8(appended, text);
+    ASSERT_EQ(appended, expected) << text.size();
+
+    // The room written in is exactly the most the text may take; the bytes
+    // past it stay as they were.
+    const size_t room = MostUtf8Bytes(text.size());
+    std::vector<char> buffer(5 + room + 8, '#');
+    std::memcpy(buffer.data(), "lead:", 5);
+    const char* const end = WriteCodePageAsUtf8(buffer.data() + 5, text);
+    ASSERT_EQ(std::string(buffer.data(), static_cast<size_t>(end - buffer.data())), expected)
+        << text.size();
+    ASSERT_EQ(std::string(buffer.data() + 5 + room, 8), "########") << text.size();
+  }
 }
 
 TEST(CodePageTest, CharactersWithoutAByteAreRefused) {

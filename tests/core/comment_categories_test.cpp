@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,27 @@ TEST(CommentCategories, EachCategoryIsListedOnceAsFirstWritten) {
   // "#QV_" alone and spaces only name nothing; a leading space is trimmed;
   // the mark's own case is not looked at here (the reader chose the lines).
   EXPECT_EQ(categories, (std::vector<std::string>{"Note", "Spaced", "Plain", "Lower"}));
+}
+
+TEST(CommentCategories, ManyLinesAtOnceAsEachInItsTurn) {
+  // Random comment lines of a few categories in mixed case, spaces and
+  // code-page letters, added to a list that holds some already.
+  std::mt19937 random(20240601);
+  const std::string pieces[] = {"#QV_", "#QV_ ", "Note",      "NOTE",      "note", "Bo",
+                                "BO",   " ",     "\xC9t\xE9", "\xE9T\xC9", "x",    "#QV"};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> lines(random() % 40);
+    for (std::string& line : lines) {
+      const size_t parts = random() % 5;
+      for (size_t k = 0; k < parts; ++k) line += pieces[random() % std::size(pieces)];
+    }
+    std::vector<std::string> oneByOne;
+    if (round % 2 == 1) oneByOne = {"bo", "Other"};
+    std::vector<std::string> atOnce = oneByOne;
+    for (const std::string& line : lines) AddCommentCategory(oneByOne, line);
+    AddCommentCategories(atOnce, lines);
+    ASSERT_EQ(atOnce, oneByOne) << "round " << round;
+  }
 }
 
 TEST(CommentCategories, ADistrictHasTheCategoriesOfTheCommentsRightAboveIt) {

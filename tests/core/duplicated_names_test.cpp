@@ -100,6 +100,24 @@ TEST(DuplicatedNames, TheFastSortFindsWhatTheListOrderFinds) {
   }
 }
 
+// The buckets the rows are spread to follow the keys' order when names
+// begin with any bytes: letters and the bytes around them, punctuation,
+// digits, control and high bytes, in every mixture of the first three.
+TEST(DuplicatedNames, TheBucketsKeepTheListOrderWhateverTheFirstBytes) {
+  const std::string pieces[] = {"\x01", " ",    "!",    "%",    "'",    "-",    "0",    "9",
+                                "@",    "A",    "B",    "Y",    "Z",    "[",    "_",    "`",
+                                "a",    "z",    "{",    "\x7F", "\x8A", "\x9A", "\x9F", "\xBF",
+                                "\xC0", "\xDE", "\xDF", "\xE0", "\xFF", "Ash",  "by"};
+  for (const int count : {3000, 70000}) {
+    std::mt19937 dice(static_cast<uint32_t>(count) + 11);
+    const DistrictDocument state = MakeState(RandomNames(pieces, count, dice));
+    const std::vector<int32_t> plain = ListOrder(state);
+    const DistrictNameOrder order = SortedDistrictNames(state);
+    EXPECT_EQ(order.Districts, plain) << count;
+    EXPECT_EQ(Describe(order.Names), Describe(DuplicatedNamesInOrder(state, plain))) << count;
+  }
+}
+
 // The one sort the window lists and asks from: its order is the plain list
 // order and its names are those of the neighbours there; and any rows (some
 // twice, out of file order) are put in the plain order, equal names as given.

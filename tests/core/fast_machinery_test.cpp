@@ -5,13 +5,17 @@
 // packing keys four bytes at a time against packing them byte by byte.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,8 @@
 #include "core/fast/radix_sort.h"
 #include "core/fast/ranking.h"
 #include "core/fast/touched_allocator.h"
+#include "core/parallel_work.h"
+#include "core/process_memory.h"
 
 namespace quorvin {
 namespace {
@@ -169,6 +175,131 @@ TEST(TouchedAllocator, HoldsWhatStdAllocatorHolds) {
   EXPECT_THROW((void)allocator.allocate(static_cast<size_t>(-1) / 4), std::bad_array_new_length);
   const LargeText text("Ashby|Barton");
   EXPECT_EQ(std::string(text.begin(), text.end()), "Ashby|Barton");
+}
+
+// Whether every page that holds a byte of [block, block + size) is mapped.
+bool AllPagesMapped(const void* block, size_t size) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = start / page * page;
+  const uintptr_t end = (start + size + page - 1) / page * page;
+  std::vector<unsigned char> mapped((end - first) / page);
+  if (mincore(reinterpret_cast<void*>(first), end - first, mapped.data()) != 0) return false;
+  return std::all_of(mapped.begin(), mapped.end(), [](unsigned char m) { return (m & 1) != 0; });
+}
+
+// A fresh anonymous region of pages pages, none of them mapped yet.
+struct FreshRegion {
+  explicit FreshRegion(size_t pages)
+      : Size(pages * static_cast<size_t>(sysconf(_SC_PAGESIZE))),
+        Bytes(static_cast<unsigned char*>(
+            mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {}
+  ~FreshRegion() { munmap(Bytes, Size); }
+  FreshRegion(const FreshRegion&) = delete;
+  FreshRegion& operator=(const FreshRegion&) = delete;
+  const size_t Size;
+  unsigned char* const Bytes;
+};
+
+TEST(TouchedAllocator, MapsEveryPageOfALargeBlockWhenTaken) {
+  // One core or several, sizes that end inside a page and a large page.
+  for (const unsigned threads : {1u, 4u}) {
+    SetThreadCount(threads);
+    for (const size_t bytes : {(size_t{4} << 20) + 1, (size_t{9} << 20) + 4095,
+                               (size_t{21} << 20) + (size_t{3} << 19) + 5}) {
+      TouchedAllocator<char> allocator;
+      char* block = allocator.allocate(bytes);
+      EXPECT_TRUE(AllPagesMapped(block, bytes)) << threads << " threads, " << bytes << " bytes";
+      allocator.deallocate(block, bytes);
+    }
+  }
+  SetThreadCount(0);
+}
+
+TEST(ProcessMemory, MapsThePagesOfAPartAndWritesNoByteAroundIt) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // Parts that start and end inside a page or on its bound, and a lone byte.
+  struct Part {
+    size_t Offset;
+    size_t Size;
+  };
+  const std::vector<Part> parts = {
+      {100, 5 * page + 17}, {page, 3 * page}, {page - 1, 2}, {2 * page + 7, 1}, {0, 7 * page}};
+  for (const bool touched : {false, true}) {
+    for (const Part& part : parts) {
+      FreshRegion region(8);
+      ASSERT_NE(region.Bytes, MAP_FAILED);
+      // The bytes around the part hold a pattern that must stay.
+      for (size_t k = 0; k < region.Size; ++k) region.Bytes[k] = static_cast<unsigned char>(k | 1);
+      ASSERT_EQ(madvise(region.Bytes, region.Size, MADV_DONTNEED), 0);  // unmapped again: zeros
+      std::fill(region.Bytes, region.Bytes + part.Offset, 0xA5);
+      std::fill(region.Bytes + part.Offset + part.Size, region.Bytes + region.Size, 0x5A);
+      // Unmapped again, but for the pages the pattern round the part is on.
+      const size_t firstPage = part.Offset / page;
+      const size_t endPage = (part.Offset + part.Size + page - 1) / page;
+      for (size_t p = 0; p < 8; ++p) {
+        if (p >= firstPage && p < endPage) continue;
+        ASSERT_EQ(madvise(region.Bytes + p * page, page, MADV_DONTNEED), 0);
+      }
+      if (touched) {
+        TouchPages(region.Bytes + part.Offset, part.Size);
+      } else {
+        MapPagesForWriting(region.Bytes + part.Offset, part.Size);
+      }
+      const std::string what = std::string(touched ? "touched" : "mapped") + " at " +
+                               std::to_string(part.Offset) + ", " + std::to_string(part.Size);
+      EXPECT_TRUE(AllPagesMapped(region.Bytes + part.Offset, part.Size)) << what;
+      for (size_t p = firstPage; p < endPage; ++p) {
+        for (size_t k = p * page; k < (p + 1) * page; ++k) {
+          if (k >= part.Offset && k < part.Offset + part.Size) continue;
+          const unsigned char expected = k < part.Offset ? 0xA5 : 0x5A;
+          ASSERT_EQ(region.Bytes[k], expected) << what << ": byte " << k;
+        }
+      }
+    }
+  }
+}
+
+// The flags of the mapping that holds address, as /proc/self/smaps gives them.
+std::string MappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    uintptr_t from = 0;
+    uintptr_t to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = at >= from && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return {};
+}
+
+TEST(ProcessMemory, AsksLargePagesForTheWholeLargePagesOfABlockOnly) {
+  if (madvise(nullptr, 0, MADV_HUGEPAGE) != 0) GTEST_SKIP() << "no large pages here";
+  // Room to put a block that starts and ends inside a large page.
+  FreshRegion region(4 * LargePageBytes / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+  ASSERT_NE(region.Bytes, MAP_FAILED);
+  const auto start = reinterpret_cast<uintptr_t>(region.Bytes);
+  unsigned char* const bound = region.Bytes + (LargePageBytes - start % LargePageBytes);
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  unsigned char* const block = bound - page;  // a page before a bound
+  PreferLargePages(block, 2 * LargePageBytes);  // ends a page before the next bound but one
+  const auto hasLargePages = [](const void* at) {
+    return MappingFlags(at).find(" hg") != std::string::npos;
+  };
+  EXPECT_FALSE(hasLargePages(block));
+  EXPECT_TRUE(hasLargePages(bound));
+  EXPECT_TRUE(hasLargePages(bound + LargePageBytes - 1));
+  EXPECT_FALSE(hasLargePages(bound + LargePageBytes));
+  // Less than a whole large page asks for none.
+  PreferLargePages(bound + LargePageBytes + page, LargePageBytes - page);
+  EXPECT_FALSE(hasLargePages(bound + LargePageBytes + page));
 }
 
 }  // namespace

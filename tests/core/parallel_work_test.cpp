@@ -172,6 +172,51 @@ TEST(ParallelWorkTest, WorkHandedOutInsideAShareRunsOnItsThread) {
   EXPECT_LE(overlap.Most.load(), 4);
 }
 
+TEST(ParallelWorkTest, PiecesTakenCoverEveryItemOnceInOrderOfThePieces) {
+  const struct {
+    size_t Count, PieceSize, MostPieces;
+  } cases[] = {{0, 16, 256},   {1, 16, 256},       {15, 16, 256}, {16, 16, 256},
+               {33, 16, 256},  {1000, 1, 256},     {1000, 1, 7},  {10007, 64, 256},
+               {10007, 64, 3}, {65536, 4096, 256}, {5, 1, 256},   {100, 0, 0}};
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    const WithThreadCount limit(threads);
+    for (const auto& c : cases) {
+      const size_t pieces = TakenPieceCount(c.Count, c.PieceSize, c.MostPieces);
+      EXPECT_GE(pieces, 1u);
+      EXPECT_LE(pieces, std::max<size_t>(1, c.MostPieces));
+      std::vector<std::atomic<int>> seen(c.Count);
+      std::vector<std::pair<size_t, size_t>> bounds(pieces, {1, 0});
+      std::vector<int> calls(pieces, 0);
+      std::mutex mutex;
+      ForEachPieceTaken(
+          c.Count, c.PieceSize,
+          [&](size_t piece, size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) ++seen[i];
+            const std::lock_guard<std::mutex> lock(mutex);
+            ASSERT_LT(piece, pieces);
+            bounds[piece] = {begin, end};
+            ++calls[piece];
+          },
+          c.MostPieces);
+      const std::string where = std::to_string(threads) + " threads, " + std::to_string(c.Count) +
+                                " items in pieces of " + std::to_string(c.PieceSize);
+      for (size_t i = 0; i < c.Count; ++i) EXPECT_EQ(seen[i].load(), 1) << where << ", item " << i;
+      size_t next = 0;
+      for (size_t piece = 0; piece < pieces; ++piece) {
+        EXPECT_EQ(calls[piece], 1) << where << ", piece " << piece;
+        EXPECT_EQ(bounds[piece].first, next) << where << ", piece " << piece;
+        EXPECT_GE(bounds[piece].second, bounds[piece].first) << where << ", piece " << piece;
+        // No piece is empty when there are items enough for all.
+        if (c.Count >= pieces) {
+          EXPECT_GE(bounds[piece].second - bounds[piece].first, 1u) << where;
+        }
+        next = bounds[piece].second;
+      }
+      EXPECT_EQ(next, c.Count) << where;
+    }
+  }
+}
+
 TEST(ParallelWorkTest, AFailureIsThrownOnceEveryShareHasEnded) {
   const WithThreadCount four(4);
   std::atomic<int> ended{0};

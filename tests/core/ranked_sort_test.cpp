@@ -23,6 +23,7 @@
 #include "core/duplicates.h"
 #include "core/fast/block_partition.h"
 #include "core/fast/key_groups.h"
+#include "core/fast/quick_sort.h"
 #include "core/fast/ranking.h"
 #include "core/variation_rules.h"
 #include "core/variation_sort.h"
@@ -181,6 +182,37 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
       const bool equalKeys = UpperCase(a) == UpperCase(b);
       ASSERT_EQ(ranked[k].Ranked.Rank == ranked[k + 1].Ranked.Rank, equalKeys) << "at " << k;
       ASSERT_LE(ranked[k].Ranked.Rank, ranked[k + 1].Ranked.Rank) << "at " << k;
+    }
+  }
+}
+
+// The sort that marks its groups as it goes: the entries end in key order,
+// each once, and an entry is marked as starting a group exactly where its key
+// in capitals differs from the one before it.
+TEST_P(RankedSortTest, SortingInKeyOrderMarksWhereEachGroupStarts) {
+  std::mt19937 random(5);
+  const std::vector<std::string> keys = GetParam().Keys(random);
+  const auto n = static_cast<int32_t>(keys.size());
+  const auto keyedText = [&](const KeyedEntry& e) {
+    return std::string_view(keys[e.Position - 1]);
+  };
+  std::vector<std::string_view> plain(keys.begin(), keys.end());
+  std::sort(plain.begin(), plain.end(), PlainKeyLess);
+  for (const RankParts& work : {RankParts{0, std::numeric_limits<size_t>::max()}, RankParts{3, 1},
+                                RankParts{3, 700}}) {
+    SCOPED_TRACE(work.MinimumPart);
+    std::vector<RankSlot> sorted = KeyedOf(keys);
+    SortInKeyOrder(sorted.data(), n, keyedText, work);
+    std::vector<bool> seen(keys.size() + 1, false);
+    for (int32_t k = 1; k <= n; ++k) {
+      const RankedEntry& entry = sorted[static_cast<size_t>(k)].Ranked;
+      ASSERT_FALSE(seen[entry.Position]) << "at " << k;
+      seen[entry.Position] = true;
+      const std::string_view key = keys[entry.Position - 1];
+      ASSERT_EQ(UpperCase(key), UpperCase(plain[static_cast<size_t>(k) - 1])) << "at " << k;
+      const bool starts = k == 1 || UpperCase(key) != UpperCase(plain[static_cast<size_t>(k) - 2]);
+      ASSERT_EQ(entry.Rank, starts ? 1u : 0u) << "at " << k;
+      ASSERT_EQ(entry.Hash, 0u) << "at " << k;
     }
   }
 }
@@ -435,6 +467,46 @@ TEST(PartitionInBlocks, SortGivesThePlainOrder) {
 // Entries in file order named by their index in key order (their ranks'
 // order, file order among equal ranks), sorted by their groups: each way
 // must move them as the quicksort on their ranks does.
+// The partition step on indexes that tests a block of them at once swaps
+// and stops where the step that tests them one by one does, and where the
+// plain loop does: random indexes around pivot groups of every size, with
+// few and many stops on each side.
+TEST(KeyGroups, MaskedPartitionStepsAsThePlainLoop) {
+  // The same test without its masks: the partition by blocks one by one.
+  struct OneByOne {
+    GroupPivotTest Test;
+    bool Below(uint32_t x) const { return Test.Below(x); }
+    bool Above(uint32_t x) const { return Test.Above(x); }
+  };
+  std::mt19937 random(41);
+  for (int round = 0; round < 3000; ++round) {
+    const auto n = static_cast<int32_t>(1 + random() % 900);
+    const uint32_t range = 1 + random() % 3000;
+    std::vector<uint32_t> items(static_cast<size_t>(n) + 1);
+    for (int32_t k = 1; k <= n; ++k) items[static_cast<size_t>(k)] = 1 + random() % range;
+    // Now and then values about the middle and the top of the unsigned range.
+    if (round % 7 == 0) {
+      for (uint32_t& x : items) x += 0x7FFFF000u + (random() % 2) * 0x80000000u;
+    }
+    const uint32_t start = items[static_cast<size_t>(1 + random() % static_cast<uint32_t>(n))];
+    const uint32_t end = start + random() % 40;
+    const GroupPivotTest test{start, end};
+    std::vector<uint32_t> masked = items;
+    std::vector<uint32_t> blocks = items;
+    std::vector<uint32_t> plain = items;
+    int32_t i1 = 1, j1 = n, i2 = 1, j2 = n, i3 = 1, j3 = n;
+    PartitionItemsInBlocks(masked.data(), 1, n, test, i1, j1);
+    PartitionItemsInBlocks(blocks.data(), 1, n, OneByOne{test}, i2, j2);
+    PartitionItemsFrom(plain.data(), 1, n, test, i3, j3);
+    ASSERT_EQ(blocks, plain) << "round " << round;
+    ASSERT_EQ(masked, plain) << "round " << round;
+    ASSERT_EQ(i1, i3) << "round " << round;
+    ASSERT_EQ(j1, j3) << "round " << round;
+    ASSERT_EQ(i2, i3) << "round " << round;
+    ASSERT_EQ(j2, j3) << "round " << round;
+  }
+}
+
 TEST(KeyGroups, SortingIndexesMovesEntriesAsSortingRanks) {
   std::mt19937 random(11);
   std::vector<std::pair<std::string, std::vector<Tagged>>> inputs;

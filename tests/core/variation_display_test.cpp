@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/colours.h"
+#include "core/district_file.h"
+#include "tests/core_support/district_file_generator.h"
 
 namespace quorvin {
 namespace {
@@ -122,6 +124,47 @@ TEST(DescribeVariationTest, CapitalsAreTheSlotsOwnFlag) {
 
   DistrictDocument listed = MakeState({{"Stoke upon Trent"}});
   EXPECT_EQ(DescribeVariation(listed, 1, 1).Shade, VariationShade::Default);
+}
+
+// The reason in parts, as the checker takes it, is DescribeVariation's
+// reason: on the table's cases and on every slot of a generated file.
+TEST(DescribeVariationTest, TheReasonInPartsIsTheReason) {
+  const auto expectSame = [](const DistrictDocument& state, int32_t d, int32_t slot,
+                             const VariationEntry& entry, VariationReason& parts) {
+    const VariationFinding finding = DescribeVariation(state, d, slot);
+    DescribeVariationInParts(state.District(d), entry, parts);
+    EXPECT_EQ(parts.Shade, finding.Shade) << d << "/" << slot;
+    EXPECT_EQ(parts.Rejected, finding.Rejected) << d << "/" << slot;
+    EXPECT_EQ(std::string(parts.Lead) + std::string(parts.Rest), finding.Reason)
+        << d << "/" << slot;
+  };
+  VariationReason parts;
+  for (const DisplayCase& c : DisplayCases()) {
+    SCOPED_TRACE(c.Name);
+    const DistrictDocument state = MakeState(c.Slots);
+    const VariationEntry& entry = *state.District(1).Variations.Find(1);
+    if (!entry.IsDeleted()) expectSame(state, 1, 1, entry, parts);  // live slots only
+  }
+
+  struct NoMessages : ReadFeedback {
+    void ShowReadMessage(const ReadMessage&) override {}
+  } feedback;
+  DistrictDocument state;
+  state.LowercaseWords = GeneratedLowercaseWords();
+  ASSERT_TRUE(ReadDistrictBytes(state, GenerateDistrictFile(3000, 7), feedback).Opened);
+  size_t shown = 0;
+  for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+    const DistrictRecord& record = state.District(d);
+    if (record.IsRetainedLine) continue;
+    int32_t slot = 0;
+    for (const VariationEntry& entry : record.Variations) {
+      ++slot;
+      if (entry.IsDeleted()) continue;
+      expectSame(state, d, slot, entry, parts);
+      shown += parts.Shade != VariationShade::Default ? 1 : 0;
+    }
+  }
+  EXPECT_GT(shown, 1000u);
 }
 
 TEST(DescribeVariationTest, NothingOutsideTheLiveSlots) {

@@ -6,16 +6,21 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/colours.h"
 #include "core/district_document.h"
 #include "core/duplicates.h"
 #include "core/edit_operations.h"
+#include "core/parallel_work.h"
 #include "platform/text_codec.h"
 #include "tests/core_support/recording_messages.h"
 #include "ui/main_window/change_list_model.h"
+#include "ui/main_window/district_list_model.h"
 #include "ui/main_window/variation_list_model.h"
 
 namespace quorvin {
@@ -230,6 +235,44 @@ TEST(VariationListModel, ATextChangedInPlaceShowsAtOnceAndTheRowKeepsItsPlace) {
   EXPECT_EQ(model.Slot(0), 2);
   EXPECT_EQ(model.Slot(1), 1);
   EXPECT_EQ(model.Slot(2), 3);
+}
+
+// The district list's rows of one sort, made on the cores: each row the
+// district given for it, in its colour, at any thread count, with one reset.
+TEST(DistrictListModel, RowsInOrderStandAsGivenInTheirColoursAtAnyThreadCount) {
+  std::mt19937 random(20240601);
+  DistrictDocument document;
+  constexpr int32_t kDistricts = 40000;
+  for (int32_t d = 1; d <= kDistricts; ++d) {
+    DistrictRecord record;
+    record.Name = StoredText("D" + std::to_string(d));
+    document.Districts.Append(std::move(record));
+  }
+  std::vector<int32_t> order(kDistricts);
+  std::iota(order.begin(), order.end(), 1);
+  std::shuffle(order.begin(), order.end(), random);
+  // A district given twice, and one not at all, as a list may hold them.
+  order.push_back(order.front());
+  order.erase(order.begin() + 7);
+  std::vector<uint8_t> coloured(kDistricts + 1, 0);
+  for (uint8_t& flag : coloured) flag = random() % 3 == 0 ? 1 : 0;
+  for (const unsigned threads : {1u, 3u, 0u}) {
+    SetThreadCount(threads);  // 0: the process's own count again
+    DistrictListModel rows(document);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    rows.SetRowsInOrder(order, coloured, ColourInvalid);
+    EXPECT_EQ(resets.count(), 1) << threads;
+    ASSERT_EQ(rows.rowCount(), static_cast<int>(order.size())) << threads;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      const int32_t d = order[static_cast<size_t>(row)];
+      ASSERT_EQ(rows.Tag(row), d) << threads << " row " << row;
+      ASSERT_EQ(rows.RowColour(row), coloured[static_cast<size_t>(d)] != 0
+                                         ? std::optional<uint32_t>(ColourInvalid)
+                                         : std::nullopt)
+          << threads << " row " << row;
+    }
+  }
+  SetThreadCount(0);
 }
 
 TEST(ChangeListModel, OnlyTheUsersTicksAreReportedAndTheTickedRowsKeptInStep) {

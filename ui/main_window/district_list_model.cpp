@@ -5,6 +5,7 @@
 
 #include "core/code_page.h"
 #include "core/duplicated_names.h"
+#include "core/parallel_work.h"
 #include "platform/text_codec.h"
 #include "platform/units.h"
 
@@ -147,18 +148,21 @@ void DistrictListModel::SortRows() {
   rows_ = std::move(sorted);
 }
 
-void DistrictListModel::SetRowsInOrder(
-    const std::vector<int32_t>& districts,
-    const std::function<std::optional<uint32_t>(int32_t)>& colourOf) {
+void DistrictListModel::SetRowsInOrder(const std::vector<int32_t>& districts,
+                                       const std::vector<uint8_t>& coloured, uint32_t colour) {
   if (sorted_) beginResetModel();
   sorted_ = true;
   firstRowValid_ = false;
   rows_.clear();
-  rows_.reserve(districts.size());
-  for (const int32_t district : districts) {
-    const std::optional<uint32_t> colour = colourOf(district);
-    rows_.push_back(Row{district, colour.has_value(), colour.value_or(0)});
-  }
+  rows_.resize(districts.size());
+  ForEachPieceTaken(districts.size(), 16384, [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const int32_t district = districts[i];
+      const auto d = static_cast<size_t>(district);
+      const bool hasColour = d < coloured.size() && coloured[d] != 0;
+      rows_[i] = Row{district, hasColour, hasColour ? colour : 0};
+    }
+  });
   endResetModel();
 }
 

@@ -5,7 +5,6 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,9 +48,10 @@ class DistrictListModel : public QAbstractTableModel {
   int AddRow(int32_t district, std::optional<uint32_t> colour);
 
   // Replaces every row by the districts given, already in the order sorting
-  // gives them, each in the colour colourOf gives it. Sorting is left on.
-  void SetRowsInOrder(const std::vector<int32_t>& districts,
-                      const std::function<std::optional<uint32_t>(int32_t)>& colourOf);
+  // gives them: district d in colour when coloured[d] is not 0, else in the
+  // list's normal colour. Sorting is left on. The rows are made on the cores.
+  void SetRowsInOrder(const std::vector<int32_t>& districts, const std::vector<uint8_t>& coloured,
+                      uint32_t colour);
 
   int32_t Tag(int row) const;
   // The first row, from the top, for the district; -1 when it has none.

@@ -114,15 +114,12 @@ void DistrictPanel::FillRows(const DistrictNameOrder& order) {
   // the records would be read all over the memory.
   const auto lines = static_cast<size_t>(std::max(0, document_.DistrictCount()));
   std::vector<uint8_t> coloured(lines + 1, 0);
-  ForEachPart(lines, 16384, [&](size_t, size_t begin, size_t end) {
+  ForEachPieceTaken(lines, 16384, [&](size_t, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       coloured[k + 1] = HasRowColour(document_.District(static_cast<int32_t>(k + 1))) ? 1 : 0;
     }
   });
-  rows_->SetRowsInOrder(order.Districts, [&coloured](int32_t d) {
-    return coloured[static_cast<size_t>(d)] != 0 ? std::optional<uint32_t>(ColourInvalid)
-                                                 : std::nullopt;
-  });
+  rows_->SetRowsInOrder(order.Districts, coloured, ColourInvalid);
   widths_.WidenAll(document_, form_.font(), columnWidths_);
 }
 

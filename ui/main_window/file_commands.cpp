@@ -39,6 +39,25 @@ QString LoseChangesQuestion() {
   return QStringLiteral("This will loose your changes.\r\nAre you sure you want to do this?");
 }
 
+// The texts of a large read were made on the cores, each in its thread's
+// part of the heap; given back by one thread alone, tens of thousands of
+// them each wait on another thread's part. They go back on the cores.
+void GiveBackTexts(ReadResults& results) {
+  ForEachPieceTaken(results.ResultLines.size(), 2048, [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) std::string().swap(results.ResultLines[i].Text);
+  });
+  ForEachPieceTaken(results.CategoryLines.size(), 2048, [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) std::string().swap(results.CategoryLines[i]);
+  });
+}
+
+void GiveBackFindings(std::vector<FileFinding>& findings) {
+  ForEachPieceTaken(findings.size(), 4096, [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) std::string().swap(findings[i].Reason);
+  });
+  std::vector<FileFinding>().swap(findings);
+}
+
 }  // namespace
 
 bool Form1::AskToLoseChanges() {
@@ -127,9 +146,11 @@ void Form1::ReadChosenFile(const QString& sPath) {
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
     if (results.Opened && !results.Quit) {
       nameOrder = SortedDistrictNames(document_);
+      // The findings of the file read before go first, on the cores.
+      GiveBackFindings(readFindings_);
       readFindings_ = CollectFileFindings(document_, results, feedback.Messages(), nameOrder.Names);
     } else {
-      readFindings_.clear();
+      GiveBackFindings(readFindings_);
     }
     if (readMessagesInOneList_) listed = feedback.Messages();
   }
@@ -143,11 +164,10 @@ void Form1::ReadChosenFile(const QString& sPath) {
     return;
   }
 
-  for (const std::string& line : results.CategoryLines) {
-    AddCommentCategory(document_.Categories, line);
-  }
+  AddCommentCategories(document_.Categories, results.CategoryLines);
   districts_->AddCategories(document_.Categories);
   if (!results.Quit) ShowReadResults(results, listed);
+  GiveBackTexts(results);
   // Still selected: choosing it again runs no filter.
   districts_->ChooseAllCategoriesQuietly();
   if (results.Quit) {
