@@ -72,10 +72,10 @@ class DuplicatePairList {
 // text are what a full scan would set again.
 struct DuplicateScanMemo {
   std::vector<std::string> Texts;     // index 0 unused
-  std::vector<SlotSortEntry> Sorted;  // index 0 unused
-  std::vector<int32_t> PositionOf;    // by slot: its place in Sorted
-  std::vector<uint8_t> PairAt;        // by place k: Sorted[k] and Sorted[k + 1] are a pair
-  std::vector<int32_t> PairPlaces;    // the places k of the pairs, ascending
+  std::vector<DistrictSortEntry> Sorted;  // index 0 unused
+  std::vector<int32_t> PositionOf;        // by slot: its place in Sorted
+  std::vector<uint8_t> PairAt;            // by place k: Sorted[k] and Sorted[k + 1] are a pair
+  std::vector<int32_t> PairPlaces;        // the places k of the pairs, ascending
   int16_t Founded = 0, QtrF = 0, Abolished = 0, QtrA = 0;
   // The pair list as the scan left it, when the district's pairs are all it
   // holds (its Version then); 0 when they were appended to other pairs.

@@ -1,9 +1,13 @@
 #include "core/duplicates.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/duplicate_rule.h"
 #include "core/variation_sort.h"
@@ -44,17 +48,45 @@ int32_t ClearMarks(DistrictRecord& d) {
 }
 
 // Whether the neighbours items[k] and items[k + 1], sorted by key, are a pair.
-bool NeighboursArePair(const DistrictRecord& d, const SlotSortEntry* items, int32_t k) {
+bool NeighboursArePair(const DistrictRecord& d, const DistrictSortEntry* items, int32_t k) {
   // Most neighbours differ within the packed bytes, with no need to look.
-  if (!SortKeysMayMatch(items[k].Key, items[k + 1].Key)) return false;
+  if (!SortKeysMayMatch(items[k].Key(), items[k + 1].Key())) return false;
   // A deleted slot is never one of a pair.
   const VariationSlots& slots = d.Variations;
   return IsDuplicateInRecords(slots[items[k].Slot].Text, slots[items[k + 1].Slot].Text, d, d, true);
 }
 
+// Whether the packed keys of a and b differ in a byte that both keys hold:
+// duplicates' keys differ at most in trailing spaces, so such neighbours are
+// never a pair. Most neighbours are told apart here.
+inline bool PackedKeysDiffer(const DistrictSortEntry& a, const DistrictSortEntry& b) {
+  const size_t shorter = std::min(a.Length(), b.Length());
+  const uint64_t highDiffer = a.High ^ b.High;
+  if (highDiffer != 0) return static_cast<size_t>(std::countl_zero(highDiffer) / 8) < shorter;
+  const uint32_t lowDiffer = a.Low ^ b.Low;
+  if (lowDiffer == 0) return false;
+  const size_t first = 8 + static_cast<size_t>(std::countl_zero(lowDiffer) / 8);
+  return first < PackedKey::Bytes && first < shorter;
+}
+
+// Whether the neighbours items[k] and items[k + 1], sorted by their keys,
+// keys[Slot], and whose packed keys do not differ, are a pair. The rule's
+// compared cores are the keys trimmed: neighbours whose trimmed keys differ
+// ignoring case are not asked.
+bool NeighboursOfKeysArePair(const DistrictRecord& d, const DistrictSortEntry* items, int32_t k,
+                             const std::vector<std::string_view>& keys) {
+  const DistrictSortEntry& a = items[k];
+  const DistrictSortEntry& b = items[k + 1];
+  if (!EqualIgnoringCase(TrimSpaces(keys[static_cast<size_t>(a.Slot)]),
+                         TrimSpaces(keys[static_cast<size_t>(b.Slot)])))
+    return false;
+  const VariationSlots& slots = d.Variations;
+  return IsDuplicateInRecords(slots[a.Slot].Text, slots[b.Slot].Text, d, d, true);
+}
+
 // Marks the pair of neighbours k and k + 1 and appends it to pairsFound when
 // given; a later pair overwrites the DuplicateOf of a slot in two.
-void MarkPair(DistrictRecord& d, const SlotSortEntry* items, int32_t k,
+void MarkPair(DistrictRecord& d, const DistrictSortEntry* items, int32_t k,
               std::vector<DuplicatePair>* pairsFound) {
   const int32_t first = items[k].Slot;
   const int32_t second = items[k + 1].Slot;
@@ -72,12 +104,15 @@ void MarkPair(DistrictRecord& d, const SlotSortEntry* items, int32_t k,
   }
 }
 
-// The neighbour pass over items[1..n], sorted by key. True when there is a pair.
-bool MarkSortedPairs(DistrictRecord& d, const SlotSortEntry* items, int32_t n,
+// The neighbour pass over items[1..n], sorted by their keys, keys[Slot].
+// True when there is a pair.
+bool MarkSortedPairs(DistrictRecord& d, const DistrictSortEntry* items, int32_t n,
+                     const std::vector<std::string_view>& keys,
                      std::vector<DuplicatePair>* pairsFound) {
   int32_t pairs = 0;
   for (int32_t k = 1; k <= n - 1; ++k) {
-    if (!NeighboursArePair(d, items, k)) continue;
+    if (PackedKeysDiffer(items[k], items[k + 1]) || !NeighboursOfKeysArePair(d, items, k, keys))
+      continue;
     ++pairs;
     MarkPair(d, items, k, pairsFound);
   }
@@ -86,30 +121,39 @@ bool MarkSortedPairs(DistrictRecord& d, const SlotSortEntry* items, int32_t n,
 
 // Sorts the n slots into items[1..n] by their sort keys, keys[1..n].
 void SortOnKeys(int32_t n, const std::vector<std::string_view>& keys,
-                std::vector<SlotSortEntry>& items) {
+                std::vector<DistrictSortEntry>& items) {
   // Not trimmed again: a space left before a suffix stays in the key.
   items.resize(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k) {
     items[static_cast<size_t>(k)] =
-        SlotSortEntry{PackedKey::Of(keys[static_cast<size_t>(k)]), 0, k};
+        DistrictSortEntry::Of(keys[static_cast<size_t>(k)], k);
   }
-  const auto keyText = [&keys](const SlotSortEntry& entry) {
+  const auto keyText = [&keys](const DistrictSortEntry& entry) {
     return keys[static_cast<size_t>(entry.Slot)];
   };
-  QuickSortItems(items.data(), 1, n, SlotEntryLess<decltype(keyText)>{keyText});
+  SortDistrictEntries(items.data(), n, keyText);
 }
 
-// Sorts the slots of d (n of them) into items[1..n] by key.
-void SortSlotsByKey(const DistrictRecord& d, int32_t n, std::vector<SlotSortEntry>& items) {
-  // The keys are found once, and the room for them is kept from district to
-  // district on each thread.
+// The room for the sort keys of a district's slots, kept from district to
+// district on each thread.
+std::vector<std::string_view>& ThreadSlotKeys() {
   thread_local std::vector<std::string_view> keys;
+  return keys;
+}
+
+// The sort keys of the n slots of d at [1..n], found once.
+const std::vector<std::string_view>& SlotKeysOf(const DistrictRecord& d, int32_t n) {
+  std::vector<std::string_view>& keys = ThreadSlotKeys();
   keys.resize(static_cast<size_t>(n) + 1);
   int32_t k = 0;
   for (const VariationEntry& slot : d.Variations)
     keys[static_cast<size_t>(++k)] = SortKeyOf(slot.Text);
-  SortOnKeys(n, keys, items);
-  // A very long line's room is given back.
+  return keys;
+}
+
+// A very long line's room for keys is given back.
+void GiveBackLongKeys() {
+  std::vector<std::string_view>& keys = ThreadSlotKeys();
   if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
 }
 
@@ -135,7 +179,7 @@ std::optional<std::vector<int32_t>> ChangedSlotsOfSameKeys(const DuplicateScanMe
 }
 
 // The pair of neighbours k and k + 1, as the pair list holds it.
-DuplicatePair PairOf(const DistrictRecord& d, const SlotSortEntry* items, int32_t k) {
+DuplicatePair PairOf(const DistrictRecord& d, const DistrictSortEntry* items, int32_t k) {
   return DuplicatePair{d.Variations[items[k].Slot].Text.ToString(),
                        d.Variations[items[k + 1].Slot].Text.ToString()};
 }
@@ -143,18 +187,21 @@ DuplicatePair PairOf(const DistrictRecord& d, const SlotSortEntry* items, int32_
 // Sorts the n slots of d into the memo and asks the rule of every pair of
 // neighbours.
 void SortAnew(const DistrictRecord& d, int32_t n, DuplicateScanMemo& memo) {
-  SortSlotsByKey(d, n, memo.Sorted);
-  const SlotSortEntry* items = memo.Sorted.data();
+  const std::vector<std::string_view>& keys = SlotKeysOf(d, n);
+  SortOnKeys(n, keys, memo.Sorted);
+  const DistrictSortEntry* items = memo.Sorted.data();
   memo.PositionOf.assign(static_cast<size_t>(n) + 1, 0);
   memo.PairAt.assign(static_cast<size_t>(n) + 1, 0);
   memo.PairPlaces.clear();
   for (int32_t k = 1; k <= n; ++k) {
     memo.PositionOf[static_cast<size_t>(items[k].Slot)] = k;
-    if (k < n && NeighboursArePair(d, items, k)) {
+    if (k < n && !PackedKeysDiffer(items[k], items[k + 1]) &&
+        NeighboursOfKeysArePair(d, items, k, keys)) {
       memo.PairAt[static_cast<size_t>(k)] = 1;
       memo.PairPlaces.push_back(k);
     }
   }
+  GiveBackLongKeys();
   memo.Texts.resize(static_cast<size_t>(n) + 1);
   for (int32_t k = 1; k <= n; ++k)
     memo.Texts[static_cast<size_t>(k)].assign(d.Variations[k].Text.View());
@@ -186,7 +233,7 @@ std::vector<int32_t> PlacesAskedAgain(const DistrictRecord& d, DuplicateScanMemo
 // holds the pairs in the order of their places.
 void UpdatePairAt(const DistrictRecord& d, DuplicateScanMemo& memo, int32_t k,
                   DuplicatePairList* pairs) {
-  const SlotSortEntry* items = memo.Sorted.data();
+  const DistrictSortEntry* items = memo.Sorted.data();
   const bool pair = NeighboursArePair(d, items, k);
   memo.PairAt[static_cast<size_t>(k)] = pair ? 1 : 0;
   const auto at = std::lower_bound(memo.PairPlaces.begin(), memo.PairPlaces.end(), k);
@@ -216,7 +263,7 @@ void AppendAllPairs(const DistrictRecord& d, const DuplicateScanMemo& memo,
 // mark changes is added to altered when it is given.
 void MarkAt(DistrictRecord& d, const DuplicateScanMemo& memo, int32_t n, int32_t at,
             std::vector<int32_t>* altered) {
-  const SlotSortEntry* items = memo.Sorted.data();
+  const DistrictSortEntry* items = memo.Sorted.data();
   const int32_t j = items[at].Slot;
   // A deleted slot is never one of a pair, and one in a run has no entry to
   // mark.
@@ -304,35 +351,38 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
 
 namespace {
 
-// Marks the pairs of d once sortSlots has put its slots in key order; the
-// two scans below differ only in where the keys come from.
-template <typename SortSlots>
-bool ScanSortedRecord(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
-                      SortSlots sortSlots) {
+// Marks the pairs of d by its slots' sort keys, keysOf(n) at
+// [1..n = VariationCount()], asked for once two live slots are found.
+template <typename KeysOf>
+bool ScanOnKeys(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound, const KeysOf& keysOf) {
   const int32_t n = d.VariationCount();
   // Fewer than two live variations make no pair: a line of millions of blank
   // pieces is not sorted.
   if (ClearMarks(d) < 2) return false;
-  thread_local std::vector<SlotSortEntry> items;
-  sortSlots(n, items);
-  const bool found = MarkSortedPairs(d, items.data(), n, pairsFound);
+  const std::vector<std::string_view>& keys = keysOf(n);
+  thread_local std::vector<DistrictSortEntry> items;
+  SortOnKeys(n, keys, items);
+  const bool found = MarkSortedPairs(d, items.data(), n, keys, pairsFound);
   // A very long line's room is given back.
-  if (items.capacity() > 65536) std::vector<SlotSortEntry>().swap(items);
+  if (items.capacity() > 65536) std::vector<DistrictSortEntry>().swap(items);
   return found;
 }
 
 }  // namespace
 
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
-  return ScanSortedRecord(d, pairsFound, [&](int32_t n, std::vector<SlotSortEntry>& items) {
-    SortSlotsByKey(d, n, items);
-  });
+  const bool found =
+      ScanOnKeys(d, pairsFound, [&d](int32_t n) -> const std::vector<std::string_view>& {
+        return SlotKeysOf(d, n);
+      });
+  GiveBackLongKeys();
+  return found;
 }
 
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
                           const std::vector<std::string_view>& keys) {
-  return ScanSortedRecord(d, pairsFound, [&](int32_t n, std::vector<SlotSortEntry>& items) {
-    SortOnKeys(n, keys, items);
+  return ScanOnKeys(d, pairsFound, [&keys](int32_t) -> const std::vector<std::string_view>& {
+    return keys;
   });
 }
 

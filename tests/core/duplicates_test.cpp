@@ -604,6 +604,145 @@ TEST(ScanDistrictDuplicatesTest, FindsWhatThePlainScanFinds) {
   EXPECT_GT(hidden, 100);
 }
 
+// ---- the per-district scan's own sort and neighbour pass, against the plain ones ----
+
+// Keys of one district as the scans meet them: runs of equal ones in every
+// capitals, trailing spaces, long keys that share their packed bytes and
+// differ past them, the deleted slot's key, bytes above 0x7F.
+std::string RandomScanKey(std::mt19937& dice) {
+  static const char* const stems[] = {
+      "Ashby",       "ASHBY",       "ashby",        "Ashby ",        "Ashby  ",
+      "Ashbie",      "",            "\t",          "\xC9ton",       "\xE9TON",
+      "Smithtonbur", "Smithtonbu",  "Smithtonbury", "SMITHTONBURY",  "Smithtonbury ",
+      "smithtonburz", "Ashby de la Zouch", "ASHBY DE LA ZOUCH", "Ashby de la Zouch  ",
+      "Ashby de la Zouche", "Ashby de la", "Ashby de la ", "Ashby de la\xE9", "A"};
+  return stems[dice() % std::size(stems)];
+}
+
+// The plain order of keys (upper-cased strings, PlainQuickSortItems): the
+// slots 1..n as they come out.
+std::vector<int32_t> PlainOrderOf(const std::vector<std::string>& keys) {
+  std::vector<VariationSortItem> items(keys.size() + 1);
+  for (size_t k = 1; k <= keys.size(); ++k) {
+    items[k].Key = UpperCase(keys[k - 1]);
+    items[k].SlotIndex = static_cast<int32_t>(k);
+  }
+  ReferenceSort(items, 1, static_cast<int32_t>(keys.size()));
+  std::vector<int32_t> order = SlotOrder(items);
+  order.erase(order.begin());
+  return order;
+}
+
+// The scan's sort of a district, by insertion where no two keys tie and on
+// ranks where some do, up to and past the most entries it sorts by
+// insertion, leaves every slot where the plain quicksort leaves it, and each
+// place with its slot's packed key.
+TEST(DistrictSortTest, SameOrderAsThePlainQuicksort) {
+  std::mt19937 dice(20240611);
+  int tied = 0;
+  int untied = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const auto n = static_cast<int32_t>(round % 10 == 0 ? dice() % (RankSortLimit + 12)
+                                                        : dice() % 14);
+    std::vector<std::string> keys;
+    for (int32_t k = 0; k < n; ++k) {
+      std::string key = RandomScanKey(dice);
+      // Mostly keys of their own, so that many districts hold no tie.
+      if (dice() % 3 != 0) key += static_cast<char>('a' + dice() % 26);
+      keys.push_back(key);
+    }
+    std::vector<DistrictSortEntry> items(keys.size() + 1);
+    for (int32_t k = 1; k <= n; ++k)
+      items[static_cast<size_t>(k)] = DistrictSortEntry::Of(keys[static_cast<size_t>(k) - 1], k);
+    const auto keyText = [&keys](const DistrictSortEntry& e) {
+      return std::string_view(keys[static_cast<size_t>(e.Slot) - 1]);
+    };
+    SortDistrictEntries(items.data(), n, keyText);
+
+    const std::vector<int32_t> expected = PlainOrderOf(keys);
+    bool tie = false;
+    for (int32_t k = 1; k < n; ++k) {
+      tie = tie || UpperCase(keys[static_cast<size_t>(expected[static_cast<size_t>(k) - 1]) - 1]) ==
+                       UpperCase(keys[static_cast<size_t>(expected[static_cast<size_t>(k)]) - 1]);
+    }
+    (tie ? tied : untied) += 1;
+    for (int32_t k = 1; k <= n; ++k) {
+      const DistrictSortEntry& entry = items[static_cast<size_t>(k)];
+      ASSERT_EQ(entry.Slot, expected[static_cast<size_t>(k) - 1])
+          << "round " << round << ", n " << n << ", place " << k;
+      const PackedKey plain = PackedKey::PlainOf(keys[static_cast<size_t>(entry.Slot) - 1]);
+      for (size_t w = 0; w < std::size(plain.Words); ++w)
+        ASSERT_EQ(entry.Key().Words[w], plain.Words[w]) << "round " << round << " place " << k;
+    }
+  }
+  EXPECT_GT(tied, 3000);
+  EXPECT_GT(untied, 3000);
+}
+
+// Texts for the scans of whole records: the keys above with markers and
+// suffixes, a space before a suffix, and deleted slots, some in runs.
+std::vector<std::string> RandomScanTexts(std::mt19937& dice) {
+  static const char* const prefixes[] = {"", "", "", "!", "%", "!%"};
+  static const char* const suffixes[] = {"", "", "", "", "%Leics", "%LEICS", " %Leics", "!x", "  !x"};
+  std::vector<std::string> texts(dice() % 16);
+  for (std::string& text : texts) {
+    if (dice() % 8 == 0) {
+      text = "\t";
+      continue;
+    }
+    std::string stem = RandomScanKey(dice);
+    if (stem == "\t") stem = "Ashby";
+    text = std::string(prefixes[dice() % std::size(prefixes)]) + stem +
+           suffixes[dice() % std::size(suffixes)];
+  }
+  return texts;
+}
+
+// The scan of a record as the read runs it, with the keys the read found and
+// finding them itself, marks every slot, counts the pairs and lists them in
+// the order the plain scan does.
+TEST(ScanRecordDuplicatesTest, MarksAndListsWhatThePlainScanDoes) {
+  std::mt19937 dice(61);
+  int pairsFound = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const std::vector<std::string> texts = RandomScanTexts(dice);
+    DistrictDocument state =
+        MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
+                   MakeDistrict("Ashby", 1840, 2, static_cast<int16_t>(1840 + dice() % 3),
+                                static_cast<int16_t>(1 + dice() % 4), texts)});
+    const PlainScan expected = PlainScanOf(state, 2);
+    for (const bool keyed : {false, true}) {
+      DistrictRecord& d = *state.EditDistrict(2);
+      for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+        if (d.Variations[k].IsDeleted()) continue;
+        d.Variations.Find(k)->IsDuplicate = true;  // stale marks
+      }
+      std::vector<std::string_view> keys(static_cast<size_t>(d.VariationCount()) + 1,
+                                         SortKeyOfDeleted);
+      for (int32_t k = 1; k <= d.VariationCount(); ++k)
+        keys[static_cast<size_t>(k)] = SortKeyOf(d.Variations[k].Text);
+      std::vector<DuplicatePair> pairs;
+      const bool found =
+          keyed ? ScanRecordDuplicates(d, &pairs, keys) : ScanRecordDuplicates(d, &pairs);
+      const std::string where = "round " + std::to_string(round) + (keyed ? " keyed" : "");
+      ASSERT_EQ(found, expected.DuplicateCount > 0) << where;
+      ASSERT_EQ(d.DuplicateCount, expected.DuplicateCount) << where;
+      for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+        const auto& [marked, of] = expected.Marks[static_cast<size_t>(k)];
+        ASSERT_EQ(d.Variations[k].IsDuplicate, marked) << where << " slot " << k;
+        if (marked) {
+          ASSERT_EQ(d.Variations[k].DuplicateOf, of) << where << " slot " << k;
+        }
+      }
+      std::vector<std::pair<std::string, std::string>> listed;
+      for (const DuplicatePair& p : pairs) listed.emplace_back(p.FirstText, p.SecondText);
+      ASSERT_EQ(listed, expected.Pairs) << where;
+      pairsFound += static_cast<int>(listed.size());
+    }
+  }
+  EXPECT_GT(pairsFound, 4000);
+}
+
 // ---- the per-district scan ----
 
 struct ScanCase {
