@@ -33,25 +33,6 @@ struct PackedKeyOf {
   // those before the word shifted out.
   static PackedKeyOf Of(std::string_view key) {
     PackedKeyOf packed;
-    // A key longer than the packed bytes holds every byte the words are
-    // read from: all of them at once when all are plain ASCII, the last
-    // byte's place then given to the length.
-    if (key.size() > Bytes) {
-      uint32_t high = 0;
-#pragma GCC unroll 8
-      for (size_t k = 0; k < WordCount; ++k) {
-        std::memcpy(&packed.Words[k], key.data() + 4 * k, sizeof packed.Words[k]);
-        high |= packed.Words[k];
-      }
-      if ((high & 0x80808080u) == 0) {
-#pragma GCC unroll 8
-        for (size_t k = 0; k < WordCount; ++k)
-          packed.Words[k] = FirstByteHighest(UpperCaseAscii(packed.Words[k]));
-        packed.Words[WordCount - 1] = (packed.Words[WordCount - 1] & ~0xFFu) | (Bytes + 1);
-        return packed;
-      }
-      packed = PackedKeyOf{};
-    }
     const size_t n = key.size() < Bytes ? key.size() : Bytes;
     if constexpr (std::endian::native == std::endian::little && WordCount == 3) {
       // A key of all eleven bytes in plain ASCII, the most common: two words
