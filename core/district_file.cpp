@@ -51,6 +51,11 @@ struct LinesRead {
     std::string Text;
   };
   std::vector<District> Districts;
+  // Of the districts as first read: those with a result line, their
+  // warnings and their slots with unusual capitals.
+  size_t WithText = 0;
+  int32_t Warnings = 0;
+  int32_t Capitals = 0;
   std::vector<ReadMessage> Messages;
   std::vector<Category> Categories;
 };
@@ -76,6 +81,10 @@ void ReadLineInto(std::string_view line, int32_t N, DistrictList::Stretch& stret
     found.Districts.push_back(
         {N, line,
          AnalyseDistrict(parsed.Record, parsed.BlankCount, LowercaseWords, asking, corePlaces)});
+    const DistrictFindings& findings = found.Districts.back().Findings;
+    found.WithText += findings.Text.empty() ? 0 : 1;
+    found.Warnings += findings.Warnings;
+    found.Capitals += findings.Capitals;
   }
   // Each stretch is counted beforehand on the same lines (CountLines), a
   // place for each line and a record for each line that is not blank, so
@@ -127,6 +136,45 @@ class ReadDriver {
     }
     reach(std::numeric_limits<int32_t>::max());
     return true;
+  }
+
+  // Every piece's lines at once, for a read that does not ask: no line is
+  // read again, so each piece's result lines go straight to their places
+  // (the count of those of the pieces before it) on the cores, and each
+  // piece is given back by the thread that took it. The messages and the
+  // category lines, few, are taken in line order on this thread first.
+  void TakeAll(std::vector<LinesRead>& found) {
+    for (LinesRead& lines : found) {
+      LinesRead notes;
+      notes.Messages.swap(lines.Messages);
+      notes.Categories.swap(lines.Categories);
+      Take(notes);
+    }
+    const size_t pieces = found.size();
+    std::vector<size_t> firstPlace(pieces + 1, 0);
+    for (size_t k = 0; k < pieces; ++k) {
+      firstPlace[k + 1] = firstPlace[k] + found[k].WithText;
+      results_.WarningsTotal += found[k].Warnings;
+      results_.CapitalsTotal += found[k].Capitals;
+      if (!found[k].Districts.empty()) lastFinished_ = found[k].Districts.back().N;
+    }
+    std::vector<ResultLine>& resultLines = results_.ResultLines;
+    resultLines.resize(resultLines.size() + firstPlace[pieces]);
+    ResultLine* const first = resultLines.data() + (resultLines.size() - firstPlace[pieces]);
+    // The pieces taken by the threads as they come free; an empty file has
+    // none.
+    ForEachPieceTaken(pieces, 1, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        ResultLine* place = first + firstPlace[k];
+        for (LinesRead::District& district : found[k].Districts) {
+          if (district.Findings.Text.empty()) continue;
+          place->LineNumber = district.N;
+          place->Text = std::move(district.Findings.Text);
+          ++place;
+        }
+        found[k] = LinesRead{};
+      }
+    });
   }
 
   // After the last lines taken: the pairs list holds the pairs of the last
@@ -268,8 +316,12 @@ void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, si
       return true;
     });
   });
+  if (!asking) {
+    driver.TakeAll(found);
+    return;
+  }
   // Room for every result line of the pieces; a district a repair reads
-  // again (the read asks) may have one it did not have, or lose it.
+  // again may have one it did not have, or lose it.
   size_t resultLines = 0;
   for (const LinesRead& lines : found) {
     for (const LinesRead::District& district : lines.Districts) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "core/parallel_work.h"
 #include "tests/core_support/district_file_generator.h"
 #include "tests/core_support/scratch_folder.h"
 #include "tests/core_support/test_files.h"
@@ -801,6 +802,35 @@ void ReadWithPass(ReadOfPass& read, const std::string& bytes, bool offersRepair,
   RoundFeedback feedback(offersRepair, quitAt);
   read.results = ReadDistrictBytes(read.state, bytes, feedback, pass, pieceBytes);
   read.events = feedback.Events;
+}
+
+// A read that does not ask hands each piece's result lines to their places
+// on the cores: the same lines, counts and messages as one line by line,
+// whatever the threads and the pieces.
+TEST(DistrictFileReadTest, ResultsPlacedOnTheCoresAsLineByLine) {
+  const std::string bytes = FileWithRepairsAndMessages(false);
+  ReadOfPass x;
+  ReadWithPass(x, bytes, false, -1, ReadPass::LineByLine);
+  ASSERT_GT(x.results.ResultLines.size(), 100u);
+  for (const unsigned threads : {1u, 3u, 0u}) {
+    SetThreadCount(threads);  // 0: the process's own count again
+    for (const size_t pieceBytes : {size_t{1} << 30, size_t{4096}, size_t{97}}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(pieceBytes));
+      ReadOfPass y;
+      ReadWithPass(y, bytes, false, -1, ReadPass::Shared, pieceBytes);
+      EXPECT_EQ(x.events, y.events);
+      EXPECT_EQ(x.results.WarningsTotal, y.results.WarningsTotal);
+      EXPECT_EQ(x.results.CapitalsTotal, y.results.CapitalsTotal);
+      EXPECT_EQ(x.results.CategoryLines, y.results.CategoryLines);
+      ASSERT_EQ(x.results.ResultLines.size(), y.results.ResultLines.size());
+      for (size_t k = 0; k < x.results.ResultLines.size(); ++k) {
+        ASSERT_EQ(x.results.ResultLines[k].LineNumber, y.results.ResultLines[k].LineNumber) << k;
+        ASSERT_EQ(x.results.ResultLines[k].Text, y.results.ResultLines[k].Text) << k;
+      }
+      ASSERT_EQ(x.state.DuplicatePairs.size(), y.state.DuplicatePairs.size());
+    }
+  }
+  SetThreadCount(0);
 }
 
 // The rules shared among the cores, with the dialogues and messages replayed
