@@ -130,7 +130,9 @@ std::vector<uint32_t> Gather(SimilarClusters& out, UnionFind& groups, size_t n,
 template <typename PartnersOf>
 void FillPartners(SimilarClusters& out, const std::vector<uint32_t>& entries,
                   const PartnersOf& partners) {
-  ForEachPart(out.Districts.size(), 4096, [&](size_t, size_t begin, size_t end) {
+  // Taken piece by piece: a cluster of many districts costs more per
+  // district than the others, and its districts stand together.
+  ForEachPieceTaken(out.Districts.size(), 1024, [&](size_t, size_t begin, size_t end) {
     std::vector<uint32_t> found;
     for (size_t k = begin; k < end; ++k) {
       SimilarMemberDistrict& district = out.Districts[k];
@@ -187,8 +189,10 @@ class ClusterSearch {
     SimilarClusters out;
     // The cores are shared among the threads; their items join the groups
     // at once.
-    std::vector<int64_t> pairs(PartCount(graph_.CoreCount(), 4096), 0);
-    ForEachPart(graph_.CoreCount(), 4096, [&](size_t part, size_t begin, size_t end) {
+    // Taken piece by piece: cores used by many districts cost far more than
+    // the others.
+    std::vector<int64_t> pairs(TakenPieceCount(graph_.CoreCount(), 1024), 0);
+    ForEachPieceTaken(graph_.CoreCount(), 1024, [&](size_t part, size_t begin, size_t end) {
       Scratch scratch;
       for (auto a = static_cast<uint32_t>(begin); a < end; ++a) {
         for (uint32_t n = neighbourStarts_[a]; n < neighbourStarts_[a + 1]; ++n) {
@@ -348,32 +352,46 @@ class ClusterSearch {
   }
 
   // The first two items in file order linked to any of a district's
-  // members: the first two linked to a member among each core one edit from
-  // its own hold them.
+  // members. A core's items stand in file order, so the walk through the
+  // items of a core one edit from a member's own stops at the second item
+  // found so far: none past it can be among the first two. Two texts without
+  // markers are linked but in one district; they are walked first, so that
+  // the rule is asked of few items.
   void Partners(const uint32_t* first, const uint32_t* end, SimilarMemberDistrict& district,
-                std::vector<uint32_t>& found) const {
-    found.clear();  // item numbers
-    for (const uint32_t* member = first; member != end; ++member) {
-      const uint32_t x = *member;
-      const auto c = static_cast<uint32_t>(
-          std::upper_bound(graph_.CoreItemStarts.begin(), graph_.CoreItemStarts.end(), x) -
-          graph_.CoreItemStarts.begin() - 1);
-      for (uint32_t n = neighbourStarts_[c]; n < neighbourStarts_[c + 1]; ++n) {
-        const uint32_t other = neighbours_[n];
-        int taken = 0;
-        for (uint32_t y = graph_.CoreItemStarts[other];
-             y < graph_.CoreItemStarts[other + 1] && taken < 2; ++y) {
-          if (!Linked(x, y)) continue;
-          found.push_back(graph_.CoreItems[y]);
-          ++taken;
+                std::vector<uint32_t>&) const {
+    constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t best = kNone;  // item numbers, best < next
+    uint32_t next = kNone;
+    for (const bool asked : {false, true}) {
+      for (const uint32_t* member = first; member != end; ++member) {
+        const uint32_t x = *member;
+        if (!asked && !graph_.Plain[x]) continue;
+        const auto c = static_cast<uint32_t>(
+            std::upper_bound(graph_.CoreItemStarts.begin(), graph_.CoreItemStarts.end(), x) -
+            graph_.CoreItemStarts.begin() - 1);
+        for (uint32_t n = neighbourStarts_[c]; n < neighbourStarts_[c + 1]; ++n) {
+          const uint32_t other = neighbours_[n];
+          for (uint32_t y = graph_.CoreItemStarts[other]; y < graph_.CoreItemStarts[other + 1];
+               ++y) {
+            const uint32_t item = graph_.CoreItems[y];
+            if (item >= next) break;
+            if (item == best) continue;
+            const bool plainPair = graph_.Plain[x] && graph_.Plain[y];
+            if (plainPair == asked) continue;
+            if (plainPair ? districtOf_[x] == districtOf_[y] : !Linked(x, y)) continue;
+            if (item < best) {
+              next = best;
+              best = item;
+            } else {
+              next = item;
+            }
+          }
         }
       }
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    if (found.empty()) return;  // cannot be: a member is linked
-    district.Partner = graph_.ItemAt(found.front());
-    district.MorePartners = found.size() > 1;
+    if (best == kNone) return;  // cannot be: a member is linked
+    district.Partner = graph_.ItemAt(best);
+    district.MorePartners = next != kNone;
   }
 
   static constexpr size_t kEntriesPerPart = 65536;

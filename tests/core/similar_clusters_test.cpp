@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/parallel_work.h"
 #include "tests/core_support/state_builder.h"
 
 namespace quorvin {
@@ -184,6 +185,52 @@ TEST(FindSimilarClusters, GroupsWhatThePairsGroup) {
   }
   EXPECT_GT(clustersSeen, 2000u);
   EXPECT_GT(splitSeen, 200u);
+}
+
+// Thousands of cores over a small alphabet, so that most are one edit from
+// a few others, some marked: the cores and the member districts are shared
+// among the threads in pieces, and whatever the count the clusters, their
+// partners and the pairs are those of the pairs found one by one.
+DistrictDocument ManyCoresState(uint32_t seed) {
+  std::mt19937 dice(seed);
+  const auto below = [&](uint32_t n) { return static_cast<uint32_t>(dice() % n); };
+  const std::string letters = "ABCDE";
+  const auto core = [&] {
+    std::string text;
+    const uint32_t length = 5 + below(2);
+    for (uint32_t k = 0; k < length; ++k) text += letters[below(5)];
+    return text;
+  };
+  const std::vector<std::string> prefixes = {"", "", "", "", "!", "%"};
+  const std::vector<std::string> suffixes = {"", "", "", "%X", "!z"};
+  std::vector<DistrictFixture> fixtures;
+  for (uint32_t d = 0; d < 4000; ++d) {
+    DistrictFixture f;
+    f.Name = below(4) == 0 ? core() : "D" + std::to_string(d);
+    f.Founded = static_cast<int16_t>(1837 + below(6));
+    f.Abolished = below(2) == 0 ? int16_t{9999} : static_cast<int16_t>(f.Founded + below(4));
+    const uint32_t variations = below(4);
+    for (uint32_t v = 0; v < variations; ++v) {
+      f.Variations.push_back(prefixes[below(static_cast<uint32_t>(prefixes.size()))] + core() +
+                             suffixes[below(static_cast<uint32_t>(suffixes.size()))]);
+    }
+    fixtures.push_back(std::move(f));
+  }
+  return MakeState(fixtures);
+}
+
+TEST(FindSimilarClusters, SharedAmongThreadsGroupsWhatThePairsGroup) {
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    const DistrictDocument state = ManyCoresState(seed);
+    const std::string expected = Describe(SimilarClustersOfPairs(state, FindSimilarPairs(state)));
+    for (const unsigned threads : {1U, 3U, 0U}) {
+      SetThreadCount(threads);
+      const SimilarClusters clusters = FindSimilarClusters(state, threads);
+      SetThreadCount(0);
+      ASSERT_GT(clusters.Districts.size(), 2048u) << "seed " << seed;
+      ASSERT_EQ(Describe(clusters), expected) << "seed " << seed << ", threads " << threads;
+    }
+  }
 }
 
 }  // namespace
