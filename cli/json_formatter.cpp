@@ -102,14 +102,19 @@ void AppendOrNull(std::string& out, const std::optional<T>& value) {
   }
 }
 
-// An item's fields, as AddItemFields then AddPlaceFields put them.
-void AppendItem(std::string& out, const FindingItem& item) {
-  out += "\"line\":";
-  if (item.Line > 0) {
-    AppendJsonNumber(out, item.Line);
+// A line number, or null for none.
+void AppendLineOrNull(std::string& out, int64_t line) {
+  if (line > 0) {
+    AppendJsonNumber(out, line);
   } else {
     out += "null";
   }
+}
+
+// An item's fields, as AddItemFields then AddPlaceFields put them.
+void AppendItem(std::string& out, const FindingItem& item) {
+  out += "\"line\":";
+  AppendLineOrNull(out, item.Line);
   out += ",\"district\":";
   AppendOrNull(out, item.District);
   out += ",\"variation\":";
@@ -172,11 +177,7 @@ void AppendJsonLineOfFinding(std::string& out, const Finding& finding) {
     AppendJsonString(out, finding.File);
   }
   out += ",\"line\":";
-  if (finding.Item.Line > 0) {
-    AppendJsonNumber(out, finding.Item.Line);
-  } else {
-    out += "null";
-  }
+  AppendLineOrNull(out, finding.Item.Line);
   out += ",\"severity\":";
   AppendJsonString(out, finding.Severity);
   out += ",\"kind\":";

@@ -31,17 +31,22 @@ uintptr_t PageBytes() {
   static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   return page;
 }
+
+// Advises the whole pages of `page` bytes that lie inside block, none that
+// only overlap it.
+void AdviseWholePages(void* block, size_t size, uintptr_t page, int advice) {
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + page - 1) / page * page;
+  const uintptr_t end = (start + size) / page * page;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, advice);
+}
 #endif
 
 }  // namespace
 
 void GiveBackPages(void* block, size_t size) {
 #if defined(__unix__)
-  const uintptr_t page = PageBytes();
-  const auto start = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t first = (start + page - 1) / page * page;
-  const uintptr_t end = (start + size) / page * page;
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  AdviseWholePages(block, size, PageBytes(), MADV_DONTNEED);
 #else
   (void)block;
   (void)size;
@@ -85,10 +90,7 @@ void TouchPages(void* block, size_t size) {
 
 void PreferLargePages(void* block, size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const auto start = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t first = (start + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
-  const uintptr_t end = (start + size) / LargePageBytes * LargePageBytes;
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  AdviseWholePages(block, size, LargePageBytes, MADV_HUGEPAGE);
 #else
   (void)block;
   (void)size;
