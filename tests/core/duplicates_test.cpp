@@ -473,7 +473,9 @@ TEST(ScanDistrictDuplicatesTest, ScansAfterEditsFindWhatThePlainScanFinds) {
       for (int32_t k = 1; k <= d.VariationCount(); ++k) {
         const auto& [marked, of] = expected.Marks[static_cast<size_t>(k)];
         ASSERT_EQ(d.Variations[k].IsDuplicate, marked) << run << "/" << round << " slot " << k;
-        if (marked) ASSERT_EQ(d.Variations[k].DuplicateOf, of) << run << "/" << round;
+        if (marked) {
+          ASSERT_EQ(d.Variations[k].DuplicateOf, of) << run << "/" << round;
+        }
       }
       std::vector<std::pair<std::string, std::string>> pairs;
       for (const DuplicatePair& p : state.DuplicatePairs)
@@ -547,16 +549,21 @@ TEST(ScanDistrictDuplicatesTest, RescansAfterEditsLeaveWhatAFullScanLeaves) {
   EXPECT_GT(reused, 600);
 }
 
+// District 2, Ashby, holding texts, with a random abolition and quarter,
+// beside a district whose one variation is Ashby's name.
+DistrictDocument AshbyWith(const std::vector<std::string>& texts, std::mt19937& dice) {
+  return MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
+                    MakeDistrict("Ashby", 1840, 2, static_cast<int16_t>(1840 + dice() % 3),
+                                 static_cast<int16_t>(1 + dice() % 4), texts)});
+}
+
 TEST(ScanDistrictDuplicatesTest, FindsWhatThePlainScanFinds) {
   std::mt19937 dice(17);
   int pairsFound = 0;
   int hidden = 0;  // duplicates the neighbour comparison does not see
   for (int round = 0; round < 3000; ++round) {
     const std::vector<std::string> texts = RandomVariations(dice);
-    DistrictDocument state =
-        MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
-                   MakeDistrict("Ashby", 1840, 2, static_cast<int16_t>(1840 + dice() % 3),
-                                static_cast<int16_t>(1 + dice() % 4), texts)});
+    DistrictDocument state = AshbyWith(texts, dice);
     const PlainScan expected = PlainScanOf(state, 2);
     const bool found = ScanDistrictDuplicates(state, 2, false);
 
@@ -706,10 +713,7 @@ TEST(ScanRecordDuplicatesTest, MarksAndListsWhatThePlainScanDoes) {
   int pairsFound = 0;
   for (int round = 0; round < 6000; ++round) {
     const std::vector<std::string> texts = RandomScanTexts(dice);
-    DistrictDocument state =
-        MakeState({MakeDistrict("Other", 1837, 1, 9999, 8, {"Ashby"}),
-                   MakeDistrict("Ashby", 1840, 2, static_cast<int16_t>(1840 + dice() % 3),
-                                static_cast<int16_t>(1 + dice() % 4), texts)});
+    DistrictDocument state = AshbyWith(texts, dice);
     const PlainScan expected = PlainScanOf(state, 2);
     for (const bool keyed : {false, true}) {
       DistrictRecord& d = *state.EditDistrict(2);
