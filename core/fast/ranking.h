@@ -1,8 +1,10 @@
 #pragma once
 // Ranks for the packed keys of the check across the whole file: entries of
 // equal keys share a rank and ranks order the entries as their keys do, so
-// that the quicksort afterwards compares numbers only. The entries are
-// sorted by key, ranked, and moved back into file order.
+// that the quicksort afterwards compares numbers only. SortInKeyOrder sorts
+// the entries by key and marks where each group of equal keys starts;
+// RankInKeyOrder turns the marks into ranks; RankEntries also moves the
+// ranked entries back into file order.
 //
 // Plain reference: PlainRanks below, each key's rank among the distinct keys.
 

@@ -158,7 +158,9 @@ TEST_P(RankedSortTest, SortingByRankMovesEntriesAsSortingByKey) {
       ASSERT_FALSE(seen[entry.Position]) << "at " << k;
       seen[entry.Position] = true;
       ASSERT_EQ(entry.Rank, plainRanks[entry.Position - 1]) << "in key order, at " << k;
-      if (k > 1) ASSERT_LE(inKeyOrder[static_cast<size_t>(k) - 1].Ranked.Rank, entry.Rank) << k;
+      if (k > 1) {
+        ASSERT_LE(inKeyOrder[static_cast<size_t>(k) - 1].Ranked.Rank, entry.Rank) << k;
+      }
     }
     std::vector<RankSlot> ranked = KeyedOf(keys);
     RankEntries(ranked.data(), n, keyedText, work);
@@ -554,7 +556,9 @@ TEST(KeyGroups, SortingIndexesMovesEntriesAsSortingRanks) {
       ASSERT_EQ(slots[settled[at]].Position, position) << "settled, at " << k;
       ASSERT_EQ(slots[sorted[at]].Position, position) << "sorted, at " << k;
       ASSERT_EQ(slots[onThreads[at]].Position, position) << "on threads, at " << k;
-      if (n <= 1000) ASSERT_EQ(slots[plain[at]].Position, position) << "plain, at " << k;
+      if (n <= 1000) {
+        ASSERT_EQ(slots[plain[at]].Position, position) << "plain, at " << k;
+      }
       if (k < n) {
         ASSERT_EQ(order.Same(settled[at], settled[at + 1]),
                   expected[at].Value == expected[at + 1].Value)

@@ -41,20 +41,25 @@ QString LoseChangesQuestion() {
 
 // The texts of a large read were made on the cores, each in its thread's
 // part of the heap; given back by one thread alone, tens of thousands of
-// them each wait on another thread's part. They go back on the cores.
-void GiveBackTexts(ReadResults& results) {
-  ForEachPieceTaken(results.ResultLines.size(), 2048, [&](size_t, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) std::string().swap(results.ResultLines[i].Text);
-  });
-  ForEachPieceTaken(results.CategoryLines.size(), 2048, [&](size_t, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) std::string().swap(results.CategoryLines[i]);
+// them each wait on another thread's part. They go back on the cores:
+// textOf(item) is the string of each item to give back.
+template <typename Item, typename TextOf>
+void GiveBackOnTheCores(std::vector<Item>& items, size_t piece, TextOf textOf) {
+  ForEachPieceTaken(items.size(), piece, [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) std::string().swap(textOf(items[i]));
   });
 }
 
+void GiveBackTexts(ReadResults& results) {
+  GiveBackOnTheCores(results.ResultLines, 2048,
+                     [](auto& line) -> std::string& { return line.Text; });
+  GiveBackOnTheCores(results.CategoryLines, 2048,
+                     [](std::string& line) -> std::string& { return line; });
+}
+
 void GiveBackFindings(std::vector<FileFinding>& findings) {
-  ForEachPieceTaken(findings.size(), 4096, [&](size_t, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) std::string().swap(findings[i].Reason);
-  });
+  GiveBackOnTheCores(findings, 4096,
+                     [](FileFinding& finding) -> std::string& { return finding.Reason; });
   std::vector<FileFinding>().swap(findings);
 }
 
@@ -144,13 +149,11 @@ void Form1::ReadChosenFile(const QString& sPath) {
                         : ReadDistrictFile(document_, feedback);
     // After a Quit the file is forgotten, its lines with it.
     if (!results.Quit) feedback.ShowIncompleteLinesLeft();
+    // The findings of the file read before go first, on the cores.
+    GiveBackFindings(readFindings_);
     if (results.Opened && !results.Quit) {
       nameOrder = SortedDistrictNames(document_);
-      // The findings of the file read before go first, on the cores.
-      GiveBackFindings(readFindings_);
       readFindings_ = CollectFileFindings(document_, results, feedback.Messages(), nameOrder.Names);
-    } else {
-      GiveBackFindings(readFindings_);
     }
     if (readMessagesInOneList_) listed = feedback.Messages();
   }
