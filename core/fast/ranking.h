@@ -73,6 +73,7 @@ struct RankLess {
 struct KeyWarmToken {
   const void* Address = nullptr;
   int32_t Slot = 0;
+  uint32_t Position = 0;  // the entry's, for a caller that needs it again
 };
 
 // What RankInKeyOrder asks of the caller ahead of a key's text: nothing.
