@@ -412,11 +412,38 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   const size_t neighbours = n > 1 ? static_cast<size_t>(n) - 1 : 0;
   std::vector<std::vector<CompleteCheckPair>> parts(PartCount(neighbours, 20000));
   constexpr size_t FetchAhead = 16;
+  const KeyTextWarming warming(state, places);
   ForEachPart(neighbours, 20000, [&](size_t part, size_t begin, size_t end) {
     std::string upperA;
     std::string upperB;
     int32_t lineA = 0;
     int32_t lineB = 0;
+    // The neighbours the rule is asked of, held until there are Held of
+    // them: the ways to all their texts asked for together, a step at a
+    // time, and then the rule asked of each in order.
+    constexpr size_t Held = 64;
+    std::array<uint32_t, 2 * Held> held;  // the positions of each pair
+    size_t count = 0;
+    const auto askHeld = [&] {
+      std::array<KeyWarmToken, 2 * Held> tokens;
+      for (size_t t = 0; t < 2 * count; ++t) {
+        tokens[t] = warming.First(KeyedEntry{PackedKey{}, held[t]});
+      }
+      for (int step = 1; step < KeyTextWarming::Steps; ++step) {
+        for (size_t t = 0; t < 2 * count; ++t) tokens[t] = warming.Next(step, tokens[t]);
+      }
+      for (size_t t = 0; t < count; ++t) {
+        const EntryPlace first = places.At(held[2 * t], lineA);
+        const EntryPlace second = places.At(held[2 * t + 1], lineB);
+        if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
+                                 EntryText(state, second.District, second.Slot, upperB),
+                                 first.District, second.District, state.Districts)) {
+          parts[part].push_back(
+              CompleteCheckPair{first.District, first.Slot, second.District, second.Slot});
+        }
+      }
+      count = 0;
+    };
     for (size_t i = begin + 1; i <= end; ++i) {
       // The table is read in the sorted order, at random: its slots asked
       // for a few neighbours ahead.
@@ -428,15 +455,11 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
       // Most neighbours differ in their keys, and so in the cores the rule
       // compares, with no need to look at the texts.
       if (!marks.Ask(order.Same(a, b), positionA, positionB)) continue;
-      const EntryPlace first = places.At(positionA, lineA);
-      const EntryPlace second = places.At(positionB, lineB);
-      if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
-                               EntryText(state, second.District, second.Slot, upperB),
-                               first.District, second.District, state.Districts)) {
-        parts[part].push_back(
-            CompleteCheckPair{first.District, first.Slot, second.District, second.Slot});
-      }
+      held[2 * count] = positionA;
+      held[2 * count + 1] = positionB;
+      if (++count == Held) askHeld();
     }
+    askHeld();
   });
   items.Release();
 
