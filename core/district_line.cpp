@@ -292,34 +292,41 @@ void ScanLine(std::string_view line, LineLayout& layout) {
   const size_t size = line.size();
   const __m128i plusses = _mm_set1_epi8('+');
   const __m128i bars = _mm_set1_epi8('|');
+  const auto bitsOf = [](__m128i v, __m128i c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
+  };
+  // The fields, up to the block that holds the first "|". Where fewer than
+  // sixteen bytes are left, the line's last sixteen are read, the bits of
+  // those before i shifted out.
   size_t plusCount = 0;
-  bool inPieces = false;
-  for (size_t i = 0; i < size; i += 16) {
-    // Where fewer than sixteen bytes are left, the line's last sixteen, the
-    // bits of those before i shifted out.
+  size_t i = 0;
+  unsigned barBits = 0;
+  for (;; i += 16) {
+    if (i >= size) {
+      layout.FieldEnd[plusCount] = static_cast<uint32_t>(size);
+      layout.FieldCount = plusCount + 1;
+      return;
+    }
     const size_t at = std::min(i, size - 16);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    unsigned barBits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, bars))) >> (i - at);
-    if (!inPieces) {
-      const unsigned plusBits =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, plusses))) >> (i - at);
-      // The "+" below the first "|" of these end fields; those above it
-      // stand in the pieces.
-      const unsigned belowBar = barBits == 0 ? ~0u : (barBits & (0u - barBits)) - 1;
-      for (unsigned hits = plusBits & belowBar; hits != 0; hits &= hits - 1) {
-        if (plusCount == MostFields) {
-          layout.FieldCount = MostFields + 1;
-          return;
-        }
-        layout.FieldEnd[plusCount++] = static_cast<uint32_t>(i + std::countr_zero(hits));
+    barBits = bitsOf(v, bars) >> (i - at);
+    // The "+" below the first "|" of these end fields; those above it
+    // stand in the pieces.
+    const unsigned belowBar = barBits == 0 ? ~0u : (barBits & (0u - barBits)) - 1;
+    for (unsigned hits = (bitsOf(v, plusses) >> (i - at)) & belowBar; hits != 0; hits &= hits - 1) {
+      if (plusCount == MostFields) {
+        layout.FieldCount = MostFields + 1;
+        return;
       }
-      if (barBits == 0) continue;
-      layout.FieldEnd[plusCount] = static_cast<uint32_t>(i + std::countr_zero(barBits));
-      layout.FieldCount = plusCount + 1;
-      inPieces = true;
-      barBits &= barBits - 1;
+      layout.FieldEnd[plusCount++] = static_cast<uint32_t>(i + std::countr_zero(hits));
     }
+    if (barBits != 0) break;
+  }
+  layout.FieldEnd[plusCount] = static_cast<uint32_t>(i + std::countr_zero(barBits));
+  layout.FieldCount = plusCount + 1;
+  barBits &= barBits - 1;
+  // Every "|" after the first: whole blocks, then the last few bytes.
+  for (;;) {
     for (; barBits != 0; barBits &= barBits - 1) {
       if (layout.Bars == LineLayout::MostBars) {
         layout.AllBars = false;
@@ -327,10 +334,16 @@ void ScanLine(std::string_view line, LineLayout& layout) {
       }
       layout.BarAfter[layout.Bars++] = static_cast<uint32_t>(i + std::countr_zero(barBits));
     }
-  }
-  if (!inPieces) {
-    layout.FieldEnd[plusCount] = static_cast<uint32_t>(size);
-    layout.FieldCount = plusCount + 1;
+    i += 16;
+    if (i + 16 <= size) {
+      barBits = bitsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), bars);
+    } else if (i < size) {
+      const size_t at = size - 16;
+      barBits =
+          bitsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), bars) >> (i - at);
+    } else {
+      return;
+    }
   }
 #else
   (void)line;

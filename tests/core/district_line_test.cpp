@@ -347,7 +347,11 @@ TEST(ParseLineTest, OneScanReadsAsThePlainReadingOnRandomLines) {
         line += pieceBytes[some(pieceBytes.size())];
       }
     }
-    for (const std::string_view text : {std::string_view(line), PlainTrim(line)}) {
+    for (const std::string_view read : {std::string_view(line), PlainTrim(line)}) {
+      // The line as a part of more bytes, "|" and "+" after it, which a scan
+      // or a number reading past its end would take for its own.
+      const std::string bytes = std::string(read) + "|+|+|+|+|+|+|+|+|+|";
+      const std::string_view text = std::string_view(bytes).substr(0, read.size());
       const ParsedLine quick = ParseLine(text, 11);
       const ParsedLine plain = ParseLinePlainly(text, 11);
       ASSERT_TRUE(SameParse(quick, plain)) << testing::PrintToString(std::string(text));
