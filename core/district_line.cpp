@@ -263,7 +263,8 @@ struct LineLayout {
   // when there are more, and the scan stops there.
   uint32_t FieldEnd[MostFields + 1];
   size_t FieldCount = 0;
-  uint32_t BarAfter[MostBars];  // each "|" after the first, in order
+  // Each "|" after the first, in order, and the line's size after them.
+  uint32_t BarAfter[MostBars + 1];
   size_t Bars = 0;
   bool AllBars = true;  // false when the line has more than MostBars of them
 
@@ -342,6 +343,7 @@ void ScanLine(std::string_view line, LineLayout& layout) {
       barBits =
           bitsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), bars) >> (i - at);
     } else {
+      layout.BarAfter[layout.Bars] = static_cast<uint32_t>(size);
       return;
     }
   }
@@ -363,7 +365,7 @@ void TakePieces(ParsedLine& parsed, std::string_view line, const LineLayout& lay
   slots.Reserve(static_cast<int32_t>(layout.Bars + 1));
   size_t start = bar + 1;
   for (size_t k = 0; k <= layout.Bars; ++k) {
-    const size_t end = k < layout.Bars ? layout.BarAfter[k] : line.size();
+    const size_t end = layout.BarAfter[k];
     const std::string_view piece(line.data() + start, end - start);
     // Most pieces begin with a byte that no blank one begins with.
     const char first = piece.empty() ? ' ' : piece[0];
