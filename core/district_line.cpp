@@ -157,7 +157,7 @@ void Say(ParsedLine& parsed, int32_t N, std::string text, MessageIcon icon, bool
 }
 
 // Quarters that do not fit their years are only told of.
-void CheckQuarters(ParsedLine& parsed, int32_t N) {
+[[gnu::noinline]] void CheckQuarters(ParsedLine& parsed, int32_t N) {
   const DistrictRecord& record = parsed.Record;
   // Worded only for a line that has something to say, which few have.
   const auto district = [&record] { return "District " + record.Name; };
@@ -177,6 +177,12 @@ void CheckQuarters(ParsedLine& parsed, int32_t N) {
             " with an invalid quarter=" + std::to_string(record.QtrF),
         MessageIcon::Exclamation);
   }
+}
+
+// The same, looked at only for a line with a quarter of 5, 8 or 9 where
+// the messages need one, which few lines have.
+inline void QuickCheckQuarters(ParsedLine& parsed, int32_t N) {
+  if (parsed.Record.QtrA >= 5 || parsed.Record.QtrF >= 8) CheckQuarters(parsed, N);
 }
 
 // A line that begins with "|": the fields are taken from the whole line, and
@@ -391,9 +397,10 @@ void KeepIncomplete(ParsedLine& parsed, std::string_view line, int32_t N) {
 }
 
 // A line that begins with neither "#" nor "|": its fields split, its
-// numbers converted and its pieces found as below, ScanLine's one scan and
-// QuickToInt16 for a line they take, SplitFields, ToInt16 and
-// ParseVariations for the others and for the plain reading.
+// numbers converted, its quarters checked and its pieces found as below:
+// ScanLine's one scan, QuickToInt16 and QuickCheckQuarters for a line they
+// take, SplitFields, ToInt16, CheckQuarters and ParseVariations for the
+// others and for the plain reading.
 template <bool Quick>
 void ParseDistrictLine(ParsedLine& parsed, std::string_view line, int32_t N) {
   DistrictRecord& record = parsed.Record;
@@ -411,7 +418,7 @@ void ParseDistrictLine(ParsedLine& parsed, std::string_view line, int32_t N) {
       return;
     }
     record.LineText = InLine(line.substr(0, layout.Bar()));
-    CheckQuarters(parsed, N);
+    QuickCheckQuarters(parsed, N);
     parsed.IsDistrict = true;
     TakePieces(parsed, line, layout);
     return;

@@ -312,7 +312,8 @@ TEST(ParseLineTest, OneScanReadsAsThePlainReadingOnRandomLines) {
   const char* const numbers[] = {
       "1837",  "0",     "9999",   "32767", "-32768", "00000000012", "007",  " 4 ",   "4 ",   "-0",
       "12345", "32768", "-32769", "-",     "",       "1a",          "1 2",  "99999", "18:7", "/1",
-      "7/",    ":",     "\t1",    "1\r",   "0009",   "9\xb9",       "\xb0", "3?",    "5@",   "-12"};
+      "7/",    ":",     "\t1",    "1\r",   "0009",   "9\xb9",       "\xb0", "3?",    "5@",   "-12",
+      "5",     "8",     "9",      "08"};
   // Bytes either side of the digits (":" and "/", and those whose high half
   // is a digit's), the separators, spaces, tabs, CR and bytes above 127.
   const std::string bytes = std::string("aZ 09-\t/:;?\r") + "\x80\xff\xe9\xb5";
@@ -321,6 +322,7 @@ TEST(ParseLineTest, OneScanReadsAsThePlainReadingOnRandomLines) {
   const auto some = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
   int districts = 0;
   int longLines = 0;
+  int toldOf = 0;
   for (int round = 0; round < 30000; ++round) {
     std::string line;
     // Mostly 9 to 13 fields, now and then fewer or more.
@@ -328,7 +330,10 @@ TEST(ParseLineTest, OneScanReadsAsThePlainReadingOnRandomLines) {
     for (uint32_t k = 0; k < fields; ++k) {
       if (k > 0) line += '+';
       if (k >= 3 && k <= 6 && some(12) != 0) {
-        line += numbers[some(8) == 0 ? some(std::size(numbers)) : some(3)];
+        // Mostly years, or quarters some of which are told of.
+        line += some(8) == 0 ? numbers[some(std::size(numbers))]
+                : k % 2 == 1 ? numbers[some(3)]
+                             : std::to_string(some(10));
       } else if (k == 0 && some(3) == 0) {
         line += "Ashby upon Tyne";
       } else {
@@ -356,12 +361,14 @@ TEST(ParseLineTest, OneScanReadsAsThePlainReadingOnRandomLines) {
       const ParsedLine plain = ParseLinePlainly(text, 11);
       ASSERT_TRUE(SameParse(quick, plain)) << testing::PrintToString(std::string(text));
       districts += plain.IsDistrict ? 1 : 0;
+      toldOf += plain.IsDistrict && !plain.Messages.empty() ? 1 : 0;
     }
   }
   // Between them the lines reach districts, retained lines and the long ones.
   EXPECT_GT(districts, 20000);
   EXPECT_LT(districts, 55000);
   EXPECT_GT(longLines, 100);
+  EXPECT_GT(toldOf, 1000);
 }
 
 // Answers each repair question with the next answer of a queue.
