@@ -37,8 +37,7 @@ DistrictFindings FindingsOfLine(const DistrictRecord& record, int32_t blankCount
                                : 0) +
                (hasPairs ? pairsBefore.size() + name.size() + pairsAfter.size() : 0));
   if (blankCount > 0) {
-    text.append(blankBefore).append(count).append(blankMiddle).append(name).append(
-        blankAfter);
+    text.append(blankBefore).append(count).append(blankMiddle).append(name).append(blankAfter);
   }
   if (hasPairs) text.append(pairsBefore).append(name).append(pairsAfter);
   return findings;
@@ -63,7 +62,9 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
   if (keyed) keys.assign(static_cast<size_t>(record.VariationCount()) + 1, SortKeyOfDeleted);
   LiveKeyHashes hashes;
   bool marked = record.DuplicateCount != 0;
-  record.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
+  // Inlined in the walk over the slots: a call for each slot costs more
+  // than much of what is done there.
+  const auto analyse = [&](int32_t j, VariationEntry& slot) __attribute__((always_inline)) {
     marked |= slot.IsDuplicate;
     if (needsRepair || slot.IsDeleted()) return;
     const SlotFacts facts = AnalyseSlot(slot.Text, LowercaseWords);
@@ -82,15 +83,15 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
     CountPieceFacts(record, facts);
     if (facts.HasWarning) ++record.WarningCount;
     if (facts.UnusualCapitals) ++capitals;
-  });
+  };
+  record.Variations.ForEachEntry(analyse);
   if (needsRepair) {
     DistrictFindings findings;
     findings.NeedsRepair = true;
     return findings;
   }
-  const bool hasPairs =
-      keyed ? ScanRecordDuplicates(record, nullptr, keys, hashes, !marked)
-            : ScanRecordDuplicates(record, nullptr);
+  const bool hasPairs = keyed ? ScanRecordDuplicates(record, nullptr, keys, hashes, !marked)
+                              : ScanRecordDuplicates(record, nullptr);
   // A very long line's room is given back.
   if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
   return FindingsOfLine(record, blankCount, capitals, hasPairs);

@@ -139,13 +139,16 @@ constexpr bool UpperCaseKeepsHighBit() {
   return code_page_detail::UpperCaseTable[0] == '\0';
 }
 
+// Eight bytes, in memory order, upper-cased one by one.
+uint64_t UpperCaseEightBytes(uint64_t word);
+
 // A hash of a sort key trimmed and upper-cased: two keys whose trimmed
 // forms are equal ignoring case, as every pair of duplicates' keys are,
 // hash equal. Two that differ hash equal by chance (about once in 2^64
 // pairs), or where they differ only in ASCII bytes 0x20 apart (a control
 // byte and a punctuation mark or digit, "@" and "`"), which are folded
 // together with the letters.
-inline uint64_t TrimmedKeyHash(std::string_view key) {
+[[gnu::always_inline]] inline uint64_t TrimmedKeyHash(std::string_view key) {
   // Eight bytes of plain ASCII, the most common, are folded at a time by
   // clearing the bit that tells a small letter from its capital; any other
   // eight are upper-cased by the table. A byte below 0x80 is upper-cased to
@@ -153,18 +156,19 @@ inline uint64_t TrimmedKeyHash(std::string_view key) {
   // of two keys equal ignoring case are folded the same way.
   static_assert(UpperCaseKeepsHighBit());
   const auto upper = [](uint64_t word) {
-    if ((word & 0x8080808080808080u) == 0) return word & ~0x2020202020202020u;
-    uint64_t result = 0;
-    for (int b = 0; b < 64; b += 8) {
-      const auto byte = static_cast<char>(word >> b);
-      result |= static_cast<uint64_t>(static_cast<unsigned char>(UpperCaseFast(byte))) << b;
-    }
-    return result;
+    if ((word & 0x8080808080808080u) == 0) [[likely]]
+      return word & ~0x2020202020202020u;
+    return UpperCaseEightBytes(word);
   };
   constexpr uint64_t mix = 0x9E3779B97F4A7C15u;
-  const std::string_view trimmed = TrimSpaces(key);
-  const size_t n = trimmed.size();
-  const char* bytes = trimmed.data();
+  // Trimmed as TrimSpaces trims, without its checks of the bounds.
+  const char* bytes = key.data();
+  size_t n = key.size();
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  while (n > 0 && bytes[0] == ' ') {
+    ++bytes;
+    --n;
+  }
   uint64_t hash = n;
   if (n >= 8) {
     // Eight bytes at a time, the last eight ending at the key's end (over

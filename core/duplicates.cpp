@@ -397,18 +397,9 @@ bool SortAndMarkPairs(DistrictRecord& d, int32_t n, const std::vector<std::strin
 
 bool LiveKeyHashes::RuleOutPairs() const {
   if (live_ > Room) return false;
-  // A bit for each hash by its highest nine bits: where no two share one,
-  // no two hashes are equal. Where two do (one district in twenty, of eight
-  // slots), each hash is compared with each.
-  uint64_t seen[8] = {};
-  bool shared = false;
-  for (int32_t i = 0; i < live_; ++i) {
-    const auto bit = static_cast<uint32_t>(hashes_[i] >> 55);
-    const uint64_t mask = uint64_t{1} << (bit & 63);
-    shared |= (seen[bit >> 6] & mask) != 0;
-    seen[bit >> 6] |= mask;
-  }
-  if (!shared) return true;
+  // Where two hashes share a bit (one district in twenty, of eight slots),
+  // each is compared with each.
+  if (!shared_) return true;
   for (int32_t i = 1; i < live_; ++i) {
     for (int32_t j = 0; j < i; ++j) {
       if (hashes_[i] == hashes_[j]) return false;

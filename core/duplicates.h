@@ -47,8 +47,17 @@ class LiveKeyHashes {
   // sorted.
   static constexpr int32_t Room = 32;
 
-  void Add(std::string_view key) {
-    if (live_ < Room) hashes_[live_] = TrimmedKeyHash(key);
+  [[gnu::always_inline]] void Add(std::string_view key) {
+    if (live_ < Room) {
+      const uint64_t hash = TrimmedKeyHash(key);
+      hashes_[live_] = hash;
+      // A bit for each hash by its highest nine bits: where no two share
+      // one, no two hashes are equal.
+      const auto bit = static_cast<uint32_t>(hash >> 55);
+      const uint64_t mask = uint64_t{1} << (bit & 63);
+      shared_ |= (seen_[bit >> 6] & mask) != 0;
+      seen_[bit >> 6] |= mask;
+    }
     ++live_;
   }
   int32_t Live() const { return live_; }
@@ -57,7 +66,9 @@ class LiveKeyHashes {
 
  private:
   uint64_t hashes_[Room];
+  uint64_t seen_[8] = {};
   int32_t live_ = 0;
+  bool shared_ = false;
 };
 // The same scan with the keys found beforehand (as above) and the hashes of
 // the live slots' keys, each live slot's once, in any order; marksClear

@@ -754,10 +754,9 @@ TEST(ScanRecordDuplicatesTest, MarksAndListsWhatThePlainScanDoes) {
 // slots; groups of three and more of one key.
 std::vector<std::string> NearEqualTexts(std::mt19937& dice) {
   static const char* const stems[] = {
-      "Ashby",       "Ashby\x01",     "Ashby\x1F",      "Ashbz",         "Ashby de la Zouch",
-      "Ashby deXla Zouch", "Ashby de la Zouche", "Smithtonbur", "Smithtonbu", "Smithtonbury",
-      "\xC9ton",     "\xE9ton",       "A",              "Ab",           "Ab\x01",
-      "Ashby ",      "Ashby\t"};
+      "Ashby",      "Ashby\x01",  "Ashby\x1F", "Ashbz",  "Ashby de la Zouch", "Ashby deXla Zouch",
+      "Ashby de la Zouche",        "Smithtonbur", "Smithtonbu", "Smithtonbury", "\xC9ton", "\xE9ton",
+      "A",          "Ab",         "Ab\x01",    "Ashby ", "Ashby\t"};
   static const char* const prefixes[] = {"", "", "", "!", "%", "!%"};
   static const char* const suffixes[] = {"", "", "", "", "%Leics", " %Leics", "!x", "  !x"};
   std::vector<std::string> texts(dice() % 14);
@@ -770,9 +769,8 @@ std::vector<std::string> NearEqualTexts(std::mt19937& dice) {
       text = "\t";
       continue;
     }
-    std::string stem = few == std::size(stems)
-                           ? stems[(first + next++) % std::size(stems)]
-                           : stems[(first + dice() % few) % std::size(stems)];
+    std::string stem = few == std::size(stems) ? stems[(first + next++) % std::size(stems)]
+                                               : stems[(first + dice() % few) % std::size(stems)];
     for (char& c : stem) {
       if (dice() % 3 == 0) c = dice() % 2 == 0 ? UpperCaseFast(c) : LowerCaseFast(c);
     }
