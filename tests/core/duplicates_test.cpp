@@ -751,7 +751,8 @@ TEST(ScanRecordDuplicatesTest, MarksAndListsWhatThePlainScanDoes) {
 // Districts full of near-equal keys: each takes its names from a few
 // stems, or from stems of its own, in other capitals, with spaces after
 // them, control bytes below the space, markers and suffixes, and deleted
-// slots; groups of three and more of one key.
+// slots; groups of three and more of one key. Now and then a district of
+// more slots than the scan keeps hashes for.
 std::vector<std::string> NearEqualTexts(std::mt19937& dice) {
   static const char* const stems[] = {
       "Ashby",      "Ashby\x01",  "Ashby\x1F", "Ashbz",  "Ashby de la Zouch", "Ashby deXla Zouch",
@@ -759,6 +760,15 @@ std::vector<std::string> NearEqualTexts(std::mt19937& dice) {
       "A",          "Ab",         "Ab\x01",    "Ashby ", "Ashby\t"};
   static const char* const prefixes[] = {"", "", "", "!", "%", "!%"};
   static const char* const suffixes[] = {"", "", "", "", "%Leics", " %Leics", "!x", "  !x"};
+  if (dice() % 25 == 0) {
+    // More slots than the scan keeps hashes for, all their keys different
+    // but, sometimes, the last one's.
+    std::vector<std::string> texts;
+    const auto n = static_cast<int32_t>(LiveKeyHashes::Room + dice() % 8);
+    for (int32_t k = 0; k < n; ++k) texts.push_back("Ashby " + std::to_string(k) + "a");
+    if (dice() % 2 == 0) texts.push_back(UpperCase(texts[dice() % texts.size()]));
+    return texts;
+  }
   std::vector<std::string> texts(dice() % 14);
   // Some districts draw on two or three stems, others on one stem a slot.
   const size_t few = dice() % 2 == 0 ? 1 + dice() % 3 : std::size(stems);
