@@ -276,9 +276,12 @@ struct LineLayout {
 
   size_t Bar() const { return FieldEnd[FieldCount - 1]; }
   size_t FieldStart(size_t k) const { return k == 0 ? 0 : FieldEnd[k - 1] + 1; }
-  std::string_view Field(std::string_view line, size_t k) const {
-    return line.substr(FieldStart(k), FieldEnd[k] - FieldStart(k));
+  // Field k, or with last the fields from k to the last, as they stand in
+  // the line (which the scan found them in, so no bound needs a test).
+  std::string_view Field(std::string_view line, size_t k, size_t last) const {
+    return {line.data() + FieldStart(k), FieldEnd[last] - FieldStart(k)};
   }
+  std::string_view Field(std::string_view line, size_t k) const { return Field(line, k, k); }
 };
 
 // Whether ScanLine takes the line: one of sixteen bytes or more, positions
@@ -410,14 +413,13 @@ void ParseDistrictLine(ParsedLine& parsed, std::string_view line, int32_t N) {
     const size_t count = layout.FieldCount;
     if (count < FewestFields || count > MostFields ||
         !FillFields(record, layout.Field(line, 0), layout.Field(line, 1), layout.Field(line, 2),
-                    line.substr(layout.FieldStart(7), layout.Bar() - layout.FieldStart(7)),
-                    [&](size_t k, int16_t& value) {
+                    layout.Field(line, 7, count - 1), [&](size_t k, int16_t& value) {
                       return QuickToInt16(line, layout.FieldStart(k), layout.FieldEnd[k], value);
                     })) {
       KeepIncomplete(parsed, line, N);
       return;
     }
-    record.LineText = InLine(line.substr(0, layout.Bar()));
+    record.LineText = InLine({line.data(), layout.Bar()});
     QuickCheckQuarters(parsed, N);
     parsed.IsDistrict = true;
     TakePieces(parsed, line, layout);
