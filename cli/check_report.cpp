@@ -1,6 +1,7 @@
 #include "cli/check_report.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -59,20 +60,33 @@ void PutReaderLine(Sink& out, std::string_view fileLabel, int32_t lineNumber, bo
 
 // The text line of a variation the rules colour, its reason in code-page
 // text as reasonLead then reasonRest.
+// Its start, the same for every slot of the district at one severity, up
+// to the slot's number: "FILE:D: warning: District NAME, variation ".
 template <typename Sink>
-void PutVariationLine(Sink& out, std::string_view fileLabel, const DistrictRecord& district,
-                      int32_t d, int32_t slot, bool rejected, std::string_view reasonLead,
-                      std::string_view reasonRest) {
+void PutVariationLineStart(Sink& out, std::string_view fileLabel, const DistrictRecord& district,
+                           int32_t d, bool rejected) {
   PutLead(out, fileLabel, d, rejected);
   out.Put("District ");
   out.PutCodePage(district.Name);
   out.Put(", variation ");
+}
+// The rest, from the slot's number on.
+template <typename Sink>
+void PutVariationLineEnd(Sink& out, std::string_view slotText, int32_t slot,
+                         std::string_view reasonLead, std::string_view reasonRest) {
   out.PutNumber(slot);
   out.Put(" \"");
-  out.PutCodePage(district.Variations[slot].Text);
+  out.PutCodePage(slotText);
   out.Put("\": ");
   out.PutCodePage(reasonLead);
   out.PutCodePage(reasonRest);
+}
+template <typename Sink>
+void PutVariationLine(Sink& out, std::string_view fileLabel, const DistrictRecord& district,
+                      int32_t d, int32_t slot, bool rejected, std::string_view reasonLead,
+                      std::string_view reasonRest) {
+  PutVariationLineStart(out, fileLabel, district, d, rejected);
+  PutVariationLineEnd(out, district.Variations[slot].Text, slot, reasonLead, reasonRest);
 }
 
 // The text line of a pair of the check across the whole file, at the line of
@@ -204,10 +218,9 @@ void ForEachSlotToShow(const DistrictRecord& district, LineBlock& block,
     ++slot;
     if (entry.IsDeleted()) continue;
     ++block.Variations;
-    // A slot without a fact to show has nothing to describe.
-    if (!entry.IsInvalid && !entry.HasWarning && !entry.IsDuplicate && !entry.UnusualCapitals) {
-      continue;
-    }
+    // A slot without a fact to show has nothing to describe: most slots,
+    // told by one test of the four facts together.
+    if (!(entry.IsInvalid | entry.HasWarning | entry.IsDuplicate | entry.UnusualCapitals)) continue;
     slotToShow(slot, entry);
   }
 }
@@ -240,17 +253,30 @@ void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& st
   WriteInBlocks(districts.size(), 32768, 2048, report, formatter, [&](size_t k, LineBlock& block) {
     const int32_t d = districts[k];
     const DistrictRecord& district = state.District(d);
-    // The reasons are taken in parts, straight into the lines.
-    VariationReason reason;
+    // The reasons are taken in parts, straight into the lines. Kept by each
+    // thread from district to district, as are the lines' starts: each made
+    // once for a district, at the first of its lines of that severity, as
+    // most districts with a line have several.
+    thread_local VariationReason reason;
+    thread_local std::string starts[2];  // a warning's and an error's
+    bool made[2] = {false, false};
     ForEachSlotToShow(district, block, [&](int32_t slot, const VariationEntry& entry) {
       DescribeVariationInParts(district, entry, reason);
       if (reason.Shade == VariationShade::Default) return;
+      const bool rejected = reason.Rejected;
+      std::string& start = starts[rejected ? 1 : 0];
+      if (!made[rejected ? 1 : 0]) {
+        made[rejected ? 1 : 0] = true;
+        AssignLine(start, [&](auto& line) {
+          PutVariationLineStart(line, sFileLabel, district, d, rejected);
+        });
+      }
       AppendLine(block.Text, [&](auto& line) {
-        PutVariationLine(line, sFileLabel, district, d, slot, reason.Rejected, reason.Lead,
-                         reason.Rest);
+        line.Put(start);
+        PutVariationLineEnd(line, entry.Text, slot, reason.Lead, reason.Rest);
         line.Put('\n');
       });
-      ++(reason.Rejected ? block.Errors : block.Warnings);
+      ++(rejected ? block.Errors : block.Warnings);
     });
   });
 }

@@ -114,6 +114,18 @@ void AppendLine(LineText& out, const Line& line) {
   out.EndAt(sink.At);
 }
 
+// Sets out to line(sink) the same way: for a short piece made once and
+// copied into many lines.
+template <typename Line>
+void AssignLine(std::string& out, const Line& line) {
+  MostBytesSink most;
+  line(most);
+  out.resize(most.Bytes);
+  PointerSink sink{out.data()};
+  line(sink);
+  out.resize(static_cast<size_t>(sink.At - out.data()));
+}
+
 // What a text output prints of some findings, counted: a block of lines.
 struct LineBlock {
   LineText Text;
