@@ -11,6 +11,7 @@
 #include "core/complete_check.h"
 #include "core/duplicated_names.h"
 #include "core/file_findings.h"
+#include "core/parallel_work.h"
 #include "core/similar_clusters.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
@@ -241,18 +242,28 @@ void AddVariationFindings(ReportWriter& out, const DistrictDocument& state,
 }
 
 // The variations' findings for a formatter that reads only the text lines,
-// in district order.
-void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& state,
-                       FileCheckReport& report, FindingFormatter& formatter) {
+// in district order; and the duplicated names, from the rows of the names
+// made on the way, while each district's record is at hand.
+std::vector<DuplicatedName> AddVariationLines(const std::string& sFileLabel,
+                                              const DistrictDocument& state,
+                                              FileCheckReport& report,
+                                              FindingFormatter& formatter) {
   // Only district lines have variations: a file of blank lines shares out
   // nothing.
   std::vector<int32_t> districts;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     if (!state.District(d).IsRetainedLine) districts.push_back(d);
   }
-  WriteInBlocks(districts.size(), 32768, 2048, report, formatter, [&](size_t k, LineBlock& block) {
+  constexpr size_t Round = 32768;
+  constexpr size_t MinimumPart = 2048;
+  // A round's parts are fewer only in a last, shorter round.
+  const size_t parts = PartCount(std::min(districts.size(), Round), MinimumPart);
+  NameRowParts names(state, parts, (districts.size() + Round) / parts);
+  WriteInBlocks(districts.size(), Round, MinimumPart, report, formatter, [&](size_t k,
+                                                                          LineBlock& block) {
     const int32_t d = districts[k];
     const DistrictRecord& district = state.District(d);
+    names.Add(block.Part, d);
     // The reasons are taken in parts, straight into the lines. Kept by each
     // thread from district to district, as are the lines' starts: each made
     // once for a district, at the first of its lines of that severity, as
@@ -279,6 +290,7 @@ void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& st
       ++(rejected ? block.Errors : block.Warnings);
     });
   });
+  return names.Names();
 }
 
 // The pairs of the check across the whole file for a formatter that reads
@@ -314,16 +326,18 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDo
   std::vector<CompleteCheckPair> pairs;
   if (options.CrossCheck) pairs = CompleteCheckPairs(state, CheckList::Chosen, std::move(cores));
   cores = ReadCoreForms{};
+  // The names that meet in the district list once their markers are
+  // stripped: few, so written one at a time.
+  std::vector<DuplicatedName> names;
   if (fields) {
     AddReaderFindings(out, results, messages);
     AddVariationFindings(out, state, report);
+    names = DuplicatedDistrictNames(state);
   } else {
     AddReaderLines(sFileLabel, results, messages, report, formatter);
-    AddVariationLines(sFileLabel, state, report, formatter);
+    names = AddVariationLines(sFileLabel, state, report, formatter);
   }
-  // The names that meet in the district list once their markers are
-  // stripped: few, so one at a time.
-  for (const DuplicatedName& name : DuplicatedDistrictNames(state)) out.NameFinding(name);
+  for (const DuplicatedName& name : names) out.NameFinding(name);
 
   if (options.CrossCheck) {
     // Without a pair the summary says so.
