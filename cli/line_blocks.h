@@ -126,8 +126,10 @@ void AssignLine(std::string& out, const Line& line) {
   out.resize(static_cast<size_t>(sink.At - out.data()));
 }
 
-// What a text output prints of some findings, counted: a block of lines.
-struct LineBlock {
+// What a text output prints of some findings, counted: a block of lines. A
+// cache line of its own, so that the cores filling two blocks at once do not
+// take a shared line from each other at each line written.
+struct alignas(64) LineBlock {
   LineText Text;
   // Which of its round's parts the block is: the same part of two rounds is
   // never made at once, so a part number may stand for a thread's own room.

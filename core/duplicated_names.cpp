@@ -88,7 +88,9 @@ bool SameCore(const DistrictDocument& state, const Row& a, const Row& b) {
 }
 
 // A part's rows, in the order they came, and how many go to each bucket.
-struct Part {
+// A cache line of its own, so that the cores adding rows to two parts at
+// once do not take a shared line from each other at each row.
+struct alignas(64) Part {
   std::vector<Row> Rows;
   std::vector<uint32_t> Counts;
 };
