@@ -1,6 +1,12 @@
 #include "core/variation_rules.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/code_page.h"
 #include "core/fast/byte_scan.h"
@@ -341,10 +347,12 @@ constexpr std::array<uint8_t, 256> ByteKinds = [] {
 // where the word they stand in refuses them, which are none when every word
 // of s reads as one capital then small letters and none starts with "[". A
 // separator is neither a letter nor "[", so it never adds one; and the
-// words need not be cut out.
+// words need not be cut out. FirstBreak is a place before which nothing is
+// refused: 0 from this pass, which does not look for the first.
 struct Survey {
   uint8_t Kinds = 0;
   uint8_t Breaks = 0;
+  size_t FirstBreak = 0;
 };
 [[gnu::always_inline]] inline Survey SurveyOf(std::string_view s) {
   const auto* data = reinterpret_cast<const unsigned char*>(s.data());
@@ -370,8 +378,9 @@ struct Survey {
     breaks |= kind & refused;
     refused = static_cast<uint8_t>(kind >> RefusedShift);
   }
-  return {kinds, breaks};
+  return {kinds, breaks, 0};
 }
+
 
 // Whether w, a word that does not read as one capital then small letters,
 // is unusual: a bracketed start ("[St] Helens") is expected in capitals,
@@ -388,13 +397,19 @@ bool IsUnusualWord(std::string_view w, const std::vector<std::string>& Lowercase
 
 // Whether a word of s is unusual, s trimmed and without its leading
 // markers: the bytes asked as SurveyOf asks them, and only a word
-// where one is refused cut out and looked at again.
-bool HasUnusualWord(std::string_view s, const std::vector<std::string>& LowercaseWords) {
+// where one is refused cut out and looked at again. Nothing before from is
+// refused (a survey's FirstBreak), so the words before its word are usual.
+bool HasUnusualWord(std::string_view s, const std::vector<std::string>& LowercaseWords,
+                    size_t from) {
   const auto separator = [](char c) {
     return (ByteKinds[static_cast<unsigned char>(c)] >> RefusedShift) == RefusedAtWordStart;
   };
+  // A word starts after a separator, where nothing is refused but what a
+  // word's start refuses.
+  size_t i = from;
+  while (i > 0 && !separator(s[i - 1])) --i;
   uint8_t refused = RefusedAtWordStart;
-  for (size_t i = 0; i < s.size(); ++i) {
+  for (; i < s.size(); ++i) {
     const uint8_t kind = ByteKinds[static_cast<unsigned char>(s[i])];
     if ((kind & refused) == 0) {
       refused = static_cast<uint8_t>(kind >> RefusedShift);
@@ -422,52 +437,73 @@ std::string_view NameOfCore(std::string_view core) {
 
 bool CoreHasUnusualCapitals(std::string_view core, const std::vector<std::string>& LowercaseWords) {
   const std::string_view s = NameOfCore(core);
-  if (SurveyOf(s).Breaks == 0) return false;
-  return HasUnusualWord(s, LowercaseWords);
+  const Survey survey = SurveyOf(s);
+  if (survey.Breaks == 0) return false;
+  return HasUnusualWord(s, LowercaseWords, survey.FirstBreak);
 }
 
 namespace {
 
-// The grade and the core of a text whose only bytes a rule looks for are
-// markers, with no space at either end (so trimming leaves it as it is), as
-// the rules and CoreFormOf find them: only the marker rules can fail it, and
-// they ask where the first and last of each marker stand.
-void GradeMarkedText(std::string_view text, VariationFacts& facts) {
+// Where the markers of a text stand, and where its core starts, as the
+// marker rules and CoreFormOf ask them of a text whose only bytes a rule
+// looks for are markers, with no space at either end (so trimming leaves it
+// as it is). Places P to LastBang are 1-based, 0 for none.
+struct MarkerPlaces {
+  size_t CoreStart = 0;   // after the leading markers and the spaces after them
+  size_t CoreMarker = 0;  // the first marker from CoreStart on; the size when none
+  size_t P = 0;           // the first and last "%"
+  size_t Q = 0;
+  size_t R = 0;  // the first and last "!"
+  size_t LastBang = 0;
+  bool SpaceBesidePercent = false;
+};
+
+MarkerPlaces MarkerPlacesOf(std::string_view text) {
+  MarkerPlaces places;
   const size_t n = text.size();
-  // The core: after the leading markers and the spaces that follow them, up
-  // to the next marker unless one stands there at once.
   size_t coreStart = 0;
   while (coreStart < n && IsMarker(text[coreStart])) ++coreStart;
   if (coreStart > 0) {
     while (coreStart < n && text[coreStart] == ' ') ++coreStart;
   }
-  size_t coreMarker = n;  // the first marker from coreStart on
-  size_t p = 0;  // first and last "%", 1-based, 0 for none
-  size_t q = 0;
-  size_t r = 0;  // first and last "!"
-  size_t lastBang = 0;
-  bool spaceBesidePercent = false;
+  places.CoreStart = coreStart;
+  places.CoreMarker = n;
   for (size_t i = 0; i < n; ++i) {
     if (text[i] == DateMarker) {
-      if (p == 0) p = i + 1;
-      q = i + 1;
+      if (places.P == 0) places.P = i + 1;
+      places.Q = i + 1;
       // Not at either end, where no space is.
-      spaceBesidePercent |= (i + 1 < n && text[i + 1] == ' ') || (i > 0 && text[i - 1] == ' ');
+      places.SpaceBesidePercent |=
+          (i + 1 < n && text[i + 1] == ' ') || (i > 0 && text[i - 1] == ' ');
     } else if (text[i] == SpellingMarker) {
-      if (r == 0) r = i + 1;
-      lastBang = i + 1;
+      if (places.R == 0) places.R = i + 1;
+      places.LastBang = i + 1;
     } else {
       continue;
     }
-    if (coreMarker == n && i >= coreStart) coreMarker = i;
+    if (places.CoreMarker == n && i >= coreStart) places.CoreMarker = i;
   }
-  const size_t coreEnd = coreMarker > coreStart ? coreMarker : n;
+  return places;
+}
+
+// The grade and the core of such a text from where its markers stand: only
+// the marker rules can fail it, and they ask where the first and last of
+// each marker stand.
+void GradeMarkedText(std::string_view text, const MarkerPlaces& places, VariationFacts& facts) {
+  const size_t n = text.size();
+  // The core: after the leading markers and the spaces that follow them, up
+  // to the next marker unless one stands there at once.
+  const size_t coreStart = places.CoreStart;
+  const size_t coreEnd = places.CoreMarker > coreStart ? places.CoreMarker : n;
   facts.Core = text.substr(coreStart, coreEnd - coreStart);
 
   const auto null = [&facts] {
     facts.Valid = false;
     facts.Null = true;
   };
+  const size_t p = places.P;
+  const size_t q = places.Q;
+  const size_t r = places.R;
   if (p > 0) {
     const bool startsWithDate =
         text[0] == DateMarker || (n > 1 && text[0] == SpellingMarker && text[1] == DateMarker);
@@ -480,11 +516,182 @@ void GradeMarkedText(std::string_view text, VariationFacts& facts) {
       return;
     }
   }
-  if (r > 0 && lastBang != r) facts.Valid = false;
+  if (r > 0 && places.LastBang != r) facts.Valid = false;
   if (r > 0 && r == n) return null();
   if (r > 0 && text[r] == ' ') facts.Valid = false;
-  if (spaceBesidePercent) facts.Valid = false;
+  if (places.SpaceBesidePercent) facts.Valid = false;
 }
+
+#if defined(__SSE2__)
+// The bytes of a plain text, the kind most variations are (ASCII letters,
+// the separators " ", ",", "-", ".", "/" and the markers), one bit a byte,
+// bit k for byte k: a text of up to 64 bytes is graded from these masks
+// with no further pass over its bytes.
+struct PlainMasks {
+  uint64_t Capital = 0;
+  uint64_t Small = 0;
+  uint64_t Space = 0;
+  uint64_t Separator = 0;  // the space among them
+  uint64_t Bang = 0;
+  uint64_t Percent = 0;
+};
+
+// The n bytes at data, n below 16, in the low bytes of a vector and zeros
+// above them, read without touching a byte past them: as words that overlap
+// where n is not a whole word. x86 is little-endian, so a word's first byte
+// is its lowest.
+[[gnu::always_inline]] inline __m128i LoadShort(const char* data, size_t n) {
+  if (n >= 8) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
+    // The last eight bytes, those before byte 8 shifted out.
+    const __m128i high =
+        _mm_srl_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + n - 8)),
+                      _mm_cvtsi32_si128(static_cast<int>(8 * (16 - n))));
+    return _mm_unpacklo_epi64(low, high);
+  }
+  uint32_t low = 0;
+  if (n >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, data, 4);
+    std::memcpy(&last, data + n - 4, 4);
+    // The bytes past the first four: the last four with those before byte
+    // 4 shifted out.
+    const uint32_t rest = n > 4 ? last >> (8 * (8 - n)) : 0;
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)),
+                              _mm_cvtsi32_si128(static_cast<int>(rest)));
+  }
+  if (n > 0) {
+    const auto byte = [data](size_t k) {
+      return static_cast<uint32_t>(static_cast<unsigned char>(data[k])) << (8 * k);
+    };
+    low = byte(0) | byte(n / 2) | byte(n - 1);
+  }
+  return _mm_cvtsi32_si128(static_cast<int>(low));
+}
+
+// The classes of sixteen bytes, bit k for byte k.
+struct BlockBits {
+  unsigned Letter;
+  unsigned SmallBit;  // bit 5 of the byte, which a small letter has
+  unsigned Space;
+  unsigned Separator;
+  unsigned Bang;
+  unsigned Percent;
+  unsigned Plain() const { return Letter | Separator | Bang | Percent; }
+};
+[[gnu::always_inline]] inline BlockBits BitsOfBlock(__m128i v) {
+  const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  BlockBits b;
+  // A letter of either case, folded to a small one and moved to the bottom
+  // 26 of the signed bytes: "a" + 31 is -128.
+  const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  b.Letter = bits(_mm_cmplt_epi8(_mm_add_epi8(folded, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                 _mm_set1_epi8(static_cast<char>(-128 + 26))));
+  // Bit 5 of each byte in its top bit.
+  b.SmallBit = bits(_mm_slli_epi16(v, 2));
+  b.Space = bits(is(' '));
+  // "," "-" "." and "/" are 0x2C to 0x2F.
+  b.Separator = b.Space | bits(_mm_cmpeq_epi8(
+                              _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC))),
+                              _mm_set1_epi8(',')));
+  b.Bang = bits(is(SpellingMarker));
+  b.Percent = bits(is(DateMarker));
+  return b;
+}
+
+// Whether every byte of text, 1 to 64 of them, is a plain one: then masks
+// holds their classes. Sixteen bytes at a time; the last sixteen of a longer
+// text are read from its end, so some bytes twice, each time with the same
+// classes.
+[[gnu::always_inline]] inline bool PlainMasksOf(std::string_view text, PlainMasks& masks) {
+  const char* const data = text.data();
+  const size_t n = text.size();
+  const auto keep = [&masks](const BlockBits& b, size_t at) {
+    const auto place = [at](unsigned x) { return uint64_t{x} << at; };
+    masks.Capital |= place(b.Letter & ~b.SmallBit);
+    masks.Small |= place(b.Letter & b.SmallBit);
+    masks.Space |= place(b.Space);
+    masks.Separator |= place(b.Separator);
+    masks.Bang |= place(b.Bang);
+    masks.Percent |= place(b.Percent);
+  };
+  if (n < 16) {
+    const BlockBits b = BitsOfBlock(LoadShort(data, n));
+    if (b.Plain() != (1u << n) - 1) return false;
+    keep(b, 0);
+    return true;
+  }
+  for (size_t at = 0;; at += 16) {
+    if (at + 16 > n) at = n - 16;
+    const BlockBits b = BitsOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+    if (b.Plain() != 0xFFFFu) return false;
+    keep(b, at);
+    if (at + 16 == n) return true;
+  }
+}
+
+// MarkerPlacesOf from the masks.
+MarkerPlaces MarkerPlacesOfMasks(size_t n, const PlainMasks& masks) {
+  MarkerPlaces places;
+  const uint64_t markers = masks.Bang | masks.Percent;
+  size_t coreStart = static_cast<size_t>(std::countr_zero(~markers));
+  if (coreStart > 0 && coreStart < n) {
+    coreStart += static_cast<size_t>(std::countr_zero(~(masks.Space >> coreStart)));
+  }
+  places.CoreStart = coreStart;
+  const uint64_t later = coreStart < 64 ? markers & (~uint64_t{0} << coreStart) : 0;
+  places.CoreMarker = later != 0 ? static_cast<size_t>(std::countr_zero(later)) : n;
+  const auto first = [](uint64_t m) {
+    return m != 0 ? static_cast<size_t>(std::countr_zero(m)) + 1 : 0;
+  };
+  const auto last = [](uint64_t m) {
+    return m != 0 ? 64 - static_cast<size_t>(std::countl_zero(m)) : 0;
+  };
+  places.P = first(masks.Percent);
+  places.Q = last(masks.Percent);
+  places.R = first(masks.Bang);
+  places.LastBang = last(masks.Bang);
+  places.SpaceBesidePercent = (masks.Percent & ((masks.Space << 1) | (masks.Space >> 1))) != 0;
+  return places;
+}
+
+// The facts of a plain text from its masks: every rule but the marker
+// rules passes it, and its name's words are asked from the masks, a word
+// cut out only where a byte is refused.
+VariationFacts FactsOfPlainText(std::string_view text, const PlainMasks& masks,
+                                const std::vector<std::string>& LowercaseWords) {
+  VariationFacts facts;
+  size_t nameStart = 0;
+  size_t nameEnd = text.size();
+  if ((masks.Bang | masks.Percent) == 0) {
+    facts.Core = text;
+  } else {
+    GradeMarkedText(text, MarkerPlacesOfMasks(text.size(), masks), facts);
+    // The name is the core trimmed and without its leading markers
+    // (NameOfCore).
+    nameStart = static_cast<size_t>(facts.Core.data() - text.data());
+    nameEnd = nameStart + facts.Core.size();
+    while (nameStart < nameEnd && text[nameStart] == ' ') ++nameStart;
+    while (nameEnd > nameStart && text[nameEnd - 1] == ' ') --nameEnd;
+    while (nameStart < nameEnd && IsMarker(text[nameStart])) ++nameStart;
+    if (nameStart == nameEnd) return facts;
+  }
+  // A byte after a separator, or the name's first, starts a word and may
+  // not be small; any other may not be a capital.
+  const uint64_t below = nameEnd == 64 ? ~uint64_t{0} : (uint64_t{1} << nameEnd) - 1;
+  const uint64_t name = below & (~uint64_t{0} << nameStart);
+  const uint64_t starts = (masks.Separator << 1) | (uint64_t{1} << nameStart);
+  const uint64_t breaks = ((masks.Small & starts) | (masks.Capital & ~starts)) & name;
+  if (breaks != 0) {
+    facts.UnusualCapitals =
+        HasUnusualWord(text.substr(nameStart, nameEnd - nameStart), LowercaseWords,
+                       static_cast<size_t>(std::countr_zero(breaks)) - nameStart);
+  }
+  return facts;
+}
+#endif
 
 // Any other text: the rules one by one, unworded.
 VariationFacts FactsOfAnyText(std::string_view text,
@@ -508,6 +715,13 @@ VariationFacts FactsOfVariation(std::string_view text,
   if (text.empty() || text.front() == ' ' || text.back() == ' ') {
     return FactsOfAnyText(text, LowercaseWords);
   }
+#if defined(__SSE2__)
+  // Most texts are plain and short: graded from the masks of their bytes.
+  PlainMasks masks;
+  if (text.size() <= 64 && PlainMasksOf(text, masks)) {
+    return FactsOfPlainText(text, masks, LowercaseWords);
+  }
+#endif
   // One pass asks every byte whether a rule looks for it and whether the
   // words read in title case.
   const Survey survey = SurveyOf(text);
@@ -517,12 +731,13 @@ VariationFacts FactsOfVariation(std::string_view text,
     // Every rule passes the text, which is its own core, and the pass has
     // asked its words already.
     facts.Core = text;
-    facts.UnusualCapitals = survey.Breaks != 0 && HasUnusualWord(text, LowercaseWords);
+    facts.UnusualCapitals =
+        survey.Breaks != 0 && HasUnusualWord(text, LowercaseWords, survey.FirstBreak);
     return facts;
   }
   // No "?" and no wildcard, control or unusual byte: no question mark and
   // no warning.
-  GradeMarkedText(text, facts);
+  GradeMarkedText(text, MarkerPlacesOf(text), facts);
   facts.UnusualCapitals = CoreHasUnusualCapitals(facts.Core, LowercaseWords);
   return facts;
 }
