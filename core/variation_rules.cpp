@@ -285,12 +285,20 @@ bool CapitalsThenSmall(std::string_view w, size_t count) {
 }
 
 bool IsListedWord(std::string_view w, const std::vector<std::string>& LowercaseWords) {
-  for (size_t k = 1; k < LowercaseWords.size(); ++k) {
-    const std::string& listed = LowercaseWords[k];
-    if (listed.size() != w.size()) continue;
-    size_t i = 0;
-    while (i < w.size() && LowerCaseFast(w[i]) == listed[i]) ++i;
-    if (i == w.size()) return true;
+  if (LowercaseWords.size() <= 1) return false;
+  const size_t n = w.size();
+  // A listed word's first byte is asked before the rest: most words of
+  // the right length differ there.
+  const char first = n > 0 ? LowerCaseFast(w[0]) : '\0';
+  const auto end = LowercaseWords.end();
+  for (auto listed = LowercaseWords.begin() + 1; listed != end; ++listed) {
+    if (listed->size() != n) continue;
+    if (n == 0) return true;
+    const char* const bytes = listed->data();
+    if (bytes[0] != first) continue;
+    size_t i = 1;
+    while (i < n && LowerCaseFast(w[i]) == bytes[i]) ++i;
+    if (i == n) return true;
   }
   return false;
 }
@@ -488,8 +496,10 @@ MarkerPlaces MarkerPlacesOf(std::string_view text) {
 
 // The grade and the core of such a text from where its markers stand: only
 // the marker rules can fail it, and they ask where the first and last of
-// each marker stand.
-void GradeMarkedText(std::string_view text, const MarkerPlaces& places, VariationFacts& facts) {
+// each marker stand. False when a rule ends the grading (a null text, a
+// broken dependency), so that no rule after it is asked.
+[[gnu::always_inline]] inline bool GradeMarkedText(std::string_view text, const MarkerPlaces& places,
+                                                   VariationFacts& facts) {
   const size_t n = text.size();
   // The core: after the leading markers and the spaces that follow them, up
   // to the next marker unless one stands there at once.
@@ -497,10 +507,6 @@ void GradeMarkedText(std::string_view text, const MarkerPlaces& places, Variatio
   const size_t coreEnd = places.CoreMarker > coreStart ? places.CoreMarker : n;
   facts.Core = text.substr(coreStart, coreEnd - coreStart);
 
-  const auto null = [&facts] {
-    facts.Valid = false;
-    facts.Null = true;
-  };
   const size_t p = places.P;
   const size_t q = places.Q;
   const size_t r = places.R;
@@ -510,16 +516,25 @@ void GradeMarkedText(std::string_view text, const MarkerPlaces& places, Variatio
     if (p == q) {
       // Before a lone "%" that does not start the text stands a byte that is
       // not a space: the text starts with one.
-      if (p == n) return null();
+      if (p == n) {
+        facts.Valid = false;
+        facts.Null = true;
+        return false;
+      }
     } else if (!startsWithDate || q <= 3 || q == n) {
       facts.Valid = false;
-      return;
+      return false;
     }
   }
   if (r > 0 && places.LastBang != r) facts.Valid = false;
-  if (r > 0 && r == n) return null();
+  if (r > 0 && r == n) {
+    facts.Valid = false;
+    facts.Null = true;
+    return false;
+  }
   if (r > 0 && text[r] == ' ') facts.Valid = false;
   if (places.SpaceBesidePercent) facts.Valid = false;
+  return true;
 }
 
 #if defined(__SSE2__)
@@ -541,36 +556,34 @@ struct PlainMasks {
 // where n is not a whole word. x86 is little-endian, so a word's first byte
 // is its lowest.
 [[gnu::always_inline]] inline __m128i LoadShort(const char* data, size_t n) {
+  // A shift of a lane by its whole width or more leaves zeros: where n is a
+  // whole word, the second word adds nothing.
   if (n >= 8) {
-    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
+    const __m128i low = _mm_loadu_si64(data);
     // The last eight bytes, those before byte 8 shifted out.
-    const __m128i high =
-        _mm_srl_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + n - 8)),
-                      _mm_cvtsi32_si128(static_cast<int>(8 * (16 - n))));
+    const __m128i high = _mm_srl_epi64(_mm_loadu_si64(data + n - 8),
+                                       _mm_cvtsi32_si128(static_cast<int>(8 * (16 - n))));
     return _mm_unpacklo_epi64(low, high);
   }
-  uint32_t low = 0;
   if (n >= 4) {
-    uint32_t first = 0;
-    uint32_t last = 0;
-    std::memcpy(&first, data, 4);
-    std::memcpy(&last, data + n - 4, 4);
-    // The bytes past the first four: the last four with those before byte
-    // 4 shifted out.
-    const uint32_t rest = n > 4 ? last >> (8 * (8 - n)) : 0;
-    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)),
-                              _mm_cvtsi32_si128(static_cast<int>(rest)));
+    const __m128i low = _mm_loadu_si32(data);
+    const __m128i high = _mm_srl_epi32(_mm_loadu_si32(data + n - 4),
+                                       _mm_cvtsi32_si128(static_cast<int>(8 * (8 - n))));
+    return _mm_unpacklo_epi32(low, high);
   }
+  // One to three bytes: the first, the middle and the last.
+  uint32_t low = 0;
   if (n > 0) {
-    const auto byte = [data](size_t k) {
-      return static_cast<uint32_t>(static_cast<unsigned char>(data[k])) << (8 * k);
-    };
-    low = byte(0) | byte(n / 2) | byte(n - 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    low = uint32_t{bytes[0]} | (uint32_t{bytes[n / 2]} << (8 * (n / 2))) |
+          (uint32_t{bytes[n - 1]} << (8 * (n - 1)));
   }
   return _mm_cvtsi32_si128(static_cast<int>(low));
 }
 
-// The classes of sixteen bytes, bit k for byte k.
+// The classes of sixteen bytes, bit k for byte k. (Plain functions, not
+// lambdas: a closure's address, taken to call it, would cost every caller
+// a stack guard.)
 struct BlockBits {
   unsigned Letter;
   unsigned SmallBit;  // bit 5 of the byte, which a small letter has
@@ -578,26 +591,31 @@ struct BlockBits {
   unsigned Separator;
   unsigned Bang;
   unsigned Percent;
-  unsigned Plain() const { return Letter | Separator | Bang | Percent; }
 };
+[[gnu::always_inline]] inline unsigned PlainOf(const BlockBits& b) {
+  return b.Letter | b.Separator | b.Bang | b.Percent;
+}
+[[gnu::always_inline]] inline unsigned TopBits(__m128i m) {
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+[[gnu::always_inline]] inline unsigned BytesAre(__m128i v, char c) {
+  return TopBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+}
 [[gnu::always_inline]] inline BlockBits BitsOfBlock(__m128i v) {
-  const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-  const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
   BlockBits b;
   // A letter of either case, folded to a small one and moved to the bottom
   // 26 of the signed bytes: "a" + 31 is -128.
   const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-  b.Letter = bits(_mm_cmplt_epi8(_mm_add_epi8(folded, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                                 _mm_set1_epi8(static_cast<char>(-128 + 26))));
+  b.Letter =
+      TopBits(_mm_cmplt_epi8(_mm_add_epi8(folded, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                             _mm_set1_epi8(static_cast<char>(-128 + 26))));
   // Bit 5 of each byte in its top bit.
-  b.SmallBit = bits(_mm_slli_epi16(v, 2));
-  b.Space = bits(is(' '));
+  b.SmallBit = TopBits(_mm_slli_epi16(v, 2));
+  b.Space = BytesAre(v, ' ');
   // "," "-" "." and "/" are 0x2C to 0x2F.
-  b.Separator = b.Space | bits(_mm_cmpeq_epi8(
-                              _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC))),
-                              _mm_set1_epi8(',')));
-  b.Bang = bits(is(SpellingMarker));
-  b.Percent = bits(is(DateMarker));
+  b.Separator = b.Space | BytesAre(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFC))), ',');
+  b.Bang = BytesAre(v, SpellingMarker);
+  b.Percent = BytesAre(v, DateMarker);
   return b;
 }
 
@@ -605,35 +623,34 @@ struct BlockBits {
 // holds their classes. Sixteen bytes at a time; the last sixteen of a longer
 // text are read from its end, so some bytes twice, each time with the same
 // classes.
+[[gnu::always_inline]] inline void KeepBlock(PlainMasks& masks, const BlockBits& b, size_t at) {
+  masks.Capital |= uint64_t{b.Letter & ~b.SmallBit} << at;
+  masks.Small |= uint64_t{b.Letter & b.SmallBit} << at;
+  masks.Space |= uint64_t{b.Space} << at;
+  masks.Separator |= uint64_t{b.Separator} << at;
+  masks.Bang |= uint64_t{b.Bang} << at;
+  masks.Percent |= uint64_t{b.Percent} << at;
+}
 [[gnu::always_inline]] inline bool PlainMasksOf(std::string_view text, PlainMasks& masks) {
   const char* const data = text.data();
   const size_t n = text.size();
-  const auto keep = [&masks](const BlockBits& b, size_t at) {
-    const auto place = [at](unsigned x) { return uint64_t{x} << at; };
-    masks.Capital |= place(b.Letter & ~b.SmallBit);
-    masks.Small |= place(b.Letter & b.SmallBit);
-    masks.Space |= place(b.Space);
-    masks.Separator |= place(b.Separator);
-    masks.Bang |= place(b.Bang);
-    masks.Percent |= place(b.Percent);
-  };
   if (n < 16) {
     const BlockBits b = BitsOfBlock(LoadShort(data, n));
-    if (b.Plain() != (1u << n) - 1) return false;
-    keep(b, 0);
+    if (PlainOf(b) != (1u << n) - 1) return false;
+    KeepBlock(masks, b, 0);
     return true;
   }
   for (size_t at = 0;; at += 16) {
     if (at + 16 > n) at = n - 16;
     const BlockBits b = BitsOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
-    if (b.Plain() != 0xFFFFu) return false;
-    keep(b, at);
+    if (PlainOf(b) != 0xFFFFu) return false;
+    KeepBlock(masks, b, at);
     if (at + 16 == n) return true;
   }
 }
 
 // MarkerPlacesOf from the masks.
-MarkerPlaces MarkerPlacesOfMasks(size_t n, const PlainMasks& masks) {
+[[gnu::always_inline]] inline MarkerPlaces MarkerPlacesOfMasks(size_t n, const PlainMasks& masks) {
   MarkerPlaces places;
   const uint64_t markers = masks.Bang | masks.Percent;
   size_t coreStart = static_cast<size_t>(std::countr_zero(~markers));
@@ -660,7 +677,8 @@ MarkerPlaces MarkerPlacesOfMasks(size_t n, const PlainMasks& masks) {
 // The facts of a plain text from its masks: every rule but the marker
 // rules passes it, and its name's words are asked from the masks, a word
 // cut out only where a byte is refused.
-VariationFacts FactsOfPlainText(std::string_view text, const PlainMasks& masks,
+[[gnu::always_inline]] inline VariationFacts FactsOfPlainText(std::string_view text,
+                                                          const PlainMasks& masks,
                                 const std::vector<std::string>& LowercaseWords) {
   VariationFacts facts;
   size_t nameStart = 0;
@@ -684,10 +702,23 @@ VariationFacts FactsOfPlainText(std::string_view text, const PlainMasks& masks,
   const uint64_t name = below & (~uint64_t{0} << nameStart);
   const uint64_t starts = (masks.Separator << 1) | (uint64_t{1} << nameStart);
   const uint64_t breaks = ((masks.Small & starts) | (masks.Capital & ~starts)) & name;
-  if (breaks != 0) {
-    facts.UnusualCapitals =
-        HasUnusualWord(text.substr(nameStart, nameEnd - nameStart), LowercaseWords,
-                       static_cast<size_t>(std::countr_zero(breaks)) - nameStart);
+  // Each word that holds a refused byte, cut out where the separators
+  // around it stand, and asked whether it is unusual.
+  const uint64_t separators = masks.Separator & name;
+  for (uint64_t left = breaks; left != 0;) {
+    const auto at = static_cast<unsigned>(std::countr_zero(left));
+    const uint64_t before = separators & ((uint64_t{1} << at) - 1);
+    const uint64_t after = separators & (~uint64_t{0} << at);
+    const size_t start = before != 0 ? 64 - static_cast<size_t>(std::countl_zero(before)) : nameStart;
+    const size_t end = after != 0 ? static_cast<size_t>(std::countr_zero(after)) : nameEnd;
+    // The word does not read as one capital then small letters (it holds a
+    // refused byte, and no "["), so it is unusual unless listed.
+    if (!IsListedWord(text.substr(start, end - start), LowercaseWords)) {
+      facts.UnusualCapitals = true;
+      break;
+    }
+    // The word ends at a separator, or at the name's end.
+    left = end < 64 ? left & (~uint64_t{0} << end) : 0;
   }
   return facts;
 }
@@ -710,22 +741,60 @@ VariationFacts FactsOfAnyText(std::string_view text,
 
 }  // namespace
 
-VariationFacts FactsOfVariation(std::string_view text,
-                                const std::vector<std::string>& LowercaseWords) {
+namespace {
+
+// Whether the only bytes of text a rule looks for, past the markers, are
+// those that only warn: the wildcards and the bytes past 126. No "|", "?"
+// or control byte.
+bool HoldsOnlyWarnedBytes(std::string_view text) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 32; ++c) t[static_cast<size_t>(c)] = true;
+    t[static_cast<unsigned char>('|')] = true;
+    t[static_cast<unsigned char>('?')] = true;
+    return t;
+  }();
+  bool any = false;
+  for (const char c : text) any |= table[static_cast<unsigned char>(c)];
+  return !any;
+}
+
+// The facts of such a text, with no space at either end: graded by the
+// marker rules as a text of markers alone is, and then warned of a byte past
+// 126, or of a wildcard in its core unless "!" leads it, as the rules do
+// when no rule before them ended the grading.
+VariationFacts FactsOfWarnedText(std::string_view text,
+                                 const std::vector<std::string>& LowercaseWords) {
+  VariationFacts facts;
+  if (GradeMarkedText(text, MarkerPlacesOf(text), facts)) {
+    bool unusual = false;
+    for (const char c : text) unusual |= static_cast<unsigned char>(c) > 126;
+    size_t lead = 0;
+    bool spelling = false;
+    for (; lead < text.size() && IsMarker(text[lead]); ++lead) {
+      spelling |= text[lead] == SpellingMarker;
+    }
+    facts.Warning = unusual || (!spelling && HasWildcard(facts.Core));
+  }
+  facts.UnusualCapitals = CoreHasUnusualCapitals(facts.Core, LowercaseWords);
+  return facts;
+}
+
+// A text the masks do not answer: one with a space at either end, one
+// longer than 64 bytes, or one with a byte past the plain ones. Out of line,
+// so that the plain texts' path keeps to few registers.
+[[gnu::noinline]] VariationFacts FactsOfOtherText(std::string_view text,
+                                                  const std::vector<std::string>& LowercaseWords) {
   if (text.empty() || text.front() == ' ' || text.back() == ' ') {
     return FactsOfAnyText(text, LowercaseWords);
   }
-#if defined(__SSE2__)
-  // Most texts are plain and short: graded from the masks of their bytes.
-  PlainMasks masks;
-  if (text.size() <= 64 && PlainMasksOf(text, masks)) {
-    return FactsOfPlainText(text, masks, LowercaseWords);
-  }
-#endif
   // One pass asks every byte whether a rule looks for it and whether the
   // words read in title case.
   const Survey survey = SurveyOf(text);
-  if ((survey.Kinds & KindOtherRule) != 0) return FactsOfAnyText(text, LowercaseWords);
+  if ((survey.Kinds & KindOtherRule) != 0) {
+    return HoldsOnlyWarnedBytes(text) ? FactsOfWarnedText(text, LowercaseWords)
+                                      : FactsOfAnyText(text, LowercaseWords);
+  }
   VariationFacts facts;
   if ((survey.Kinds & KindMarker) == 0) {
     // Every rule passes the text, which is its own core, and the pass has
@@ -740,6 +809,50 @@ VariationFacts FactsOfVariation(std::string_view text,
   GradeMarkedText(text, MarkerPlacesOf(text), facts);
   facts.UnusualCapitals = CoreHasUnusualCapitals(facts.Core, LowercaseWords);
   return facts;
+}
+
+}  // namespace
+
+namespace {
+
+// Any text but a short one of letters and separators in title case: from
+// the masks where it is plain, else by the passes above.
+[[gnu::noinline]] VariationFacts FactsOfTextAtLength(std::string_view text,
+                                                     const std::vector<std::string>& LowercaseWords) {
+#if defined(__SSE2__)
+  if (!text.empty() && text.size() <= 64 && text.front() != ' ' && text.back() != ' ') {
+    PlainMasks masks;
+    if (PlainMasksOf(text, masks)) return FactsOfPlainText(text, masks, LowercaseWords);
+  }
+#endif
+  return FactsOfOtherText(text, LowercaseWords);
+}
+
+}  // namespace
+
+VariationFacts FactsOfVariation(std::string_view text,
+                                const std::vector<std::string>& LowercaseWords) {
+#if defined(__SSE2__)
+  // Most texts are up to sixteen bytes of letters and separators, every
+  // word in title case, and no space at either end: every rule passes them
+  // and each is its own core, found from one block of their bytes with no
+  // call (so no registers to save). Any other goes to the masks in full.
+  const size_t n = text.size();
+  if (n - 1 < 16 && text.front() != ' ' && text.back() != ' ') {
+    const BlockBits b = BitsOfBlock(
+        n == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()))
+                : LoadShort(text.data(), n));
+    const unsigned capital = b.Letter & ~b.SmallBit;
+    const unsigned small = b.Letter & b.SmallBit;
+    const unsigned starts = (b.Separator << 1) | 1u;
+    if ((b.Letter | b.Separator) == (1u << n) - 1 && ((small & starts) | (capital & ~starts)) == 0) {
+      VariationFacts facts;
+      facts.Core = text;
+      return facts;
+    }
+  }
+#endif
+  return FactsOfTextAtLength(text, LowercaseWords);
 }
 
 VariationFacts FactsOfVariationByRules(std::string_view text,
