@@ -71,24 +71,6 @@ ValidationResult NullVariation(ValidationResult result, NullWording nullWording)
 
 }  // namespace
 
-bool HoldsNoRuleByte(std::string_view text) {
-  // One table of every byte a rule looks for, asked of each byte.
-  static constexpr auto table = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 32; ++c) t[static_cast<size_t>(c)] = true;
-    for (int c = 127; c < 256; ++c) t[static_cast<size_t>(c)] = true;
-    for (char c : std::string_view("|?")) t[static_cast<unsigned char>(c)] = true;
-    for (char c : kWildcards) t[static_cast<unsigned char>(c)] = true;
-    t[static_cast<unsigned char>(SpellingMarker)] = true;
-    t[static_cast<unsigned char>(DateMarker)] = true;
-    return t;
-  }();
-  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
-  bool any = false;
-  for (const char c : text) any |= table[static_cast<unsigned char>(c)];
-  return !any;
-}
-
 CoreFormView CoreFormOf(std::string_view text) {
   CoreFormView result;
   std::string_view s = TrimSpaces(text);
@@ -853,6 +835,44 @@ VariationFacts FactsOfVariation(std::string_view text,
   }
 #endif
   return FactsOfTextAtLength(text, LowercaseWords);
+}
+
+bool HoldsNoRuleByte(std::string_view text) {
+  // One table of every byte a rule looks for, asked of each byte.
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 32; ++c) t[static_cast<size_t>(c)] = true;
+    for (int c = 127; c < 256; ++c) t[static_cast<size_t>(c)] = true;
+    for (char c : std::string_view("|?")) t[static_cast<unsigned char>(c)] = true;
+    for (char c : kWildcards) t[static_cast<unsigned char>(c)] = true;
+    t[static_cast<unsigned char>(SpellingMarker)] = true;
+    t[static_cast<unsigned char>(DateMarker)] = true;
+    return t;
+  }();
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+#if defined(__SSE2__)
+  // Most texts are letters and separators alone, asked sixteen bytes at a
+  // time (the last sixteen of a longer text read from its end); any other
+  // is asked byte by byte.
+  const char* const data = text.data();
+  const size_t n = text.size();
+  if (n - 1 < 16) {
+    const BlockBits b = BitsOfBlock(
+        n == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(data)) : LoadShort(data, n));
+    if ((b.Letter | b.Separator) == (1u << n) - 1) return true;
+  } else if (n > 16) {
+    for (size_t at = 0;; at += 16) {
+      if (at + 16 > n) at = n - 16;
+      const BlockBits b =
+          BitsOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+      if ((b.Letter | b.Separator) != 0xFFFFu) break;
+      if (at + 16 == n) return true;
+    }
+  }
+#endif
+  bool any = false;
+  for (const char c : text) any |= table[static_cast<unsigned char>(c)];
+  return !any;
 }
 
 VariationFacts FactsOfVariationByRules(std::string_view text,

@@ -336,6 +336,7 @@ TEST(FactsOfVariationTest, EveryByteAtEveryPlaceOfLongerNames) {
         std::string text = name.substr(0, length);
         text[place] = static_cast<char>(c);
         ExpectSameFactsAsRules(text);
+        ExpectSameAsRules(text);
       }
     }
   }
@@ -371,6 +372,7 @@ TEST(FactsOfVariationTest, RandomLongNamesOfWordsMarkersAndRuleBytes) {
     }
     text += pick(backs);
     ExpectSameFactsAsRules(text);
+    ExpectSameAsRules(text);
     const std::string shown = testing::PrintToString(text);
     ASSERT_EQ(CoreHasUnusualCapitals(text, list), CoreHasUnusualCapitalsWordByWord(text, list))
         << shown;
