@@ -622,6 +622,16 @@ struct BlockBits {
     KeepBlock(masks, b, 0);
     return true;
   }
+  if (n > 16 && n <= 32) {
+    // Two blocks, the common length of a longer text, with no loop.
+    const BlockBits first = BitsOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)));
+    const BlockBits last =
+        BitsOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + n - 16)));
+    if ((PlainOf(first) & PlainOf(last)) != 0xFFFFu) return false;
+    KeepBlock(masks, first, 0);
+    KeepBlock(masks, last, n - 16);
+    return true;
+  }
   for (size_t at = 0;; at += 16) {
     if (at + 16 > n) at = n - 16;
     const BlockBits b = BitsOfBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
