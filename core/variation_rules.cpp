@@ -458,21 +458,21 @@ MarkerPlaces MarkerPlacesOf(std::string_view text) {
   }
   places.CoreStart = coreStart;
   places.CoreMarker = n;
-  for (size_t i = 0; i < n; ++i) {
+  // The markers alone visited, found sixteen bytes at a time.
+  ForEachEitherByte(text, 0, DateMarker, SpellingMarker, [&](size_t i) {
     if (text[i] == DateMarker) {
       if (places.P == 0) places.P = i + 1;
       places.Q = i + 1;
       // Not at either end, where no space is.
       places.SpaceBesidePercent |=
           (i + 1 < n && text[i + 1] == ' ') || (i > 0 && text[i - 1] == ' ');
-    } else if (text[i] == SpellingMarker) {
+    } else {
       if (places.R == 0) places.R = i + 1;
       places.LastBang = i + 1;
-    } else {
-      continue;
     }
     if (places.CoreMarker == n && i >= coreStart) places.CoreMarker = i;
-  }
+    return true;
+  });
   return places;
 }
 
