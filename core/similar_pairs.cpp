@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -792,31 +793,66 @@ class PairSearch {
     std::vector<uint32_t>().swap(places_);
     std::vector<const char*>().swap(owned_);
     std::vector<bool>().swap(several_);
-    // All workers' pairs, sorted on all cores; a pair met in more than one
-    // form is kept once.
-    std::vector<uint64_t> found;
-    size_t total = 0;
-    for (const Worker& w : workers_) total += w.Found.size();
-    found.reserve(total);
-    for (Worker& w : workers_) {
-      found.insert(found.end(), w.Found.begin(), w.Found.end());
-      std::vector<uint64_t>().swap(w.Found);
+    // All workers' pairs, side by side, sorted on all cores; a pair met in
+    // more than one form is kept once.
+    std::vector<size_t> foundFrom(workers_.size() + 1, 0);
+    for (size_t t = 0; t < workers_.size(); ++t) {
+      foundFrom[t + 1] = foundFrom[t] + workers_[t].Found.size();
     }
+    std::vector<uint64_t> found(foundFrom.back());
+    InParallel([&](Worker& w, size_t t) {
+      std::copy(w.Found.begin(), w.Found.end(),
+                found.begin() + static_cast<std::ptrdiff_t>(foundFrom[t]));
+      std::vector<uint64_t>().swap(w.Found);
+    });
     SortOnCores(found, std::less<uint64_t>());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
     SimilarCoreGraph graph;
     // The search's core numbers of the cores that take part, and their new
-    // numbers, in the same order.
+    // numbers, in the same order: marked (every thread writes the same
+    // value), counted part by part, and numbered from each part's start.
     std::vector<uint32_t> numberOf(firstItem_.size(), CoreTable::kNone);
-    for (const uint64_t pair : found) {
-      numberOf[static_cast<uint32_t>(pair >> 32)] = 0;
-      numberOf[static_cast<uint32_t>(pair)] = 0;
-    }
-    uint32_t taking = 0;
-    for (uint32_t& number : numberOf) {
-      if (number == 0) number = taking++;
-    }
+    ForEachPart(found.size(), 65536, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        std::atomic_ref<uint32_t>(numberOf[static_cast<uint32_t>(found[k] >> 32)])
+            .store(0, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(numberOf[static_cast<uint32_t>(found[k])])
+            .store(0, std::memory_order_relaxed);
+      }
+    });
+    // Per part of the search's cores: its cores taking part and their
+    // items, then the first new number and entry of each part.
+    const size_t coreParts = PartCount(numberOf.size(), 65536);
+    const auto partBegin = [&](size_t part) { return numberOf.size() * part / coreParts; };
+    std::vector<uint32_t> takenFrom(coreParts + 1, 0);
+    std::vector<uint32_t> itemsFrom(coreParts + 1, 0);
+    RunShares(coreParts, [&](size_t part) {
+      uint32_t taken = 0;
+      for (size_t core = partBegin(part); core < partBegin(part + 1); ++core) {
+        if (numberOf[core] == 0) ++taken;
+      }
+      takenFrom[part + 1] = taken;
+    });
+    for (size_t part = 0; part < coreParts; ++part) takenFrom[part + 1] += takenFrom[part];
+    const uint32_t taking = takenFrom[coreParts];
+    RunShares(coreParts, [&](size_t part) {
+      uint32_t number = takenFrom[part];
+      uint32_t items = 0;
+      auto more = std::lower_bound(moreItems_.begin(), moreItems_.end(),
+                                   static_cast<uint64_t>(partBegin(part)) << 32);
+      for (size_t core = partBegin(part); core < partBegin(part + 1); ++core) {
+        for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
+          if (numberOf[core] == 0) ++items;
+        }
+        if (numberOf[core] == 0) {
+          numberOf[core] = number++;
+          ++items;
+        }
+      }
+      itemsFrom[part + 1] = items;
+    });
+    for (size_t part = 0; part < coreParts; ++part) itemsFrom[part + 1] += itemsFrom[part];
     graph.CorePairs.resize(found.size());
     ForEachPart(found.size(), 65536, [&](size_t, size_t begin, size_t end) {
       for (size_t k = begin; k < end; ++k) {
@@ -825,19 +861,25 @@ class PairSearch {
       }
     });
     std::vector<uint64_t>().swap(found);
-    graph.CoreItemStarts.reserve(static_cast<size_t>(taking) + 1);
-    // The further items of the cores, sorted by core, walked alongside.
-    auto more = moreItems_.begin();
-    for (uint32_t core = 0; core < numberOf.size(); ++core) {
-      if (numberOf[core] == CoreTable::kNone) continue;
-      graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
-      graph.CoreItems.push_back(firstItem_[core]);
-      while (more != moreItems_.end() && (*more >> 32) < core) ++more;
-      for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
-        graph.CoreItems.push_back(static_cast<uint32_t>(*more));
+    // Each core's first item, then its further ones, sorted by core.
+    graph.CoreItemStarts.resize(static_cast<size_t>(taking) + 1);
+    graph.CoreItems.resize(itemsFrom[coreParts]);
+    RunShares(coreParts, [&](size_t part) {
+      uint32_t at = itemsFrom[part];
+      auto more = std::lower_bound(moreItems_.begin(), moreItems_.end(),
+                                   static_cast<uint64_t>(partBegin(part)) << 32);
+      for (size_t core = partBegin(part); core < partBegin(part + 1); ++core) {
+        const bool taken = numberOf[core] != CoreTable::kNone;
+        if (taken) {
+          graph.CoreItemStarts[numberOf[core]] = at;
+          graph.CoreItems[at++] = firstItem_[core];
+        }
+        for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
+          if (taken) graph.CoreItems[at++] = static_cast<uint32_t>(*more);
+        }
       }
-    }
-    graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
+    });
+    graph.CoreItemStarts[taking] = static_cast<uint32_t>(graph.CoreItems.size());
     std::vector<uint32_t>().swap(numberOf);
     std::vector<uint32_t>().swap(firstItem_);
     std::vector<uint64_t>().swap(moreItems_);
