@@ -73,25 +73,38 @@ std::vector<uint32_t> Gather(SimilarClusters& out, UnionFind& groups, size_t n,
                              const OrderOf& order, const ItemOf& item) {
   // Each linked entry under the first of its group, so that sorting orders
   // the clusters by their first members and each one's members.
+  // Shared among the cores, each part's linked entries after those of the
+  // part before it; a group's first is the least order any part gives it.
   std::vector<uint32_t> firstOfGroup(n, UINT32_MAX);
-  size_t linkedCount = 0;
-  for (uint32_t e = 0; e < n; ++e) {
-    if (groups.Alone(e)) continue;
-    const uint32_t group = groups.Find(e);
-    firstOfGroup[group] = std::min(firstOfGroup[group], order(e));
-    ++linkedCount;
-  }
+  const size_t parts = PartCount(n, 65536);
+  std::vector<size_t> linkedFrom(parts + 1, 0);
+  ForEachPart(n, 65536, [&](size_t part, size_t begin, size_t end) {
+    size_t count = 0;
+    for (auto e = static_cast<uint32_t>(begin); e < end; ++e) {
+      if (groups.Alone(e)) continue;
+      std::atomic_ref<uint32_t> first(firstOfGroup[groups.Find(e)]);
+      const uint32_t mine = order(e);
+      uint32_t held = first.load(std::memory_order_relaxed);
+      while (mine < held && !first.compare_exchange_weak(held, mine, std::memory_order_relaxed)) {
+      }
+      ++count;
+    }
+    linkedFrom[part + 1] = count;
+  });
+  for (size_t part = 0; part < parts; ++part) linkedFrom[part + 1] += linkedFrom[part];
   // A group's first member tells it from the others.
   struct Linked {
     uint32_t GroupFirst;
     uint32_t Order;
     uint32_t Entry;
   };
-  std::vector<Linked> linked;
-  linked.reserve(linkedCount);
-  for (uint32_t e = 0; e < n; ++e) {
-    if (!groups.Alone(e)) linked.push_back({firstOfGroup[groups.Find(e)], order(e), e});
-  }
+  std::vector<Linked> linked(linkedFrom[parts]);
+  ForEachPart(n, 65536, [&](size_t part, size_t begin, size_t end) {
+    size_t at = linkedFrom[part];
+    for (auto e = static_cast<uint32_t>(begin); e < end; ++e) {
+      if (!groups.Alone(e)) linked[at++] = {firstOfGroup[groups.Find(e)], order(e), e};
+    }
+  });
   groups.Release();
   std::vector<uint32_t>().swap(firstOfGroup);
   SortOnCores(linked, [](const Linked& x, const Linked& y) {
@@ -175,18 +188,35 @@ class ClusterSearch {
     for (auto& names : marked) {
       std::move(names.begin(), names.end(), std::back_inserter(markedNames_));
     }
+    // Counted and placed on the cores, then each core's neighbours sorted:
+    // the pairs come in order, so that is the order they would be placed in
+    // one by one, whatever the threads.
     neighbourStarts_.assign(cores + 1, 0);
-    for (const auto& [a, b] : g.CorePairs) {
-      ++neighbourStarts_[a + 1];
-      ++neighbourStarts_[b + 1];
-    }
+    const auto bump = [](uint32_t& count) {
+      return std::atomic_ref<uint32_t>(count).fetch_add(1, std::memory_order_relaxed);
+    };
+    const std::vector<std::pair<uint32_t, uint32_t>>& pairs = g.CorePairs;
+    ForEachPart(pairs.size(), kEntriesPerPart, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        bump(neighbourStarts_[pairs[k].first + 1]);
+        bump(neighbourStarts_[pairs[k].second + 1]);
+      }
+    });
     std::partial_sum(neighbourStarts_.begin(), neighbourStarts_.end(), neighbourStarts_.begin());
-    neighbours_.resize(g.CorePairs.size() * 2);
+    neighbours_.resize(pairs.size() * 2);
     std::vector<uint32_t> at(neighbourStarts_.begin(), neighbourStarts_.end() - 1);
-    for (const auto& [a, b] : g.CorePairs) {
-      neighbours_[at[a]++] = b;
-      neighbours_[at[b]++] = a;
-    }
+    ForEachPart(pairs.size(), kEntriesPerPart, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        neighbours_[bump(at[pairs[k].first])] = pairs[k].second;
+        neighbours_[bump(at[pairs[k].second])] = pairs[k].first;
+      }
+    });
+    std::vector<uint32_t>().swap(at);
+    ForEachPart(cores, kEntriesPerPart, [&](size_t, size_t begin, size_t end) {
+      for (size_t c = begin; c < end; ++c) {
+        std::sort(neighbours_.begin() + neighbourStarts_[c], neighbours_.begin() + neighbourStarts_[c + 1]);
+      }
+    });
     // The neighbours hold every pair twice.
     std::vector<std::pair<uint32_t, uint32_t>>().swap(graph_.CorePairs);
   }
