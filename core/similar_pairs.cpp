@@ -185,7 +185,6 @@ constexpr uint32_t RestOf(uint64_t entry) {
 // An item's core found in the records, on its way into the table.
 struct PendingCore {
   uint32_t Item;
-  bool Plain;  // no marker in the item's text
   std::string_view Core;
   uint64_t Spread;
 };
@@ -269,7 +268,7 @@ class PairSearch {
       while (d + 1 < firstItemOf_.size() - 1 && firstItemOf_[d + 1] <= item) ++d;
       districtOfBlock_[block] = static_cast<uint32_t>(d);
     }
-    plain_.assign(count, true);
+    plain_.assign((static_cast<size_t>(count) >> 6) + 1, ~uint64_t{0});
     corePartBits_ = CorePartBitsFor(count, itemsPerTable_);
     parts_.resize(size_t{1} << corePartBits_);
     // A part's share of the items, with room for the odd part that gets more.
@@ -299,9 +298,6 @@ class PairSearch {
         const auto [from, to] = Share(static_cast<size_t>(runEnd - runFirst), t);
         for (size_t k = from; k < to; ++k) FindCores(runFirst + static_cast<int32_t>(k), w);
       });
-      for (const Worker& w : workers_) {
-        for (const PendingCore& p : w.Pending) plain_[p.Item] = p.Plain;
-      }
       InParallel([&](Worker& w, size_t t) { Intern(w, t); });
       runFirst = runEnd;
     }
@@ -318,9 +314,14 @@ class PairSearch {
     const auto add = [&](uint32_t item, std::string_view text) {
       const std::string_view core = ComparedCoreOf(text);
       if (core.size() < SimilarCoreMinimum || core.size() >= CoreTable::kLongest) return;
-      // Two texts without markers pass the rule but for its core test.
-      const bool plain = HasNoMarkers(text);
-      w.Pending.push_back(PendingCore{item, plain, core, Spread(HashOf(core, fold_))});
+      // Two texts without markers pass the rule but for its core test. The
+      // few marked items are noted at once: the workers' items may share a
+      // word of the bitmap.
+      if (!HasNoMarkers(text)) {
+        std::atomic_ref<uint64_t>(plain_[item >> 6])
+            .fetch_and(~(uint64_t{1} << (item & 63)), std::memory_order_relaxed);
+      }
+      w.Pending.push_back(PendingCore{item, core, Spread(HashOf(core, fold_))});
     };
     add(first, district.Name);
     const int32_t slots = SlotCountOf(district);
@@ -461,6 +462,8 @@ class PairSearch {
       visit(static_cast<uint32_t>(*more));
     }
   }
+
+  bool PlainItem(uint32_t item) const { return ((plain_[item >> 6] >> (item & 63)) & 1) != 0; }
 
   SimilarItem ItemAt(uint32_t item) const {
     // From the district of the item's block of 64 forward: a few steps.
@@ -702,7 +705,7 @@ class PairSearch {
         if (ItemAt(itemOfA).District == ItemAt(itemOfB).District) return;
         const uint32_t first = std::min(itemOfA, itemOfB);
         const uint32_t second = std::max(itemOfA, itemOfB);
-        if (!(plain_[first] && plain_[second]) && !RuleAllows(ItemAt(first), ItemAt(second))) {
+        if (!(PlainItem(first) && PlainItem(second)) && !RuleAllows(ItemAt(first), ItemAt(second))) {
           return;
         }
         found.push_back((static_cast<uint64_t>(first) << 32) | second);
@@ -884,8 +887,8 @@ class PairSearch {
     std::vector<uint32_t>().swap(firstItem_);
     std::vector<uint64_t>().swap(moreItems_);
     graph.Plain.reserve(graph.CoreItems.size());
-    for (const uint32_t item : graph.CoreItems) graph.Plain.push_back(plain_[item]);
-    std::vector<bool>().swap(plain_);
+    for (const uint32_t item : graph.CoreItems) graph.Plain.push_back(PlainItem(item));
+    std::vector<uint64_t>().swap(plain_);
     graph.DistrictOfBlock = std::move(districtOfBlock_);
     graph.FirstItemOf = std::move(firstItemOf_);
     return graph;
@@ -912,7 +915,8 @@ class PairSearch {
   std::vector<uint32_t> firstItemOf_;  // per district, and one past the last
   static constexpr int kBlockBits = 6;
   std::vector<uint32_t> districtOfBlock_;  // per 64 items: the district of the first
-  std::vector<bool> plain_;                // per item: no marker in its text
+  // A bit per item, set when its text has no marker; written by all workers.
+  mutable std::vector<uint64_t> plain_;
   std::vector<uint32_t> firstItem_;        // per core
   std::vector<bool> several_;              // per core: used by more than one district
   std::vector<uint64_t> moreItems_;        // core above item, for a core's items after its first
