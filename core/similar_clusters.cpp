@@ -188,35 +188,18 @@ class ClusterSearch {
     for (auto& names : marked) {
       std::move(names.begin(), names.end(), std::back_inserter(markedNames_));
     }
-    // Counted and placed on the cores, then each core's neighbours sorted:
-    // the pairs come in order, so that is the order they would be placed in
-    // one by one, whatever the threads.
     neighbourStarts_.assign(cores + 1, 0);
-    const auto bump = [](uint32_t& count) {
-      return std::atomic_ref<uint32_t>(count).fetch_add(1, std::memory_order_relaxed);
-    };
-    const std::vector<std::pair<uint32_t, uint32_t>>& pairs = g.CorePairs;
-    ForEachPart(pairs.size(), kEntriesPerPart, [&](size_t, size_t begin, size_t end) {
-      for (size_t k = begin; k < end; ++k) {
-        bump(neighbourStarts_[pairs[k].first + 1]);
-        bump(neighbourStarts_[pairs[k].second + 1]);
-      }
-    });
+    for (const auto& [a, b] : g.CorePairs) {
+      ++neighbourStarts_[a + 1];
+      ++neighbourStarts_[b + 1];
+    }
     std::partial_sum(neighbourStarts_.begin(), neighbourStarts_.end(), neighbourStarts_.begin());
-    neighbours_.resize(pairs.size() * 2);
+    neighbours_.resize(g.CorePairs.size() * 2);
     std::vector<uint32_t> at(neighbourStarts_.begin(), neighbourStarts_.end() - 1);
-    ForEachPart(pairs.size(), kEntriesPerPart, [&](size_t, size_t begin, size_t end) {
-      for (size_t k = begin; k < end; ++k) {
-        neighbours_[bump(at[pairs[k].first])] = pairs[k].second;
-        neighbours_[bump(at[pairs[k].second])] = pairs[k].first;
-      }
-    });
-    std::vector<uint32_t>().swap(at);
-    ForEachPart(cores, kEntriesPerPart, [&](size_t, size_t begin, size_t end) {
-      for (size_t c = begin; c < end; ++c) {
-        std::sort(neighbours_.begin() + neighbourStarts_[c], neighbours_.begin() + neighbourStarts_[c + 1]);
-      }
-    });
+    for (const auto& [a, b] : g.CorePairs) {
+      neighbours_[at[a]++] = b;
+      neighbours_[at[b]++] = a;
+    }
     // The neighbours hold every pair twice.
     std::vector<std::pair<uint32_t, uint32_t>>().swap(graph_.CorePairs);
   }
