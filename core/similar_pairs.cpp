@@ -430,7 +430,7 @@ class PairSearch {
       }
     });
     std::vector<CorePart>().swap(parts_);
-    std::sort(moreItems_.begin(), moreItems_.end());
+    SortOnCores(moreItems_, std::less<uint64_t>());
     several_.assign(total, false);
     for (const uint64_t more : moreItems_) {
       const auto core = static_cast<uint32_t>(more >> 32);
