@@ -151,40 +151,7 @@ inline uint32_t PackedByte(const PackedKey& key, int b) { return key.Byte(static
 // Less for two keys whose first PackedKey::Bytes bytes, upper-cased, are equal.
 inline bool LongKeyLess(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  size_t i = PackedKey::Bytes;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes of plain ASCII of each at a time, upper-cased as the packed
-    // words are; the first that differ tell, as the highest byte of the
-    // eight read in memory order.
-    for (; i + 8 <= n; i += 8) {
-      uint64_t x = 0;
-      uint64_t y = 0;
-      std::memcpy(&x, a.data() + i, sizeof x);
-      std::memcpy(&y, b.data() + i, sizeof y);
-      if (((x | y) & 0x8080808080808080u) != 0) break;
-      x = PackedKey::UpperCaseAscii(x);
-      y = PackedKey::UpperCaseAscii(y);
-      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
-    }
-    // Fewer than eight left (and not for a byte at or above 0x80 in the
-    // eight before): the eight that end with them, those before them
-    // (compared already) shifted out of both.
-    if (i < n && n - i < 8) {
-      uint64_t x = 0;
-      uint64_t y = 0;
-      std::memcpy(&x, a.data() + n - 8, sizeof x);
-      std::memcpy(&y, b.data() + n - 8, sizeof y);
-      x >>= 8 * (i + 8 - n);
-      y >>= 8 * (i + 8 - n);
-      if (((x | y) & 0x8080808080808080u) == 0) {
-        x = PackedKey::UpperCaseAscii(x);
-        y = PackedKey::UpperCaseAscii(y);
-        if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
-        return a.size() < b.size();
-      }
-    }
-  }
-  for (; i < n; ++i) {
+  for (size_t i = PackedKey::Bytes; i < n; ++i) {
     const auto x = static_cast<unsigned char>(UpperCaseFast(a[i]));
     const auto y = static_cast<unsigned char>(UpperCaseFast(b[i]));
     if (x != y) return x < y;
