@@ -336,14 +336,14 @@ void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, si
 }
 
 // Reads the district file in bytes, which the state keeps.
-ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedback& feedback,
+ReadResults ReadDistrictText(DistrictDocument& state, FileText bytes, ReadFeedback& feedback,
                              ReadPass pass, size_t pieceBytes, ReadCoreForms* cores) {
   if (cores != nullptr) *cores = ReadCoreForms{};
   ReadResults results;
   results.Opened = true;
   // The records go before the bytes they point into.
   state.Districts.Clear();
-  state.FileBytes = std::make_shared<const LargeText>(std::move(bytes));
+  state.FileBytes = std::make_shared<const FileText>(std::move(bytes));
   state.FileChanged = false;
   state.RepairChoice = RepairNone;
 
@@ -368,12 +368,12 @@ ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedb
 ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
                               ReadFeedback& feedback, ReadPass pass, size_t pieceBytes,
                               ReadCoreForms* cores) {
-  return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes, cores);
+  return ReadDistrictText(state, FileText(bytes), feedback, pass, pieceBytes, cores);
 }
 
 ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback, ReadSource source,
-                             ReadCoreForms* cores) {
-  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName, source);
+                             ReadCoreForms* cores, FileHolding holding) {
+  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName, source, holding);
   if (!file.Ok) {
     ReadResults results;
     results.FailureReason = file.Reason;
