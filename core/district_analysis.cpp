@@ -1,5 +1,8 @@
 #include "core/district_analysis.h"
 
+#include <string>
+#include <string_view>
+
 #include "core/duplicates.h"
 #include "core/read_cores.h"
 
@@ -19,11 +22,24 @@ DistrictFindings FindingsOfLine(const DistrictRecord& record, int32_t blankCount
   findings.Capitals = capitals;
   findings.Warnings = record.WarningCount;
   findings.HasPairs = hasPairs;
+  if (blankCount == 0 && !hasPairs) return findings;
+  // Written into room taken once.
+  static constexpr std::string_view blankBefore = "There were ";
+  static constexpr std::string_view blankMiddle = " blank variations in District ";
+  static constexpr std::string_view blankAfter = ".  They have been removed.\r\n";
+  static constexpr std::string_view pairsBefore = "District ";
+  static constexpr std::string_view pairsAfter = " has duplicate variations.";
+  const std::string count = blankCount > 0 ? std::to_string(blankCount) : std::string();
+  const std::string_view name = record.Name.View();
+  std::string& text = findings.Text;
+  text.reserve((blankCount > 0 ? blankBefore.size() + count.size() + blankMiddle.size() +
+                                     name.size() + blankAfter.size()
+                               : 0) +
+               (hasPairs ? pairsBefore.size() + name.size() + pairsAfter.size() : 0));
   if (blankCount > 0) {
-    findings.Text = "There were " + std::to_string(blankCount) + " blank variations in District " +
-                    record.Name + ".  They have been removed.\r\n";
+    text.append(blankBefore).append(count).append(blankMiddle).append(name).append(blankAfter);
   }
-  if (findings.HasPairs) findings.Text += "District " + record.Name + " has duplicate variations.";
+  if (hasPairs) text.append(pairsBefore).append(name).append(pairsAfter);
   return findings;
 }
 
@@ -38,10 +54,18 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
   // text; a slot of a run of deleted slots keeps the deleted slot's key. A
   // line with fewer than two slots of its own has no pair, and a line of
   // millions of blank pieces is given no keys.
+  // The hashes of the live slots' keys tell most districts without a pair
+  // from the rest, and a read's slots are seldom marked: the scan then
+  // takes no pass of its own.
   thread_local std::vector<std::string_view> keys;
   const bool keyed = record.Variations.EntryCount() >= 2;
   if (keyed) keys.assign(static_cast<size_t>(record.VariationCount()) + 1, SortKeyOfDeleted);
-  record.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
+  LiveKeyHashes hashes;
+  bool marked = record.DuplicateCount != 0;
+  // Inlined in the walk over the slots: a call for each slot costs more
+  // than much of what is done there.
+  const auto analyse = [&](int32_t j, VariationEntry& slot) __attribute__((always_inline)) {
+    marked |= slot.IsDuplicate;
     if (needsRepair || slot.IsDeleted()) return;
     const SlotFacts facts = AnalyseSlot(slot.Text, LowercaseWords);
     if (facts.IsNull && stopAtNull) {
@@ -49,21 +73,25 @@ DistrictFindings AnalyseDistrict(DistrictRecord& record, int32_t blankCount,
       return;
     }
     slot.SetFacts(facts);
-    if (keyed) keys[static_cast<size_t>(j)] = facts.SortKey;
+    if (keyed) {
+      keys[static_cast<size_t>(j)] = facts.SortKey;
+      hashes.Add(facts.SortKey);
+    }
     if (corePlaces != nullptr) {
       corePlaces[j] = ReadCoreForms::PlaceOf(slot.Text.View(), facts.SortKey);
     }
     CountPieceFacts(record, facts);
     if (facts.HasWarning) ++record.WarningCount;
     if (facts.UnusualCapitals) ++capitals;
-  });
+  };
+  record.Variations.ForEachEntry(analyse);
   if (needsRepair) {
     DistrictFindings findings;
     findings.NeedsRepair = true;
     return findings;
   }
-  const bool hasPairs =
-      keyed ? ScanRecordDuplicates(record, nullptr, keys) : ScanRecordDuplicates(record, nullptr);
+  const bool hasPairs = keyed ? ScanRecordDuplicates(record, nullptr, keys, hashes, !marked)
+                              : ScanRecordDuplicates(record, nullptr);
   // A very long line's room is given back.
   if (keys.capacity() > 65536) std::vector<std::string_view>().swap(keys);
   return FindingsOfLine(record, blankCount, capitals, hasPairs);

@@ -64,6 +64,15 @@ bool MarkersAllowDuplicate(std::string_view A, std::string_view B, int32_t Distr
                       Districts[DistrictB], DistrictA == DistrictB);
 }
 
+uint64_t UpperCaseEightBytes(uint64_t word) {
+  uint64_t result = 0;
+  for (int b = 0; b < 64; b += 8) {
+    const auto byte = static_cast<char>(word >> b);
+    result |= static_cast<uint64_t>(static_cast<unsigned char>(UpperCaseFast(byte))) << b;
+  }
+  return result;
+}
+
 uint32_t ComparedCoreHash(std::string_view text) {
   uint32_t hash = 2166136261u;
   for (const char c : ComparedCoreOf(text)) {

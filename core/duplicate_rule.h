@@ -25,6 +25,8 @@
 //                      names: neighbours of different keys are not asked
 //                      unless one of their keys holds more than its
 //                      compared core
+//   TrimmedKeyHash     the per-district scan: a district whose live slots'
+//                      hashes all differ holds no pair and is not sorted
 //   HasNoMarkers       the near-duplicate search: two texts without markers
 //                      pass every test of the rule but the core test
 
@@ -32,6 +34,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -124,6 +127,72 @@ inline bool SortKeysMayMatch(const PackedKey& a, const PackedKey& b) {
     if (inA && inB ? x != y : (inA ? x : y) != ' ') return false;
   }
   return true;
+}
+
+// Whether upper-casing keeps every byte on its side of 0x80.
+constexpr bool UpperCaseKeepsHighBit() {
+  for (int b = 0; b < 256; ++b) {
+    const auto upper =
+        static_cast<unsigned char>(code_page_detail::UpperCaseTable[static_cast<size_t>(b)]);
+    if ((upper & 0x80) != (b & 0x80)) return false;
+  }
+  return code_page_detail::UpperCaseTable[0] == '\0';
+}
+
+// Eight bytes, in memory order, upper-cased one by one.
+uint64_t UpperCaseEightBytes(uint64_t word);
+
+// A hash of a sort key trimmed and upper-cased: two keys whose trimmed
+// forms are equal ignoring case, as every pair of duplicates' keys are,
+// hash equal. Two that differ hash equal by chance (about once in 2^64
+// pairs), or where they differ only in ASCII bytes 0x20 apart (a control
+// byte and a punctuation mark or digit, "@" and "`"), which are folded
+// together with the letters.
+[[gnu::always_inline]] inline uint64_t TrimmedKeyHash(std::string_view key) {
+  // Eight bytes of plain ASCII, the most common, are folded at a time by
+  // clearing the bit that tells a small letter from its capital; any other
+  // eight are upper-cased by the table. A byte below 0x80 is upper-cased to
+  // one below 0x80 and a byte from 0x80 to one from 0x80, so the eight bytes
+  // of two keys equal ignoring case are folded the same way.
+  static_assert(UpperCaseKeepsHighBit());
+  const auto upper = [](uint64_t word) {
+    if ((word & 0x8080808080808080u) == 0) [[likely]]
+      return word & ~0x2020202020202020u;
+    return UpperCaseEightBytes(word);
+  };
+  constexpr uint64_t mix = 0x9E3779B97F4A7C15u;
+  // Trimmed as TrimSpaces trims, without its checks of the bounds.
+  const char* bytes = key.data();
+  size_t n = key.size();
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  while (n > 0 && bytes[0] == ' ') {
+    ++bytes;
+    --n;
+  }
+  uint64_t hash = n;
+  if (n >= 8) {
+    // Eight bytes at a time, the last eight ending at the key's end (over
+    // some already taken when the length is not a multiple of eight).
+    uint64_t word = 0;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      hash = (hash ^ upper(word)) * mix;
+    }
+    std::memcpy(&word, bytes + n - 8, sizeof word);
+    hash = (hash ^ upper(word)) * mix;
+  } else if (n >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, bytes, sizeof first);
+    std::memcpy(&last, bytes + n - 4, sizeof last);
+    hash = (hash ^ upper(static_cast<uint64_t>(last) << 32 | first)) * mix;
+  } else if (n > 0) {
+    const auto byte = [bytes](size_t i) {
+      return static_cast<uint64_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    hash = (hash ^ upper(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) * mix;
+  }
+  return hash ^ (hash >> 29);
 }
 
 // A text without "!" and "%" has no prefix, no suffix, no date and no

@@ -47,6 +47,30 @@ int32_t ClearMarks(DistrictRecord& d) {
   return live;
 }
 
+// Clears the marks of every slot of d, as ClearMarks does, and gathers the
+// hashes of the live slots' keys, keys[j].
+LiveKeyHashes ClearMarksHashingKeys(DistrictRecord& d, const std::vector<std::string_view>& keys) {
+  LiveKeyHashes hashes;
+  d.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
+    slot.IsDuplicate = false;
+    if (!slot.IsDeleted()) hashes.Add(keys[static_cast<size_t>(j)]);
+  });
+  d.DuplicateCount = 0;
+  return hashes;
+}
+
+// The same for keys found once the marks are cleared; the entries' slots
+// are read, not written.
+LiveKeyHashes HashLiveKeys(const DistrictRecord& d, const std::vector<std::string_view>& keys) {
+  LiveKeyHashes hashes;
+  int32_t j = 0;
+  for (const VariationEntry& slot : d.Variations) {
+    ++j;
+    if (!slot.IsDeleted()) hashes.Add(keys[static_cast<size_t>(j)]);
+  }
+  return hashes;
+}
+
 // Whether the neighbours items[k] and items[k + 1], sorted by key, are a pair.
 bool NeighboursArePair(const DistrictRecord& d, const DistrictSortEntry* items, int32_t k) {
   // Most neighbours differ within the packed bytes, with no need to look.
@@ -351,15 +375,10 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
 
 namespace {
 
-// Marks the pairs of d by its slots' sort keys, keysOf(n) at
-// [1..n = VariationCount()], asked for once two live slots are found.
-template <typename KeysOf>
-bool ScanOnKeys(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound, const KeysOf& keysOf) {
-  const int32_t n = d.VariationCount();
-  // Fewer than two live variations make no pair: a line of millions of blank
-  // pieces is not sorted.
-  if (ClearMarks(d) < 2) return false;
-  const std::vector<std::string_view>& keys = keysOf(n);
+// Sorts the n slots of d by their sort keys, keys[1..n], and marks the pairs
+// of neighbours; the marks are clear.
+bool SortAndMarkPairs(DistrictRecord& d, int32_t n, const std::vector<std::string_view>& keys,
+                      std::vector<DuplicatePair>* pairsFound) {
   thread_local std::vector<DistrictSortEntry> items;
   SortOnKeys(n, keys, items);
   const bool found = MarkSortedPairs(d, items.data(), n, keys, pairsFound);
@@ -370,20 +389,49 @@ bool ScanOnKeys(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound, const
 
 }  // namespace
 
+// A pair is two neighbours in the order of the keys whose trimmed keys are
+// equal ignoring case, so a district whose live slots' trimmed keys all
+// differ has none, and is not sorted. Where two may be equal it is sorted:
+// which neighbours pair, and which DuplicateOf a slot in two pairs keeps,
+// follow the order of every key.
+
+bool LiveKeyHashes::RuleOutPairs() const {
+  if (live_ > Room) return false;
+  // Where two hashes share a bit (one district in twenty, of eight slots),
+  // each is compared with each.
+  if (!shared_) return true;
+  for (int32_t i = 1; i < live_; ++i) {
+    for (int32_t j = 0; j < i; ++j) {
+      if (hashes_[i] == hashes_[j]) return false;
+    }
+  }
+  return true;
+}
+
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {
+  const int32_t n = d.VariationCount();
+  // Fewer than two live variations make no pair: a line of millions of blank
+  // pieces is not sorted, and given no keys.
+  if (ClearMarks(d) < 2) return false;
+  const std::vector<std::string_view>& keys = SlotKeysOf(d, n);
   const bool found =
-      ScanOnKeys(d, pairsFound, [&d](int32_t n) -> const std::vector<std::string_view>& {
-        return SlotKeysOf(d, n);
-      });
+      !HashLiveKeys(d, keys).RuleOutPairs() && SortAndMarkPairs(d, n, keys, pairsFound);
   GiveBackLongKeys();
   return found;
 }
 
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
                           const std::vector<std::string_view>& keys) {
-  return ScanOnKeys(d, pairsFound, [&keys](int32_t) -> const std::vector<std::string_view>& {
-    return keys;
-  });
+  if (ClearMarksHashingKeys(d, keys).RuleOutPairs()) return false;
+  return SortAndMarkPairs(d, d.VariationCount(), keys, pairsFound);
+}
+
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                          const std::vector<std::string_view>& keys, const LiveKeyHashes& hashes,
+                          bool marksClear) {
+  if (!marksClear) ClearMarks(d);
+  if (hashes.RuleOutPairs()) return false;
+  return SortAndMarkPairs(d, d.VariationCount(), keys, pairsFound);
 }
 
 }  // namespace quorvin

@@ -37,4 +37,44 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
                           const std::vector<std::string_view>& keys);
 
+// The hashes of the trimmed sort keys of a district's live slots
+// (TrimmedKeyHash), gathered while the keys are found: where they all
+// differ no two trimmed keys are equal ignoring case, so the district holds
+// no pair and its scan need not sort it.
+class LiveKeyHashes {
+ public:
+  // The most live slots whose hashes are kept; a district with more is
+  // sorted.
+  static constexpr int32_t Room = 32;
+
+  [[gnu::always_inline]] void Add(std::string_view key) {
+    if (live_ < Room) {
+      const uint64_t hash = TrimmedKeyHash(key);
+      hashes_[live_] = hash;
+      // A bit for each hash by its highest nine bits: where no two share
+      // one, no two hashes are equal.
+      const auto bit = static_cast<uint32_t>(hash >> 55);
+      const uint64_t mask = uint64_t{1} << (bit & 63);
+      shared_ |= (seen_[bit >> 6] & mask) != 0;
+      seen_[bit >> 6] |= mask;
+    }
+    ++live_;
+  }
+  int32_t Live() const { return live_; }
+  // Fewer than two live slots, or room for every hash and no two equal.
+  bool RuleOutPairs() const;
+
+ private:
+  uint64_t hashes_[Room];
+  uint64_t seen_[8] = {};
+  int32_t live_ = 0;
+  bool shared_ = false;
+};
+// The same scan with the keys found beforehand (as above) and the hashes of
+// the live slots' keys, each live slot's once, in any order; marksClear
+// tells that no slot of d is marked and its DuplicateCount is 0.
+bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
+                          const std::vector<std::string_view>& keys, const LiveKeyHashes& hashes,
+                          bool marksClear);
+
 }  // namespace quorvin

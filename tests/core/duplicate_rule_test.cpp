@@ -110,6 +110,7 @@ struct Answers {
   bool Rule = false;
   bool KeysMayMatch = false;        // the per-district scan's packed keys
   bool HashesEqual = false;         // a hash of the compared cores
+  bool KeyHashesEqual = false;      // the per-district scan's hashes of the trimmed keys
   bool NeighboursAsked = false;     // the check across the file, two variations
   bool NameNeighbourAsked = false;  // the same, a district's name (a) and a variation
   bool CoresEqual = false;          // the near-duplicate search and the district names
@@ -124,6 +125,7 @@ Answers Ask(const std::string& a, const std::string& b, int32_t da, int32_t db,
   answers.Rule = IsDuplicateVariation(a, b, da, db, districts);
   answers.KeysMayMatch = SortKeysMayMatch(PackedKey::Of(SortKeyOf(a)), PackedKey::Of(SortKeyOf(b)));
   answers.HashesEqual = ComparedCoreHash(a) == ComparedCoreHash(b);
+  answers.KeyHashesEqual = TrimmedKeyHash(SortKeyOf(a)) == TrimmedKeyHash(SortKeyOf(b));
   // The check asks the rule of neighbours of equal keys, and of any
   // neighbours one of whose keys is not its compared core.
   const auto asked = [](std::string_view keyA, std::string_view textA, std::string_view keyB,
@@ -163,6 +165,7 @@ TEST(DuplicateRuleShortcuts, NeverSayNoWhereTheRuleSaysYes) {
       ++duplicates;
       ASSERT_TRUE(answers.KeysMayMatch) << "packed keys, " << pair();
       ASSERT_TRUE(answers.HashesEqual) << "compared-core hash, " << pair();
+      ASSERT_TRUE(answers.KeyHashesEqual) << "trimmed-key hash, " << pair();
       ASSERT_TRUE(answers.NeighboursAsked) << "neighbours of the check, " << pair();
       ASSERT_TRUE(answers.CoresEqual) << "compared core, " << pair();
       ASSERT_TRUE(answers.NameKeysEqual) << "packed compared core, " << pair();
@@ -212,6 +215,57 @@ TEST(DuplicateRuleShortcuts, FormsAreTheCoreFormsParts) {
     ASSERT_EQ(HasNoMarkers(text), text.find_first_of("!%") == std::string::npos);
     ASSERT_EQ(SortKeyIsComparedCore(SortKeyOf(text)), KeyIsComparedCore(SortKeyOf(text), text))
         << "[" << text << "]";
+  }
+}
+
+// The hash of a trimmed key is equal for keys equal once trimmed and
+// upper-cased, and tells apart keys that differ in any byte: the ends, the
+// middle of a short or a long key, a control byte below the space.
+TEST(DuplicateRuleShortcuts, TrimmedKeyHashesFollowTheTrimmedKeys) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Ashby", "ASHBY", true},
+      {"Ashby", "  ashby   ", true},
+      {"", "   ", true},
+      {"\xE9ton", "\xC9TON", true},
+      {"Ashby de la Zouch", "ASHBY DE LA ZOUCH  ", true},
+      {"Abcdefghijklmnop", "ABCDEFGHIJKLMNOP", true},
+      {"Ashby", "Ashbe", false},
+      {"Ashby", "Ashby\x01", false},
+      {"Ashby\x1F", "Ashby ", false},
+      {"Ab", "Abb", false},
+      {"Abc", "Axc", false},
+      {"Ashby\t", "Ashby", false},
+      {"\t", "", false},
+      {"Abcdefghijklmnop", "Abcdefghijklmnoq", false},
+      {"Abcdefghijklmnop", "Xbcdefghijklmnop", false},
+      {"Abcdefghijklmno", "Abcdefghijklmnop", false},
+      {"\xE9ton", "Eton", false},
+      {"Ashby de la Zouch", "Ashby deXla Zouch", false},
+      {"Melden upon Kidfield", "Melden uopn Kidfield", false},
+      {"Melden upon Kidfield near Ashby", "MELDEN UPON KIDFIELD NEAR ASHBY ", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimmedKeyHash(c.a) == TrimmedKeyHash(c.b), c.equal) << c.a << " / " << c.b;
+  }
+  // Keys of any bytes and copies in other capitals with spaces around:
+  // equal hashes exactly where the trimmed keys are equal ignoring case.
+  std::mt19937 dice(5);
+  for (int round = 0; round < 20000; ++round) {
+    std::string a(dice() % 40, ' ');
+    for (char& c : a) c = static_cast<char>(dice() % 4 == 0 ? ' ' : dice() % 256);
+    std::string b = a;
+    for (char& c : b) {
+      if (dice() % 2 == 0) c = dice() % 2 == 0 ? UpperCaseFast(c) : LowerCaseFast(c);
+    }
+    b = std::string(dice() % 3, ' ') + b + std::string(dice() % 3, ' ');
+    ASSERT_EQ(EqualIgnoringCase(TrimSpaces(a), TrimSpaces(b)),
+              TrimmedKeyHash(a) == TrimmedKeyHash(b))
+        << round;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "core/duplicates.h"
 #include "core/code_page.h"
+#include "core/district_analysis.h"
 #include "core/edit_operations.h"
 #include "core/variation_sort.h"
 #include "tests/core_support/recording_messages.h"
@@ -745,6 +746,104 @@ TEST(ScanRecordDuplicatesTest, MarksAndListsWhatThePlainScanDoes) {
     }
   }
   EXPECT_GT(pairsFound, 4000);
+}
+
+// Districts full of near-equal keys: each takes its names from a few
+// stems, or from stems of its own, in other capitals, with spaces after
+// them, control bytes below the space, markers and suffixes, and deleted
+// slots; groups of three and more of one key. Now and then a district of
+// more slots than the scan keeps hashes for.
+std::vector<std::string> NearEqualTexts(std::mt19937& dice) {
+  static const char* const stems[] = {
+      "Ashby",      "Ashby\x01",  "Ashby\x1F", "Ashbz",  "Ashby de la Zouch", "Ashby deXla Zouch",
+      "Ashby de la Zouche",        "Smithtonbur", "Smithtonbu", "Smithtonbury", "\xC9ton", "\xE9ton",
+      "A",          "Ab",         "Ab\x01",    "Ashby ", "Ashby\t"};
+  static const char* const prefixes[] = {"", "", "", "!", "%", "!%"};
+  static const char* const suffixes[] = {"", "", "", "", "%Leics", " %Leics", "!x", "  !x"};
+  if (dice() % 25 == 0) {
+    // More slots than the scan keeps hashes for, all their keys different
+    // but, sometimes, the last one's.
+    std::vector<std::string> texts;
+    const auto n = static_cast<int32_t>(LiveKeyHashes::Room + dice() % 8);
+    for (int32_t k = 0; k < n; ++k) texts.push_back("Ashby " + std::to_string(k) + "a");
+    if (dice() % 2 == 0) texts.push_back(UpperCase(texts[dice() % texts.size()]));
+    return texts;
+  }
+  std::vector<std::string> texts(dice() % 14);
+  // Some districts draw on two or three stems, others on one stem a slot.
+  const size_t few = dice() % 2 == 0 ? 1 + dice() % 3 : std::size(stems);
+  const size_t first = dice() % std::size(stems);
+  size_t next = 0;
+  for (std::string& text : texts) {
+    if (dice() % 9 == 0) {
+      text = "\t";
+      continue;
+    }
+    std::string stem = few == std::size(stems) ? stems[(first + next++) % std::size(stems)]
+                                               : stems[(first + dice() % few) % std::size(stems)];
+    for (char& c : stem) {
+      if (dice() % 3 == 0) c = dice() % 2 == 0 ? UpperCaseFast(c) : LowerCaseFast(c);
+    }
+    stem += std::string(dice() % 4 == 0 ? dice() % 3 : 0, ' ');
+    text = std::string(prefixes[dice() % std::size(prefixes)]) + stem +
+           suffixes[dice() % std::size(suffixes)];
+  }
+  return texts;
+}
+
+// Each way a district is scanned, with the read's keys or finding its own,
+// and the read's analysis of a district line, against the plain scan that
+// sorts every district: the same marks, slot by slot, with DuplicateOf kept
+// on a slot in no pair, and the same count. Districts whose trimmed keys
+// all differ are met as often as ones where some are equal.
+TEST(ScanRecordDuplicatesTest, DistrictsOfNearEqualKeysMarkedAsBySorting) {
+  std::mt19937 dice(2024);
+  int distinct = 0;     // no two trimmed keys of live slots equal ignoring case
+  int equalNoPair = 0;  // some equal, yet no pair
+  int paired = 0;
+  const std::vector<std::string> words;
+  for (int round = 0; round < 8000; ++round) {
+    const std::vector<std::string> texts = NearEqualTexts(dice);
+    DistrictDocument state = AshbyWith(texts, dice);
+    const PlainScan expected = PlainScanOf(state, 2);
+    std::vector<std::string> trimmed;
+    for (const std::string& text : texts) {
+      if (text != "\t") trimmed.push_back(UpperCase(TrimSpaces(SortKeyOf(text))));
+    }
+    std::sort(trimmed.begin(), trimmed.end());
+    const bool allDiffer = std::adjacent_find(trimmed.begin(), trimmed.end()) == trimmed.end();
+    (allDiffer ? distinct : expected.DuplicateCount > 0 ? paired : equalNoPair) += 1;
+    for (const int way : {0, 1, 2}) {
+      DistrictRecord& d = *state.EditDistrict(2);
+      // Stale marks and links from an earlier scan.
+      std::vector<int32_t> staleOf(static_cast<size_t>(d.VariationCount()) + 1, 0);
+      d.Variations.ForEachEntry([&](int32_t j, VariationEntry& slot) {
+        slot.IsDuplicate = dice() % 2 == 0;
+        slot.DuplicateOf = staleOf[static_cast<size_t>(j)] = static_cast<int32_t>(dice() % 20);
+      });
+      d.DuplicateCount = 3;
+      std::vector<std::string_view> keys(static_cast<size_t>(d.VariationCount()) + 1,
+                                         SortKeyOfDeleted);
+      for (int32_t k = 1; k <= d.VariationCount(); ++k)
+        keys[static_cast<size_t>(k)] = SortKeyOf(d.Variations[k].Text);
+      bool found = false;
+      if (way == 0) found = ScanRecordDuplicates(d, nullptr);
+      if (way == 1) found = ScanRecordDuplicates(d, nullptr, keys);
+      if (way == 2) found = AnalyseDistrict(d, 0, words, false).HasPairs;
+      const std::string where = "round " + std::to_string(round) + " way " + std::to_string(way);
+      ASSERT_EQ(found, expected.DuplicateCount > 0) << where;
+      ASSERT_EQ(d.DuplicateCount, expected.DuplicateCount) << where;
+      for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+        const auto& [marked, of] = expected.Marks[static_cast<size_t>(k)];
+        ASSERT_EQ(d.Variations[k].IsDuplicate, marked) << where << " slot " << k;
+        ASSERT_EQ(d.Variations[k].DuplicateOf, marked ? of : staleOf[static_cast<size_t>(k)])
+            << where << " slot " << k;
+      }
+    }
+  }
+  EXPECT_GT(distinct, 2000);
+  EXPECT_GT(equalNoPair, 300);
+  EXPECT_GT(paired, 2000);
 }
 
 // ---- the per-district scan ----
