@@ -25,6 +25,18 @@
 
 namespace quorvin {
 
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool SlotsFromTheHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool SlotsFromTheHeap = true;
+#else
+inline constexpr bool SlotsFromTheHeap = false;
+#endif
+#else
+inline constexpr bool SlotsFromTheHeap = false;
+#endif
+
 class SmallBlockPool {
  public:
   // The blocks, each aligned to its size.
@@ -44,8 +56,9 @@ class SmallBlockPool {
 };
 
 // Pieces of up to SmallBlockPool::LargestPiece bytes from the pool, larger
-// arrays from the heap. Under AddressSanitizer every array comes from the
-// heap, so that a read past an array's end is caught there.
+// arrays from the heap. Under AddressSanitizer (SlotsFromTheHeap) every
+// array comes from the heap, so that a read past an array's end is caught
+// there; the pool itself is still tested on its own.
 template <typename T>
 struct SmallPieceAllocator {
   using value_type = T;
@@ -56,12 +69,7 @@ struct SmallPieceAllocator {
   SmallPieceAllocator(const SmallPieceAllocator<U>&) noexcept {}
 
   static constexpr bool Pooled(size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
-    (void)n;
-    return false;
-#else
-    return n <= SmallBlockPool::LargestPiece / sizeof(T);
-#endif
+    return !SlotsFromTheHeap && n <= SmallBlockPool::LargestPiece / sizeof(T);
   }
 
   T* allocate(size_t n) {
