@@ -13,7 +13,9 @@
 #include "core/complete_check.h"
 #include "core/district_document.h"
 #include "core/district_file.h"
+#include "core/district_line.h"
 #include "core/duplicates.h"
+#include "core/file_io.h"
 #include "core/similar_clusters.h"
 #include "core/similar_pairs.h"
 #include "core/variation_rules.h"
@@ -135,6 +137,26 @@ void BM_ReadDistrictBytes(benchmark::State& state) {
                    static_cast<int64_t>(fixture.Variations.size()));
 }
 
+// Every line of the file parsed into its record, as the reader parses each
+// (one scan of the line), or field by field and piece by piece (the plain
+// reading); no rule runs.
+void BM_ParseLines(benchmark::State& state, bool plainly) {
+  const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
+  std::vector<std::string> lines = SplitLines(fixture.Bytes);
+  for (std::string& line : lines) line = std::string(TrimSpaces(line));
+  for (auto _ : state) {
+    int64_t slots = 0;
+    int32_t N = 0;
+    for (const std::string& line : lines) {
+      const ParsedLine parsed = plainly ? ParseLinePlainly(line, ++N) : ParseLine(line, ++N);
+      slots += parsed.Record.VariationCount();
+    }
+    benchmark::DoNotOptimize(slots);
+  }
+  ReportThroughput(state, static_cast<int64_t>(fixture.Bytes.size()),
+                   static_cast<int64_t>(fixture.Variations.size()));
+}
+
 void BM_CompleteVariationCheck(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
@@ -231,6 +253,8 @@ BENCHMARK(BM_ValidateVariation)->Apply(FileSizes);
 BENCHMARK(BM_HasUnusualCapitals)->Apply(FileSizes);
 BENCHMARK(BM_ScanDistrictDuplicates)->Apply(FileSizes);
 BENCHMARK(BM_ReadDistrictBytes)->Apply(FileSizes);
+BENCHMARK_CAPTURE(BM_ParseLines, one_scan, false)->Apply(FileSizes);
+BENCHMARK_CAPTURE(BM_ParseLines, plainly, true)->Apply(FileSizes);
 BENCHMARK(BM_CompleteVariationCheck)->Apply(FileSizes);
 BENCHMARK(BM_CompleteCheckPairs)->Apply(FileSizes);
 BENCHMARK(BM_FindSimilarPairs)->Apply(FileSizes);

@@ -1,6 +1,7 @@
 #include "cli/check_report.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "core/complete_check.h"
 #include "core/duplicated_names.h"
 #include "core/file_findings.h"
+#include "core/parallel_work.h"
 #include "core/similar_clusters.h"
 #include "core/variation_display.h"
 #include "core/variation_rules.h"
@@ -59,20 +61,33 @@ void PutReaderLine(Sink& out, std::string_view fileLabel, int32_t lineNumber, bo
 
 // The text line of a variation the rules colour, its reason in code-page
 // text as reasonLead then reasonRest.
+// Its start, the same for every slot of the district at one severity, up
+// to the slot's number: "FILE:D: warning: District NAME, variation ".
 template <typename Sink>
-void PutVariationLine(Sink& out, std::string_view fileLabel, const DistrictRecord& district,
-                      int32_t d, int32_t slot, bool rejected, std::string_view reasonLead,
-                      std::string_view reasonRest) {
+void PutVariationLineStart(Sink& out, std::string_view fileLabel, const DistrictRecord& district,
+                           int32_t d, bool rejected) {
   PutLead(out, fileLabel, d, rejected);
   out.Put("District ");
   out.PutCodePage(district.Name);
   out.Put(", variation ");
+}
+// The rest, from the slot's number on.
+template <typename Sink>
+void PutVariationLineEnd(Sink& out, std::string_view slotText, int32_t slot,
+                         std::string_view reasonLead, std::string_view reasonRest) {
   out.PutNumber(slot);
   out.Put(" \"");
-  out.PutCodePage(district.Variations[slot].Text);
+  out.PutCodePage(slotText);
   out.Put("\": ");
   out.PutCodePage(reasonLead);
   out.PutCodePage(reasonRest);
+}
+template <typename Sink>
+void PutVariationLine(Sink& out, std::string_view fileLabel, const DistrictRecord& district,
+                      int32_t d, int32_t slot, bool rejected, std::string_view reasonLead,
+                      std::string_view reasonRest) {
+  PutVariationLineStart(out, fileLabel, district, d, rejected);
+  PutVariationLineEnd(out, district.Variations[slot].Text, slot, reasonLead, reasonRest);
 }
 
 // The text line of a pair of the check across the whole file, at the line of
@@ -204,10 +219,9 @@ void ForEachSlotToShow(const DistrictRecord& district, LineBlock& block,
     ++slot;
     if (entry.IsDeleted()) continue;
     ++block.Variations;
-    // A slot without a fact to show has nothing to describe.
-    if (!entry.IsInvalid && !entry.HasWarning && !entry.IsDuplicate && !entry.UnusualCapitals) {
-      continue;
-    }
+    // A slot without a fact to show has nothing to describe: most slots,
+    // told by one test of the four facts together.
+    if (!(entry.IsInvalid | entry.HasWarning | entry.IsDuplicate | entry.UnusualCapitals)) continue;
     slotToShow(slot, entry);
   }
 }
@@ -228,31 +242,55 @@ void AddVariationFindings(ReportWriter& out, const DistrictDocument& state,
 }
 
 // The variations' findings for a formatter that reads only the text lines,
-// in district order.
-void AddVariationLines(const std::string& sFileLabel, const DistrictDocument& state,
-                       FileCheckReport& report, FindingFormatter& formatter) {
+// in district order; and the duplicated names, from the rows of the names
+// made on the way, while each district's record is at hand.
+std::vector<DuplicatedName> AddVariationLines(const std::string& sFileLabel,
+                                              const DistrictDocument& state,
+                                              FileCheckReport& report,
+                                              FindingFormatter& formatter) {
   // Only district lines have variations: a file of blank lines shares out
   // nothing.
   std::vector<int32_t> districts;
   for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
     if (!state.District(d).IsRetainedLine) districts.push_back(d);
   }
-  WriteInBlocks(districts.size(), 32768, 2048, report, formatter, [&](size_t k, LineBlock& block) {
+  constexpr size_t Round = 32768;
+  constexpr size_t MinimumPart = 2048;
+  // A round's parts are fewer only in a last, shorter round.
+  const size_t parts = PartCount(std::min(districts.size(), Round), MinimumPart);
+  NameRowParts names(state, parts, (districts.size() + Round) / parts);
+  WriteInBlocks(districts.size(), Round, MinimumPart, report, formatter, [&](size_t k,
+                                                                          LineBlock& block) {
     const int32_t d = districts[k];
     const DistrictRecord& district = state.District(d);
-    // The reasons are taken in parts, straight into the lines.
-    VariationReason reason;
+    names.Add(block.Part, d);
+    // The reasons are taken in parts, straight into the lines. Kept by each
+    // thread from district to district, as are the lines' starts: each made
+    // once for a district, at the first of its lines of that severity, as
+    // most districts with a line have several.
+    thread_local VariationReason reason;
+    thread_local std::string starts[2];  // a warning's and an error's
+    bool made[2] = {false, false};
     ForEachSlotToShow(district, block, [&](int32_t slot, const VariationEntry& entry) {
       DescribeVariationInParts(district, entry, reason);
       if (reason.Shade == VariationShade::Default) return;
+      const bool rejected = reason.Rejected;
+      std::string& start = starts[rejected ? 1 : 0];
+      if (!made[rejected ? 1 : 0]) {
+        made[rejected ? 1 : 0] = true;
+        AssignLine(start, [&](auto& line) {
+          PutVariationLineStart(line, sFileLabel, district, d, rejected);
+        });
+      }
       AppendLine(block.Text, [&](auto& line) {
-        PutVariationLine(line, sFileLabel, district, d, slot, reason.Rejected, reason.Lead,
-                         reason.Rest);
+        line.Put(start);
+        PutVariationLineEnd(line, entry.Text, slot, reason.Lead, reason.Rest);
         line.Put('\n');
       });
-      ++(reason.Rejected ? block.Errors : block.Warnings);
+      ++(rejected ? block.Errors : block.Warnings);
     });
   });
+  return names.Names();
 }
 
 // The pairs of the check across the whole file for a formatter that reads
@@ -288,16 +326,18 @@ FileCheckReport BuildCheckReport(const std::string& sFileLabel, const DistrictDo
   std::vector<CompleteCheckPair> pairs;
   if (options.CrossCheck) pairs = CompleteCheckPairs(state, CheckList::Chosen, std::move(cores));
   cores = ReadCoreForms{};
+  // The names that meet in the district list once their markers are
+  // stripped: few, so written one at a time.
+  std::vector<DuplicatedName> names;
   if (fields) {
     AddReaderFindings(out, results, messages);
     AddVariationFindings(out, state, report);
+    names = DuplicatedDistrictNames(state);
   } else {
     AddReaderLines(sFileLabel, results, messages, report, formatter);
-    AddVariationLines(sFileLabel, state, report, formatter);
+    names = AddVariationLines(sFileLabel, state, report, formatter);
   }
-  // The names that meet in the district list once their markers are
-  // stripped: few, so one at a time.
-  for (const DuplicatedName& name : DuplicatedDistrictNames(state)) out.NameFinding(name);
+  for (const DuplicatedName& name : names) out.NameFinding(name);
 
   if (options.CrossCheck) {
     // Without a pair the summary says so.

@@ -114,9 +114,26 @@ void AppendLine(LineText& out, const Line& line) {
   out.EndAt(sink.At);
 }
 
-// What a text output prints of some findings, counted: a block of lines.
-struct LineBlock {
+// Sets out to line(sink) the same way: for a short piece made once and
+// copied into many lines.
+template <typename Line>
+void AssignLine(std::string& out, const Line& line) {
+  MostBytesSink most;
+  line(most);
+  out.resize(most.Bytes);
+  PointerSink sink{out.data()};
+  line(sink);
+  out.resize(static_cast<size_t>(sink.At - out.data()));
+}
+
+// What a text output prints of some findings, counted: a block of lines. A
+// cache line of its own, so that the cores filling two blocks at once do not
+// take a shared line from each other at each line written.
+struct alignas(64) LineBlock {
   LineText Text;
+  // Which of its round's parts the block is: the same part of two rounds is
+  // never made at once, so a part number may stand for a thread's own room.
+  size_t Part = 0;
   int32_t DistrictLines = 0;
   int32_t Variations = 0;
   int32_t Errors = 0;
@@ -135,7 +152,9 @@ void WriteInBlocks(size_t count, size_t round, size_t minimumPart, FileCheckRepo
   for (size_t first = 0; first < count; first += round) {
     const size_t n = std::min(round, count - first);
     blocks.resize(PartCount(n, minimumPart));
-    for (LineBlock& block : blocks) {
+    for (size_t part = 0; part < blocks.size(); ++part) {
+      LineBlock& block = blocks[part];
+      block.Part = part;
       block.Text.clear();
       block.DistrictLines = block.Variations = block.Errors = block.Warnings = 0;
     }

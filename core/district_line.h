@@ -29,6 +29,10 @@ struct ParsedLine {
 // Line N of a file, trimmed of spaces. The record's texts point into line,
 // which must outlive it (the state keeps the bytes of the file read).
 ParsedLine ParseLine(std::string_view line, int32_t N);
+// The same, read field by field and piece by piece with the general number
+// conversion: the plain reading that ParseLine's one scan of the line and its
+// quick numbers must equal in every part of what they give.
+ParsedLine ParseLinePlainly(std::string_view line, int32_t N);
 
 // The variation pieces of a district line as ParseLine took it, one after
 // the other: what its slots were made of, for reading them again with

@@ -87,12 +87,71 @@ bool SameCore(const DistrictDocument& state, const Row& a, const Row& b) {
   return EqualIgnoringCase(ComparedCoreOf(nameOf(a)), ComparedCoreOf(nameOf(b)));
 }
 
+// A part's rows, in the order they came, and how many go to each bucket.
+// A cache line of its own, so that the cores adding rows to two parts at
+// once do not take a shared line from each other at each row.
+struct alignas(64) Part {
+  std::vector<Row> Rows;
+  std::vector<uint32_t> Counts;
+};
+
+}  // namespace
+
+struct NameRowParts::Rows {
+  Rows(const DistrictDocument& s, size_t parts) : State(s), Parts(parts) {}
+  const DistrictDocument& State;
+  std::vector<Part> Parts;
+  // The buckets' number is 1 << Bits.
+  unsigned Bits = 0;
+  size_t Reserve = 0;
+};
+
+namespace {
+
+// The buckets' number for a file of that many lines, as a power of two:
+// about a bucket for each 16 lines, by the first classes of the key, so that
+// a small file is not held up by many empty buckets.
+unsigned BucketBitsFor(size_t lines) {
+  unsigned bits = 0;
+  while (bits < kBucketKeyBits && (size_t{16} << (bits + 1)) <= lines) ++bits;
+  return bits;
+}
+
+void AddRow(NameRowParts::Rows& rows, size_t part, int32_t d) {
+  Part& into = rows.Parts[part];
+  if (into.Counts.empty()) {
+    into.Counts.assign(size_t{1} << rows.Bits, 0);
+    into.Rows.reserve(rows.Reserve);
+  }
+  const DistrictRecord& district = rows.State.District(d);
+  Row row;
+  row.District = d;
+  row.Key = NameKey::Of(district.Name);
+  const std::string_view name = district.Name.View();
+  row.NameIsCore = HoldsNoRuleByte(name) || KeyIsComparedCore(name, name);
+  ++into.Counts[BucketKeyOf(row.Key) >> (kBucketKeyBits - rows.Bits)];
+  into.Rows.push_back(row);
+}
+
+}  // namespace
+
+NameRowParts::NameRowParts(const DistrictDocument& state, size_t parts, size_t rowsPerPart)
+    : rows_(std::make_unique<Rows>(state, std::max<size_t>(1, parts))) {
+  rows_->Bits = BucketBitsFor(static_cast<size_t>(std::max(0, state.DistrictCount())));
+  rows_->Reserve = rowsPerPart;
+}
+
+NameRowParts::~NameRowParts() = default;
+
+void NameRowParts::Add(size_t part, int32_t d) { AddRow(*rows_, part, d); }
+
+namespace {
+
 // The rows of the district lines, sorted as the list sorts them. With file
-// order breaking ties the order is strict, so any sort gives the same rows.
-// The rows go to buckets by the first bits of their keys, which order them
-// as the keys do (each part's rows counted, then placed, on the
-// cores); the buckets, a few hundred rows each, are then sorted at once.
-std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state) {
+// order breaking ties the order is strict, so any sort gives the same rows,
+// however the rows were shared among the parts.
+std::vector<Row, TouchedAllocator<Row>> SortedFromParts(NameRowParts::Rows& from) {
+  const DistrictDocument& state = from.State;
   const auto nameOf = [&state](const Row& row) { return state.District(row.District).Name.View(); };
   const auto less = [&nameOf](const Row& a, const Row& b) {
     const int order = NameKey::Compare(a.Key, b.Key);
@@ -105,43 +164,21 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
     }
     return a.District < b.District;
   };
-  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
-  // About a bucket for each 16 lines, by the first classes of the key: a
-  // small file is not held up by many empty buckets.
-  unsigned bits = 0;
-  while (bits < kBucketKeyBits && (size_t{16} << (bits + 1)) <= lines) ++bits;
+  const unsigned bits = from.Bits;
   const size_t Buckets = size_t{1} << bits;
   const auto bucketOf = [bits](const Row& row) {
     return static_cast<size_t>(BucketKeyOf(row.Key) >> (kBucketKeyBits - bits));
   };
-  std::vector<std::vector<Row>> parts(PartCount(lines, 16384));
-  // counts[part][bucket], then where each part's rows of a bucket go.
-  std::vector<std::vector<uint32_t>> at(parts.size());
-  ForEachPart(lines, 16384, [&](size_t part, size_t begin, size_t end) {
-    std::vector<Row>& rows = parts[part];
-    std::vector<uint32_t>& counts = at[part];
-    counts.assign(Buckets, 0);
-    rows.reserve(end - begin);
-    for (size_t k = begin; k < end; ++k) {
-      const auto d = static_cast<int32_t>(k + 1);
-      const DistrictRecord& district = state.District(d);
-      if (district.IsRetainedLine) continue;
-      Row row;
-      row.District = d;
-      row.Key = NameKey::Of(district.Name);
-      const std::string_view name = district.Name.View();
-      row.NameIsCore = HoldsNoRuleByte(name) || KeyIsComparedCore(name, name);
-      ++counts[bucketOf(row)];
-      rows.push_back(row);
-    }
-  });
+  std::vector<Part>& parts = from.Parts;
+  // Each part's counts become where its next row of each bucket goes.
   std::vector<uint32_t> bucketStart(Buckets + 1, 0);
   uint32_t next = 0;
   for (size_t b = 0; b < Buckets; ++b) {
     bucketStart[b] = next;
-    for (std::vector<uint32_t>& counts : at) {
-      const uint32_t count = counts[b];
-      counts[b] = next;
+    for (Part& part : parts) {
+      if (part.Counts.empty()) continue;
+      const uint32_t count = part.Counts[b];
+      part.Counts[b] = next;
       next += count;
     }
   }
@@ -149,9 +186,10 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
   std::vector<Row, TouchedAllocator<Row>> rows(next);
   ForEachPart(parts.size(), 1, [&](size_t, size_t begin, size_t end) {
     for (size_t p = begin; p < end; ++p) {
-      for (const Row& row : parts[p]) rows[at[p][bucketOf(row)]++] = row;
-      std::vector<Row>().swap(parts[p]);
-      std::vector<uint32_t>().swap(at[p]);
+      Part& part = parts[p];
+      for (const Row& row : part.Rows) rows[part.Counts[bucketOf(row)]++] = row;
+      std::vector<Row>().swap(part.Rows);
+      std::vector<uint32_t>().swap(part.Counts);
     }
   });
   // The buckets in runs of about as many rows each, taken by the cores as
@@ -175,6 +213,23 @@ std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state
   return rows;
 }
 
+// Every district line's row, the lines shared among the cores.
+std::vector<Row, TouchedAllocator<Row>> SortedRows(const DistrictDocument& state) {
+  const auto lines = static_cast<size_t>(std::max(0, state.DistrictCount()));
+  constexpr size_t PartLines = 16384;
+  const size_t parts = PartCount(lines, PartLines);
+  NameRowParts::Rows rows(state, parts);
+  rows.Bits = BucketBitsFor(lines);
+  rows.Reserve = (lines + parts - 1) / parts;
+  ForEachPart(lines, PartLines, [&](size_t part, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const auto d = static_cast<int32_t>(k + 1);
+      if (!state.District(d).IsRetainedLine) AddRow(rows, part, d);
+    }
+  });
+  return SortedFromParts(rows);
+}
+
 // The duplicated names among neighbours of the sorted rows.
 std::vector<DuplicatedName> NamesOf(const DistrictDocument& state,
                                     const std::vector<Row, TouchedAllocator<Row>>& rows) {
@@ -191,6 +246,10 @@ std::vector<DuplicatedName> NamesOf(const DistrictDocument& state,
 
 std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& state) {
   return NamesOf(state, SortedRows(state));
+}
+
+std::vector<DuplicatedName> NameRowParts::Names() {
+  return NamesOf(rows_->State, SortedFromParts(*rows_));
 }
 
 DistrictNameOrder SortedDistrictNames(const DistrictDocument& state) {

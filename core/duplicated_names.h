@@ -5,7 +5,9 @@
 // the same but for case make one duplicated name. The window asks about each
 // as the list is filled, the checker reports each as a warning.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,32 @@ struct DuplicatedName {
 // list: names upper-cased byte by byte, a name before every longer name it
 // begins, equal names in file order. Large files are sorted on the cores.
 std::vector<DuplicatedName> DuplicatedDistrictNames(const DistrictDocument& state);
+
+// The rows DuplicatedDistrictNames sorts, made by a walk over the district
+// lines that the caller makes anyway, while their records are at hand: the
+// walk shares the lines out in parts, and each part adds its lines' rows.
+// With every district line added once, the names found are those of
+// DuplicatedDistrictNames, however the lines were shared out and in whatever
+// order each part added them.
+class NameRowParts {
+ public:
+  // For parts numbered 0 to parts - 1, each made by one thread at a time,
+  // with room for about rowsPerPart rows each.
+  NameRowParts(const DistrictDocument& state, size_t parts, size_t rowsPerPart);
+  ~NameRowParts();
+  NameRowParts(const NameRowParts&) = delete;
+  NameRowParts& operator=(const NameRowParts&) = delete;
+  // Adds district line d (not a retained line) to part part: each district
+  // line once, in any part.
+  void Add(size_t part, int32_t d);
+  // The duplicated names of the lines added, once every part is done.
+  std::vector<DuplicatedName> Names();
+
+  struct Rows;  // the parts' rows and counts
+
+ private:
+  std::unique_ptr<Rows> rows_;
+};
 
 // The district lines in the district list's order and the duplicated names
 // among them, from the one sort: what the window lists and asks about as it

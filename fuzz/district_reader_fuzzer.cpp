@@ -1,5 +1,6 @@
 // The district file reader on any bytes, with repair answers from the input,
-// and the records checked against the rules every caller relies on.
+// and the records checked against the rules every caller relies on; each
+// line's parse by the one scan against the field-by-field reading.
 
 #include <cstdint>
 #include <string>
@@ -7,7 +8,9 @@
 
 #include "core/district_document.h"
 #include "core/district_file.h"
+#include "core/district_line.h"
 #include "core/file_io.h"
+#include "core/variation_rules.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_feedback.h"
 
@@ -51,6 +54,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                slot.DuplicateOf != j,
                            "a duplicate of no other slot");
       }
+    }
+  }
+  int32_t N = 0;
+  for (const std::string& text : SplitLines(input.Bytes)) {
+    const std::string_view line = TrimSpaces(text);
+    const ParsedLine quick = ParseLine(line, ++N);
+    const ParsedLine plain = ParseLinePlainly(line, N);
+    QUORVIN_FUZZ_CHECK(quick.IsDistrict == plain.IsDistrict && quick.BlankCount == plain.BlankCount,
+                       "the one scan reads a line of another kind");
+    QUORVIN_FUZZ_CHECK(quick.Messages.size() == plain.Messages.size(),
+                       "the one scan tells of a line otherwise");
+    for (size_t k = 0; k < quick.Messages.size(); ++k) {
+      QUORVIN_FUZZ_CHECK(quick.Messages[k].Text == plain.Messages[k].Text,
+                         "the one scan tells of a line otherwise");
+    }
+    const DistrictRecord& a = quick.Record;
+    const DistrictRecord& b = plain.Record;
+    QUORVIN_FUZZ_CHECK(a.LineText == b.LineText && a.Name == b.Name && a.County == b.County &&
+                           a.Field2 == b.Field2 && a.Volumes.Text() == b.Volumes.Text() &&
+                           a.Founded == b.Founded && a.QtrF == b.QtrF &&
+                           a.Abolished == b.Abolished && a.QtrA == b.QtrA,
+                       "the one scan reads the fields otherwise");
+    QUORVIN_FUZZ_CHECK(a.VariationCount() == b.VariationCount(),
+                       "the one scan finds another number of pieces");
+    for (int32_t j = 1; j <= a.VariationCount(); ++j) {
+      QUORVIN_FUZZ_CHECK(a.Variations[j].Text == b.Variations[j].Text,
+                         "the one scan finds another piece");
     }
   }
   QUORVIN_FUZZ_CHECK(results.CapitalsTotal >= 0 && results.CapitalsTotal <= live,

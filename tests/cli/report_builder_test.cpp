@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +73,48 @@ TEST(ReportBuilder, FieldsAndBlocksPrintTheSameLines) {
     EXPECT_EQ(fromBlocks.Pairs, fromFields.Pairs);
     EXPECT_EQ(fromBlocks.SimilarPairs, fromFields.SimilarPairs);
     EXPECT_TRUE(text.str() == fields.Text) << similar;
+  }
+}
+
+// Random districts whose slots mix every fact a line shows (errors and
+// warnings in one district, duplicates, unusual capitals, blank pieces and
+// bytes above 127 in names and texts): the lines made in blocks, whose
+// starts are kept from slot to slot of a district, are those made one
+// finding at a time.
+TEST(ReportBuilder, RandomDistrictsGiveTheSameLinesBothWays) {
+  const std::string names[] = {"Ashby", "\xC9ton", "Lower Middleton upon the Marsh", "ash by", "X"};
+  const std::string texts[] = {"Ashbie",      "ASHBY",  "Ash?by", "Ashby ",  "",
+                               "\xC9tonne",   "ashby",  "Ash|",   " Ashby", "Middleton-on-Sea",
+                               "Ash  by",     "Ashbee", "AshBy",  "??",     "St. Ives"};
+  const std::string labels[] = {"g.txt", "dir/\xC3\xBC.txt"};
+  std::mt19937 dice(20240601);
+  ScratchFolder scratch;
+  const std::string file = scratch.Path().string() + "/random.txt";
+  for (int trial = 0; trial < 40; ++trial) {
+    std::string bytes;
+    const uint32_t districts = 1 + dice() % (trial < 30 ? 40 : 3000);
+    for (uint32_t n = 0; n < districts; ++n) {
+      bytes += names[dice() % std::size(names)] + std::to_string(dice() % 7) +
+               "+Kent+x+1837+3+9999+0+5+2a";
+      const uint32_t slots = dice() % 12;
+      for (uint32_t k = 0; k < slots; ++k) bytes += "|" + texts[dice() % std::size(texts)];
+      bytes += dice() % 9 == 0 ? "\r\n#QV_Note\r\n" : "\r\n";
+    }
+    ASSERT_TRUE(WriteWholeFile(file, bytes));
+    const QuietRead read = ReadQuietly(file, GeneratedLowercaseWords());
+    ASSERT_TRUE(read.Results.Opened);
+    const std::string& label = labels[static_cast<size_t>(trial) % std::size(labels)];
+    std::ostringstream text;
+    TextFormatter blocks(text);
+    const FileCheckReport fromBlocks =
+        BuildCheckReport(label, read.State, read.Results, read.Messages, CheckOptions{}, blocks);
+    FieldsAsText fields;
+    const FileCheckReport fromFields =
+        BuildCheckReport(label, read.State, read.Results, read.Messages, CheckOptions{}, fields);
+    EXPECT_EQ(fromBlocks.Variations, fromFields.Variations) << trial;
+    EXPECT_EQ(fromBlocks.Errors, fromFields.Errors) << trial;
+    EXPECT_EQ(fromBlocks.Warnings, fromFields.Warnings) << trial;
+    EXPECT_TRUE(text.str() == fields.Text) << trial << "\n" << text.str() << "\n" << fields.Text;
   }
 }
 

@@ -99,7 +99,9 @@ TEST(ParseLineTest, EachKindOfLine) {
     EXPECT_EQ(parsed.BlankCount, c.BlankCount);
     EXPECT_EQ(parsed.Record.VariationCount(), c.VariationCount);
     EXPECT_EQ(MessageTexts(parsed), c.Messages);
-    if (!c.IsDistrict) EXPECT_EQ(parsed.Record.LineText, c.Line);
+    if (!c.IsDistrict) {
+      EXPECT_EQ(parsed.Record.LineText, c.Line);
+    }
   }
 }
 
@@ -251,6 +253,122 @@ TEST(ParseLineTest, RandomLinesReadAsThePlainReadingReadsThem) {
     }
     ASSERT_EQ(parsed.BlankCount, blanks) << shown;
   }
+}
+
+// Whether two parses of a line give the same: kinds, blank count, messages,
+// every field and number of the record, and every slot, each text the same
+// bytes of the line.
+testing::AssertionResult SameParse(const ParsedLine& quick, const ParsedLine& plain) {
+  const auto sameText = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a.data() == b.data());
+  };
+  const DistrictRecord& a = quick.Record;
+  const DistrictRecord& b = plain.Record;
+  if (quick.IsDistrict != plain.IsDistrict || quick.IsCategory != plain.IsCategory ||
+      quick.BlankCount != plain.BlankCount || a.IsRetainedLine != b.IsRetainedLine) {
+    return testing::AssertionFailure() << "kind or blank count";
+  }
+  if (quick.Messages.size() != plain.Messages.size()) {
+    return testing::AssertionFailure() << "message count";
+  }
+  for (size_t k = 0; k < quick.Messages.size(); ++k) {
+    const ReadMessage& m = quick.Messages[k];
+    const ReadMessage& n = plain.Messages[k];
+    if (m.LineNumber != n.LineNumber || m.Text != n.Text || m.Icon != n.Icon ||
+        m.RetainsIncompleteLine != n.RetainsIncompleteLine) {
+      return testing::AssertionFailure() << "message " << k << ": " << m.Text;
+    }
+  }
+  if (!sameText(a.Name, b.Name) || !sameText(a.LineText, b.LineText) ||
+      !sameText(a.Field2, b.Field2) || !sameText(a.County, b.County) ||
+      !sameText(a.Volumes.Text(), b.Volumes.Text())) {
+    return testing::AssertionFailure() << "a text field: " << a.LineText << " / " << b.LineText;
+  }
+  if (std::vector<int16_t>({a.Founded, a.QtrF, a.Abolished, a.QtrA}) !=
+      std::vector<int16_t>({b.Founded, b.QtrF, b.Abolished, b.QtrA})) {
+    return testing::AssertionFailure()
+           << "numbers " << a.Founded << " " << a.QtrF << " " << a.Abolished << " " << a.QtrA;
+  }
+  if (a.VariationCount() != b.VariationCount() ||
+      a.Variations.EntryCount() != b.Variations.EntryCount()) {
+    return testing::AssertionFailure() << "slot count " << a.VariationCount();
+  }
+  for (int32_t j = 1; j <= a.VariationCount(); ++j) {
+    if (!sameText(a.Variations[j].Text, b.Variations[j].Text) ||
+        a.Variations.InDeletedRun(j) != b.Variations.InDeletedRun(j)) {
+      return testing::AssertionFailure() << "slot " << j;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// The one scan of a line for "+" and "|", the quick numbers and the pieces
+// taken from the scan, against the field-by-field reading on random lines:
+// every field shape (empty, spaces, signs, leading zeros, too large, bytes
+// around the digits, CR, tabs, bytes above 127), lines shorter than the
+// scan's sixteen bytes, a short number the line's last field, more fields
+// than a line may have, and lines with more pieces than the scan notes.
+TEST(ParseLineTest, OneScanReadsAsThePlainReadingOnRandomLines) {
+  const char* const numbers[] = {
+      "1837",  "0",     "9999",   "32767", "-32768", "00000000012", "007",  " 4 ",   "4 ",   "-0",
+      "12345", "32768", "-32769", "-",     "",       "1a",          "1 2",  "99999", "18:7", "/1",
+      "7/",    ":",     "\t1",    "1\r",   "0009",   "9\xb9",       "\xb0", "3?",    "5@",   "-12",
+      "5",     "8",     "9",      "08"};
+  // Bytes either side of the digits (":" and "/", and those whose high half
+  // is a digit's), the separators, spaces, tabs, CR and bytes above 127.
+  const std::string bytes = std::string("aZ 09-\t/:;?\r") + "\x80\xff\xe9\xb5";
+  const std::string pieceBytes = std::string("Ab \t+\r!%?") + "\xe9\x80";
+  std::mt19937 random(2131);
+  const auto some = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  int districts = 0;
+  int longLines = 0;
+  int toldOf = 0;
+  for (int round = 0; round < 30000; ++round) {
+    std::string line;
+    // Mostly 9 to 13 fields, now and then fewer or more.
+    const uint32_t fields = some(4) == 0 ? 1 + some(16) : 9 + some(5);
+    for (uint32_t k = 0; k < fields; ++k) {
+      if (k > 0) line += '+';
+      if (k >= 3 && k <= 6 && some(12) != 0) {
+        // Mostly years, or quarters some of which are told of.
+        line += some(8) == 0 ? numbers[some(std::size(numbers))]
+                : k % 2 == 1 ? numbers[some(3)]
+                             : std::to_string(some(10));
+      } else if (k == 0 && some(3) == 0) {
+        line += "Ashby upon Tyne";
+      } else {
+        for (uint32_t n = some(k < 3 ? 6 : 3); n > 0; --n) line += bytes[some(bytes.size())];
+      }
+      // Now and then a "|" among the fields, or a "+" too many.
+      if (some(80) == 0) line += "|+"[some(2)];
+    }
+    // Few pieces, many, or more than the scan has room for.
+    const uint32_t kind = some(100);
+    const uint32_t pieces = kind == 0 ? 500 + some(30) : kind < 10 ? some(60) : some(12);
+    longLines += pieces > 500 ? 1 : 0;
+    for (uint32_t p = 0; p < pieces; ++p) {
+      line += '|';
+      for (uint32_t n = some(p % 7 == 0 ? 3 : 14); n > 0; --n) {
+        line += pieceBytes[some(pieceBytes.size())];
+      }
+    }
+    for (const std::string_view read : {std::string_view(line), PlainTrim(line)}) {
+      // The line as a part of more bytes, "|" and "+" after it, which a scan
+      // or a number reading past its end would take for its own.
+      const std::string bytes = std::string(read) + "|+|+|+|+|+|+|+|+|+|";
+      const std::string_view text = std::string_view(bytes).substr(0, read.size());
+      const ParsedLine quick = ParseLine(text, 11);
+      const ParsedLine plain = ParseLinePlainly(text, 11);
+      ASSERT_TRUE(SameParse(quick, plain)) << testing::PrintToString(std::string(text));
+      districts += plain.IsDistrict ? 1 : 0;
+      toldOf += plain.IsDistrict && !plain.Messages.empty() ? 1 : 0;
+    }
+  }
+  // Between them the lines reach districts, retained lines and the long ones.
+  EXPECT_GT(districts, 20000);
+  EXPECT_LT(districts, 55000);
+  EXPECT_GT(longLines, 100);
+  EXPECT_GT(toldOf, 1000);
 }
 
 // Answers each repair question with the next answer of a queue.

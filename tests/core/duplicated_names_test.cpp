@@ -146,5 +146,30 @@ TEST(DuplicatedNames, TheSortedNamesAndAnyRowsFollowThePlainListOrder) {
   }
 }
 
+// Rows handed in by another walk over the lines, shared among any number of
+// parts in any way and in any order within each part (some parts left
+// empty), give the names the plain list order gives.
+TEST(DuplicatedNames, RowsAddedInAnyPartsGiveTheSameNames) {
+  const std::string pieces[] = {"",  " ",    "!",    "%",    "Ash", "ash",
+                                "by", "\xE9", "\xC9", "Lower Middleton upon the Marsh", "x"};
+  for (const int count : {1, 60, 3000, 40000}) {
+    std::mt19937 dice(static_cast<uint32_t>(count) + 3);
+    const DistrictDocument state = MakeState(RandomNames(pieces, count, dice));
+    const std::vector<std::string> plain =
+        Describe(DuplicatedNamesInOrder(state, ListOrder(state)));
+    std::vector<int32_t> lines;
+    for (int32_t d = 1; d <= state.DistrictCount(); ++d) {
+      if (!state.District(d).IsRetainedLine) lines.push_back(d);
+    }
+    for (const size_t parts : {size_t{1}, size_t{2}, size_t{5}}) {
+      std::shuffle(lines.begin(), lines.end(), dice);
+      // Little room, so that some parts grow beyond it.
+      NameRowParts rows(state, parts, lines.size() / (2 * parts));
+      for (const int32_t d : lines) rows.Add(parts == 5 ? dice() % 3 : dice() % parts, d);
+      EXPECT_EQ(Describe(rows.Names()), plain) << count << " " << parts;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvin

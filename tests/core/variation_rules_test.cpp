@@ -250,13 +250,13 @@ TEST(ValidateVariationFastPathTest, RandomTextsOfTheRulesBytes) {
 // FactsOfVariation answers most texts in one pass, and texts whose only
 // rule bytes are markers from where the markers stand; it must find exactly
 // what the rules asked one by one find, the core the same part of the text.
-void ExpectSameFactsAsRules(const std::string& text) {
+void ExpectSameFactsAsRulesIn(std::string_view text, const std::string& shownText) {
   static const std::vector<std::string> noWords = {""};
   static const std::vector<std::string> smallWords = {"", "on", "upon", "le", "s"};
   for (const std::vector<std::string>* words : {&noWords, &smallWords}) {
     const VariationFacts fast = FactsOfVariation(text, *words);
     const VariationFacts plain = FactsOfVariationByRules(text, *words);
-    const auto shown = testing::PrintToString(text) + " with " + std::to_string(words->size() - 1);
+    const auto shown = shownText + " with " + std::to_string(words->size() - 1);
     ASSERT_EQ(fast.Valid, plain.Valid) << shown;
     ASSERT_EQ(fast.Null, plain.Null) << shown;
     ASSERT_EQ(fast.Warning, plain.Warning) << shown;
@@ -265,6 +265,15 @@ void ExpectSameFactsAsRules(const std::string& text) {
     ASSERT_EQ(fast.Core.data(), plain.Core.data()) << shown;
     ASSERT_EQ(fast.Core.size(), plain.Core.size()) << shown;
   }
+}
+void ExpectSameFactsAsRules(const std::string& text) {
+  const std::string shown = testing::PrintToString(text);
+  ExpectSameFactsAsRulesIn(text, shown);
+  // And as a part of a longer text, as a piece of a line is: bytes after
+  // its end that every rule would find (a "|", a marker, a small letter
+  // after a space, a control and an unusual byte) must not be read.
+  const std::string line = text + "| a!%\t\x80";
+  ExpectSameFactsAsRulesIn(std::string_view(line).substr(0, text.size()), shown + " in a line");
 }
 
 TEST(FactsOfVariationTest, EveryByteAmongMarkersAndWords) {
@@ -312,6 +321,61 @@ TEST(FactsOfVariationTest, TheShapesOfMarkedNames) {
         "%A%B", "!%A%B", "A%B%C", "Ab%", "A! b", "A !b", "A% b", "A %b", "! Ab", "% Ab", "!!Ab",
         "%!Ab", "Ab %", "Ab% ", "!Stoke upon Trent", "Stoke%on Trent", "%stoke", "!aB"}) {
     ExpectSameFactsAsRules(text);
+  }
+}
+
+TEST(FactsOfVariationTest, EveryByteAtEveryPlaceOfLongerNames) {
+  // Names up to three blocks of sixteen bytes long, each byte value put at
+  // each place of them: a byte at a block's edge, or in the short end read
+  // as overlapping words, must be seen once and as itself.
+  const std::string name = "Stoke upon Trent-le-Willow On Sea,St. Ab(Cd)/Ef'Gh Ij";
+  for (size_t length = 1; length <= 50; ++length) {
+    if (length > 18 && (length < 30 || length > 34) && length < 46) continue;
+    for (size_t place = 0; place < length; ++place) {
+      for (int c = 0; c < 256; ++c) {
+        std::string text = name.substr(0, length);
+        text[place] = static_cast<char>(c);
+        ExpectSameFactsAsRules(text);
+        ExpectSameAsRules(text);
+      }
+    }
+  }
+}
+
+TEST(FactsOfVariationTest, RandomLongNamesOfWordsMarkersAndRuleBytes) {
+  // Names of several words of both cases, listed words at every place, and
+  // now and then markers, a date, a rule's byte, a code-page letter or
+  // spaces at the ends: long enough to span blocks of sixteen bytes.
+  const char* const words[] = {"Stoke", "upon", "UPON", "Upon", "on", "On", "oN", "le",
+                               "LE",    "s",    "S",    "Trent", "St", "ab", "AB", "McLeod",
+                               "[St]",  "[st]", "D",    "\xC9glise", "\xE9glise", "\xE9", "0a",
+                               "Willowbrookhampton", "willowbrookhampton"};
+  const char* const separators[] = {" ", " ", " ", "-", ".", ",", "(", "/", "'", "  ", ". "};
+  const char* const rare[] = {"!",  "%",  "?",    "|",    "_",    "*",    "[",    "]",
+                              "{",  "}",  "\t",   "\x7f", "\x80", "\xff", "\x9a", "~",
+                              ")",  "1",  "\x1f", "! ",   " %",   "% ",   " !",   "&"};
+  const char* const fronts[] = {"", "", "", "", "!", "%", "!%", " ", "  ", "! ", "%!"};
+  const char* const backs[] = {"", "", "", "", "%Yorks", "%Great Ab%", "!", "%", " ", "  ",
+                               "!Ab", "%%"};
+  static const std::vector<std::string> list = {"", "on", "upon", "le", "s", "\xE9glise", "st"};
+  std::mt19937 random(1911);
+  const auto pick = [&random](const auto& items) {
+    return std::string(items[random() % std::size(items)]);
+  };
+  for (int round = 0; round < 60000; ++round) {
+    std::string text = pick(fronts);
+    const auto count = 1 + random() % 7;
+    for (uint32_t k = 0; k < count; ++k) {
+      if (k > 0) text += pick(separators);
+      text += pick(words);
+      if (random() % 12 == 0) text.insert(random() % (text.size() + 1), pick(rare));
+    }
+    text += pick(backs);
+    ExpectSameFactsAsRules(text);
+    ExpectSameAsRules(text);
+    const std::string shown = testing::PrintToString(text);
+    ASSERT_EQ(CoreHasUnusualCapitals(text, list), CoreHasUnusualCapitalsWordByWord(text, list))
+        << shown;
   }
 }
 
