@@ -880,6 +880,13 @@ const ScanCase kScanCases[] = {
      {{1, 3}, {3, 1}},
      {{"Ashby", "Ashby %Leics"}}},
     {"DifferentNames", {"Ashby", "Barton", "Carlton"}, {}, {}},
+    // A byte below the space sorts between a key and the same key with a
+    // space after it, so the two are not neighbours.
+    {"ControlByteBetweenHidesPair", {"Ashby %Leics", "Ashby\x01", "Ashby"}, {}, {}},
+    {"ControlByteElsewhereKeepsPair",
+     {"Ashby %Leics", "Ashbz\x01", "Ashby"},
+     {{1, 3}, {3, 1}},
+     {{"Ashby", "Ashby %Leics"}}},
 };
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
@@ -918,6 +925,33 @@ TEST_P(ScanDistrictDuplicatesTest, MarksNeighbouringPairs) {
   for (const DuplicatePair& p : state.DuplicatePairs) pairs.emplace_back(p.FirstText, p.SecondText);
   EXPECT_EQ(pairs, c.pairs);
   EXPECT_EQ(state.District(1).Variations[1].IsDuplicate, false);
+}
+
+// The read's scan of the record, with the keys the read finds, marks and
+// lists the same pairs.
+TEST_P(ScanDistrictDuplicatesTest, ScanOfRecordMarksTheSame) {
+  const ScanCase& c = GetParam();
+  DistrictDocument state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, c.texts)});
+  DistrictRecord& d = *state.EditDistrict(1);
+  std::vector<std::string_view> keys(static_cast<size_t>(d.VariationCount()) + 1,
+                                     SortKeyOfDeleted);
+  for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+    d.Variations.Find(k)->DuplicateOf = 99;
+    keys[static_cast<size_t>(k)] = SortKeyOf(d.Variations[k].Text);
+  }
+  std::vector<DuplicatePair> found;
+  EXPECT_EQ(ScanRecordDuplicates(d, &found, keys), !c.pairs.empty());
+  EXPECT_EQ(d.DuplicateCount, static_cast<int16_t>(c.pairs.size()));
+  for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+    const auto mark =
+        std::find_if(c.marked.begin(), c.marked.end(), [k](const auto& m) { return m.first == k; });
+    EXPECT_EQ(d.Variations[k].IsDuplicate, mark != c.marked.end()) << "slot " << k;
+    EXPECT_EQ(d.Variations[k].DuplicateOf, mark != c.marked.end() ? mark->second : 99)
+        << "slot " << k;
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const DuplicatePair& p : found) pairs.emplace_back(p.FirstText, p.SecondText);
+  EXPECT_EQ(pairs, c.pairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanDistrictDuplicatesTest, testing::ValuesIn(kScanCases),
