@@ -380,7 +380,7 @@ bool SortAndMarkAll(DistrictRecord& d, int32_t n, const std::vector<std::string_
 
 // The most slots of a district whose pairs are found among the slots that
 // share a hash alone.
-inline constexpr int32_t SharedSortLimit = LiveKeyHashes::Room;
+inline constexpr int32_t SharedSortLimit = RankSortLimit;
 
 // What MarkPairsOfSharedKeys found.
 enum class SharedScan : uint8_t { NoPair, Pairs, SortAll };
@@ -420,16 +420,32 @@ SharedScan MarkPairsOfSharedKeys(DistrictRecord& d, int32_t n,
     ++j;
     if (!slot.IsDeleted()) live[liveCount++] = j;
   }
-  if (known != nullptr && known->Live() == liveCount) {
+  if (known != nullptr && known->Live() == liveCount && liveCount <= LiveKeyHashes::Room) {
     for (int32_t a = 0; a < liveCount; ++a) hashes[a] = known->Hash(a);
   } else {
     for (int32_t a = 0; a < liveCount; ++a)
       hashes[a] = TrimmedKeyHash(keys[static_cast<size_t>(live[a])]);
   }
+  // Only hashes that share a bit, by their highest nine bits, with another
+  // are compared: the equal ones and a few more.
+  uint64_t seen[8] = {};
+  uint64_t twice[8] = {};
+  for (int32_t a = 0; a < liveCount; ++a) {
+    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
+    const uint64_t mask = uint64_t{1} << (bit & 63);
+    twice[bit >> 6] |= seen[bit >> 6] & mask;
+    seen[bit >> 6] |= mask;
+  }
+  int32_t maybe[SharedSortLimit + 1];
+  int32_t maybeCount = 0;
+  for (int32_t a = 0; a < liveCount; ++a) {
+    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
+    if ((twice[bit >> 6] >> (bit & 63) & 1) != 0) maybe[maybeCount++] = a;
+  }
   bool shared[SharedSortLimit + 1] = {};
-  for (int32_t a = 1; a < liveCount; ++a) {
-    for (int32_t b = 0; b < a; ++b) {
-      if (hashes[a] == hashes[b]) shared[a] = shared[b] = true;
+  for (int32_t x = 1; x < maybeCount; ++x) {
+    for (int32_t y = 0; y < x; ++y) {
+      if (hashes[maybe[x]] == hashes[maybe[y]]) shared[maybe[x]] = shared[maybe[y]] = true;
     }
   }
   DistrictSortEntry items[SharedSortLimit + 2];

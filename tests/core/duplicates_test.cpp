@@ -761,10 +761,11 @@ std::vector<std::string> NearEqualTexts(std::mt19937& dice) {
   static const char* const prefixes[] = {"", "", "", "!", "%", "!%"};
   static const char* const suffixes[] = {"", "", "", "", "%Leics", " %Leics", "!x", "  !x"};
   if (dice() % 25 == 0) {
-    // More slots than the scan keeps hashes for, all their keys different
-    // but, sometimes, the last one's.
+    // More slots than the scan keeps hashes for, up to more than the scan
+    // sorts only some of, all their keys different but, sometimes, the last
+    // one's.
     std::vector<std::string> texts;
-    const auto n = static_cast<int32_t>(LiveKeyHashes::Room + dice() % 8);
+    const auto n = static_cast<int32_t>(LiveKeyHashes::Room + dice() % 40);
     for (int32_t k = 0; k < n; ++k) texts.push_back("Ashby " + std::to_string(k) + "a");
     if (dice() % 2 == 0) texts.push_back(UpperCase(texts[dice() % texts.size()]));
     return texts;
