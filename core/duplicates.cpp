@@ -493,19 +493,21 @@ SharedScan MarkPairsOfSharedKeys(DistrictRecord& d, int32_t n,
     // A slot in no pair between the two, or equal to one of them. Where a's
     // key begins b's, ignoring case (as it does unless one of them begins
     // with spaces), it begins every key between them or equal to them too:
-    // a key shorter than a's, or of another first byte, is neither.
+    // a key that a's does not begin is neither.
     const std::string_view keyA = keys[static_cast<size_t>(a.Slot)];
     const std::string_view keyB = keys[static_cast<size_t>(b.Slot)];
     const bool startsB =
         !keyA.empty() && (equal[k] || (keyA.size() <= keyB.size() &&
                                        EqualIgnoringCase(keyB.substr(0, keyA.size()), keyA)));
-    const char firstA = startsB ? UpperCaseFast(keyA[0]) : '\0';
     bool neighbours = true;
     for (int32_t c = 0; c < otherCount && neighbours; ++c) {
       const int32_t other = others[c];
       const std::string_view keyC = keys[static_cast<size_t>(other)];
       if (startsB) {
-        if (keyC.size() < keyA.size() || UpperCaseFast(keyC[0]) != firstA) continue;
+        if (keyC.size() < keyA.size()) continue;
+        size_t same = 0;
+        while (same < keyA.size() && UpperCaseFast(keyC[same]) == UpperCaseFast(keyA[same])) ++same;
+        if (same < keyA.size()) continue;
       }
       const DistrictSortEntry packed = DistrictSortEntry::Of(keyC, other);
       if (less(packed, a)) continue;
