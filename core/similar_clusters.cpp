@@ -73,25 +73,38 @@ std::vector<uint32_t> Gather(SimilarClusters& out, UnionFind& groups, size_t n,
                              const OrderOf& order, const ItemOf& item) {
   // Each linked entry under the first of its group, so that sorting orders
   // the clusters by their first members and each one's members.
+  // Shared among the cores, each part's linked entries after those of the
+  // part before it; a group's first is the least order any part gives it.
   std::vector<uint32_t> firstOfGroup(n, UINT32_MAX);
-  size_t linkedCount = 0;
-  for (uint32_t e = 0; e < n; ++e) {
-    if (groups.Alone(e)) continue;
-    const uint32_t group = groups.Find(e);
-    firstOfGroup[group] = std::min(firstOfGroup[group], order(e));
-    ++linkedCount;
-  }
+  const size_t parts = PartCount(n, 65536);
+  std::vector<size_t> linkedFrom(parts + 1, 0);
+  ForEachPart(n, 65536, [&](size_t part, size_t begin, size_t end) {
+    size_t count = 0;
+    for (auto e = static_cast<uint32_t>(begin); e < end; ++e) {
+      if (groups.Alone(e)) continue;
+      std::atomic_ref<uint32_t> first(firstOfGroup[groups.Find(e)]);
+      const uint32_t mine = order(e);
+      uint32_t held = first.load(std::memory_order_relaxed);
+      while (mine < held && !first.compare_exchange_weak(held, mine, std::memory_order_relaxed)) {
+      }
+      ++count;
+    }
+    linkedFrom[part + 1] = count;
+  });
+  for (size_t part = 0; part < parts; ++part) linkedFrom[part + 1] += linkedFrom[part];
   // A group's first member tells it from the others.
   struct Linked {
     uint32_t GroupFirst;
     uint32_t Order;
     uint32_t Entry;
   };
-  std::vector<Linked> linked;
-  linked.reserve(linkedCount);
-  for (uint32_t e = 0; e < n; ++e) {
-    if (!groups.Alone(e)) linked.push_back({firstOfGroup[groups.Find(e)], order(e), e});
-  }
+  std::vector<Linked> linked(linkedFrom[parts]);
+  ForEachPart(n, 65536, [&](size_t part, size_t begin, size_t end) {
+    size_t at = linkedFrom[part];
+    for (auto e = static_cast<uint32_t>(begin); e < end; ++e) {
+      if (!groups.Alone(e)) linked[at++] = {firstOfGroup[groups.Find(e)], order(e), e};
+    }
+  });
   groups.Release();
   std::vector<uint32_t>().swap(firstOfGroup);
   SortOnCores(linked, [](const Linked& x, const Linked& y) {
@@ -153,6 +166,12 @@ class ClusterSearch {
     // then put after those of the part before it.
     const size_t entries = g.CoreItems.size();
     districtOf_.resize(entries);
+    coreOf_.resize(entries);
+    ForEachPart(cores, kEntriesPerPart, [&](size_t, size_t begin, size_t end) {
+      for (auto c = static_cast<uint32_t>(begin); c < end; ++c) {
+        for (uint32_t p = g.CoreItemStarts[c]; p < g.CoreItemStarts[c + 1]; ++p) coreOf_[p] = c;
+      }
+    });
     std::vector<std::vector<std::pair<uint32_t, std::string>>> marked(
         PartCount(entries, kEntriesPerPart));
     ForEachPart(entries, kEntriesPerPart, [&](size_t part, size_t begin, size_t end) {
@@ -195,8 +214,13 @@ class ClusterSearch {
     ForEachPieceTaken(graph_.CoreCount(), 1024, [&](size_t part, size_t begin, size_t end) {
       Scratch scratch;
       for (auto a = static_cast<uint32_t>(begin); a < end; ++a) {
+        // Core a's runs serve all of its pairs.
+        bool loaded = false;
         for (uint32_t n = neighbourStarts_[a]; n < neighbourStarts_[a + 1]; ++n) {
-          if (neighbours_[n] > a) pairs[part] += Link(a, neighbours_[n], scratch);
+          if (neighbours_[n] <= a) continue;
+          if (!loaded) PlainRuns(a, scratch.RunsA, scratch.MarkedA);
+          loaded = true;
+          pairs[part] += Link(a, neighbours_[n], scratch);
         }
       }
     });
@@ -261,7 +285,6 @@ class ClusterSearch {
     }
   }
 
-  // Links the items of cores a and b and returns how many pairs they make.
   // What one thread linking cores keeps to itself.
   struct Scratch {
     std::vector<DistrictRun> RunsA;
@@ -270,8 +293,9 @@ class ClusterSearch {
     std::vector<uint32_t> MarkedB;
   };
 
+  // Links the items of cores a and b and returns how many pairs they make;
+  // a's runs are in the scratch already.
   int64_t Link(uint32_t a, uint32_t b, Scratch& scratch) {
-    PlainRuns(a, scratch.RunsA, scratch.MarkedA);
     PlainRuns(b, scratch.RunsB, scratch.MarkedB);
     int64_t pairs = LinkPlain(scratch.RunsA, scratch.RunsB);
     // A marked text is asked of every item of the other core.
@@ -354,37 +378,31 @@ class ClusterSearch {
   // The first two items in file order linked to any of a district's
   // members. A core's items stand in file order, so the walk through the
   // items of a core one edit from a member's own stops at the second item
-  // found so far: none past it can be among the first two. Two texts without
-  // markers are linked but in one district; they are walked first, so that
-  // the rule is asked of few items.
+  // found so far: none past it can be among the first two, in whatever
+  // order the members and their neighbours are walked.
   void Partners(const uint32_t* first, const uint32_t* end, SimilarMemberDistrict& district,
                 std::vector<uint32_t>&) const {
     constexpr uint32_t kNone = UINT32_MAX;
     uint32_t best = kNone;  // item numbers, best < next
     uint32_t next = kNone;
-    for (const bool asked : {false, true}) {
-      for (const uint32_t* member = first; member != end; ++member) {
-        const uint32_t x = *member;
-        if (!asked && !graph_.Plain[x]) continue;
-        const auto c = static_cast<uint32_t>(
-            std::upper_bound(graph_.CoreItemStarts.begin(), graph_.CoreItemStarts.end(), x) -
-            graph_.CoreItemStarts.begin() - 1);
-        for (uint32_t n = neighbourStarts_[c]; n < neighbourStarts_[c + 1]; ++n) {
-          const uint32_t other = neighbours_[n];
-          for (uint32_t y = graph_.CoreItemStarts[other]; y < graph_.CoreItemStarts[other + 1];
-               ++y) {
-            const uint32_t item = graph_.CoreItems[y];
-            if (item >= next) break;
-            if (item == best) continue;
-            const bool plainPair = graph_.Plain[x] && graph_.Plain[y];
-            if (plainPair == asked) continue;
-            if (plainPair ? districtOf_[x] == districtOf_[y] : !Linked(x, y)) continue;
-            if (item < best) {
-              next = best;
-              best = item;
-            } else {
-              next = item;
-            }
+    for (const uint32_t* member = first; member != end; ++member) {
+      const uint32_t x = *member;
+      const uint32_t c = coreOf_[x];
+      for (uint32_t n = neighbourStarts_[c]; n < neighbourStarts_[c + 1]; ++n) {
+        const uint32_t other = neighbours_[n];
+        for (uint32_t y = graph_.CoreItemStarts[other]; y < graph_.CoreItemStarts[other + 1]; ++y) {
+          const uint32_t item = graph_.CoreItems[y];
+          if (item >= next) break;
+          if (item == best) continue;
+          if (graph_.Plain[x] && graph_.Plain[y] ? districtOf_[x] == districtOf_[y]
+                                                 : !Linked(x, y)) {
+            continue;
+          }
+          if (item < best) {
+            next = best;
+            best = item;
+          } else {
+            next = item;
           }
         }
       }
@@ -399,6 +417,7 @@ class ClusterSearch {
   SimilarCoreGraph graph_;
   UnionFind groups_;
   std::vector<int32_t> districtOf_;  // per entry
+  std::vector<uint32_t> coreOf_;     // per entry
   // The names with markers, in capitals, by entry.
   std::vector<std::pair<uint32_t, std::string>> markedNames_;
   std::vector<uint32_t> neighbourStarts_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -184,7 +185,6 @@ constexpr uint32_t RestOf(uint64_t entry) {
 // An item's core found in the records, on its way into the table.
 struct PendingCore {
   uint32_t Item;
-  bool Plain;  // no marker in the item's text
   std::string_view Core;
   uint64_t Spread;
 };
@@ -268,7 +268,7 @@ class PairSearch {
       while (d + 1 < firstItemOf_.size() - 1 && firstItemOf_[d + 1] <= item) ++d;
       districtOfBlock_[block] = static_cast<uint32_t>(d);
     }
-    plain_.assign(count, true);
+    plain_.assign((static_cast<size_t>(count) >> 6) + 1, ~uint64_t{0});
     corePartBits_ = CorePartBitsFor(count, itemsPerTable_);
     parts_.resize(size_t{1} << corePartBits_);
     // A part's share of the items, with room for the odd part that gets more.
@@ -298,9 +298,6 @@ class PairSearch {
         const auto [from, to] = Share(static_cast<size_t>(runEnd - runFirst), t);
         for (size_t k = from; k < to; ++k) FindCores(runFirst + static_cast<int32_t>(k), w);
       });
-      for (const Worker& w : workers_) {
-        for (const PendingCore& p : w.Pending) plain_[p.Item] = p.Plain;
-      }
       InParallel([&](Worker& w, size_t t) { Intern(w, t); });
       runFirst = runEnd;
     }
@@ -317,9 +314,14 @@ class PairSearch {
     const auto add = [&](uint32_t item, std::string_view text) {
       const std::string_view core = ComparedCoreOf(text);
       if (core.size() < SimilarCoreMinimum || core.size() >= CoreTable::kLongest) return;
-      // Two texts without markers pass the rule but for its core test.
-      const bool plain = HasNoMarkers(text);
-      w.Pending.push_back(PendingCore{item, plain, core, Spread(HashOf(core, fold_))});
+      // Two texts without markers pass the rule but for its core test. The
+      // few marked items are noted at once: the workers' items may share a
+      // word of the bitmap.
+      if (!HasNoMarkers(text)) {
+        std::atomic_ref<uint64_t>(plain_[item >> 6])
+            .fetch_and(~(uint64_t{1} << (item & 63)), std::memory_order_relaxed);
+      }
+      w.Pending.push_back(PendingCore{item, core, Spread(HashOf(core, fold_))});
     };
     add(first, district.Name);
     const int32_t slots = SlotCountOf(district);
@@ -428,7 +430,7 @@ class PairSearch {
       }
     });
     std::vector<CorePart>().swap(parts_);
-    std::sort(moreItems_.begin(), moreItems_.end());
+    SortOnCores(moreItems_, std::less<uint64_t>());
     several_.assign(total, false);
     for (const uint64_t more : moreItems_) {
       const auto core = static_cast<uint32_t>(more >> 32);
@@ -460,6 +462,8 @@ class PairSearch {
       visit(static_cast<uint32_t>(*more));
     }
   }
+
+  bool PlainItem(uint32_t item) const { return ((plain_[item >> 6] >> (item & 63)) & 1) != 0; }
 
   SimilarItem ItemAt(uint32_t item) const {
     // From the district of the item's block of 64 forward: a few steps.
@@ -701,7 +705,7 @@ class PairSearch {
         if (ItemAt(itemOfA).District == ItemAt(itemOfB).District) return;
         const uint32_t first = std::min(itemOfA, itemOfB);
         const uint32_t second = std::max(itemOfA, itemOfB);
-        if (!(plain_[first] && plain_[second]) && !RuleAllows(ItemAt(first), ItemAt(second))) {
+        if (!(PlainItem(first) && PlainItem(second)) && !RuleAllows(ItemAt(first), ItemAt(second))) {
           return;
         }
         found.push_back((static_cast<uint64_t>(first) << 32) | second);
@@ -792,31 +796,66 @@ class PairSearch {
     std::vector<uint32_t>().swap(places_);
     std::vector<const char*>().swap(owned_);
     std::vector<bool>().swap(several_);
-    // All workers' pairs, sorted on all cores; a pair met in more than one
-    // form is kept once.
-    std::vector<uint64_t> found;
-    size_t total = 0;
-    for (const Worker& w : workers_) total += w.Found.size();
-    found.reserve(total);
-    for (Worker& w : workers_) {
-      found.insert(found.end(), w.Found.begin(), w.Found.end());
-      std::vector<uint64_t>().swap(w.Found);
+    // All workers' pairs, side by side, sorted on all cores; a pair met in
+    // more than one form is kept once.
+    std::vector<size_t> foundFrom(workers_.size() + 1, 0);
+    for (size_t t = 0; t < workers_.size(); ++t) {
+      foundFrom[t + 1] = foundFrom[t] + workers_[t].Found.size();
     }
+    std::vector<uint64_t> found(foundFrom.back());
+    InParallel([&](Worker& w, size_t t) {
+      std::copy(w.Found.begin(), w.Found.end(),
+                found.begin() + static_cast<std::ptrdiff_t>(foundFrom[t]));
+      std::vector<uint64_t>().swap(w.Found);
+    });
     SortOnCores(found, std::less<uint64_t>());
     found.erase(std::unique(found.begin(), found.end()), found.end());
 
     SimilarCoreGraph graph;
     // The search's core numbers of the cores that take part, and their new
-    // numbers, in the same order.
+    // numbers, in the same order: marked (every thread writes the same
+    // value), counted part by part, and numbered from each part's start.
     std::vector<uint32_t> numberOf(firstItem_.size(), CoreTable::kNone);
-    for (const uint64_t pair : found) {
-      numberOf[static_cast<uint32_t>(pair >> 32)] = 0;
-      numberOf[static_cast<uint32_t>(pair)] = 0;
-    }
-    uint32_t taking = 0;
-    for (uint32_t& number : numberOf) {
-      if (number == 0) number = taking++;
-    }
+    ForEachPart(found.size(), 65536, [&](size_t, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        std::atomic_ref<uint32_t>(numberOf[static_cast<uint32_t>(found[k] >> 32)])
+            .store(0, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(numberOf[static_cast<uint32_t>(found[k])])
+            .store(0, std::memory_order_relaxed);
+      }
+    });
+    // Per part of the search's cores: its cores taking part and their
+    // items, then the first new number and entry of each part.
+    const size_t coreParts = PartCount(numberOf.size(), 65536);
+    const auto partBegin = [&](size_t part) { return numberOf.size() * part / coreParts; };
+    std::vector<uint32_t> takenFrom(coreParts + 1, 0);
+    std::vector<uint32_t> itemsFrom(coreParts + 1, 0);
+    RunShares(coreParts, [&](size_t part) {
+      uint32_t taken = 0;
+      for (size_t core = partBegin(part); core < partBegin(part + 1); ++core) {
+        if (numberOf[core] == 0) ++taken;
+      }
+      takenFrom[part + 1] = taken;
+    });
+    for (size_t part = 0; part < coreParts; ++part) takenFrom[part + 1] += takenFrom[part];
+    const uint32_t taking = takenFrom[coreParts];
+    RunShares(coreParts, [&](size_t part) {
+      uint32_t number = takenFrom[part];
+      uint32_t items = 0;
+      auto more = std::lower_bound(moreItems_.begin(), moreItems_.end(),
+                                   static_cast<uint64_t>(partBegin(part)) << 32);
+      for (size_t core = partBegin(part); core < partBegin(part + 1); ++core) {
+        for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
+          if (numberOf[core] == 0) ++items;
+        }
+        if (numberOf[core] == 0) {
+          numberOf[core] = number++;
+          ++items;
+        }
+      }
+      itemsFrom[part + 1] = items;
+    });
+    for (size_t part = 0; part < coreParts; ++part) itemsFrom[part + 1] += itemsFrom[part];
     graph.CorePairs.resize(found.size());
     ForEachPart(found.size(), 65536, [&](size_t, size_t begin, size_t end) {
       for (size_t k = begin; k < end; ++k) {
@@ -825,25 +864,31 @@ class PairSearch {
       }
     });
     std::vector<uint64_t>().swap(found);
-    graph.CoreItemStarts.reserve(static_cast<size_t>(taking) + 1);
-    // The further items of the cores, sorted by core, walked alongside.
-    auto more = moreItems_.begin();
-    for (uint32_t core = 0; core < numberOf.size(); ++core) {
-      if (numberOf[core] == CoreTable::kNone) continue;
-      graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
-      graph.CoreItems.push_back(firstItem_[core]);
-      while (more != moreItems_.end() && (*more >> 32) < core) ++more;
-      for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
-        graph.CoreItems.push_back(static_cast<uint32_t>(*more));
+    // Each core's first item, then its further ones, sorted by core.
+    graph.CoreItemStarts.resize(static_cast<size_t>(taking) + 1);
+    graph.CoreItems.resize(itemsFrom[coreParts]);
+    RunShares(coreParts, [&](size_t part) {
+      uint32_t at = itemsFrom[part];
+      auto more = std::lower_bound(moreItems_.begin(), moreItems_.end(),
+                                   static_cast<uint64_t>(partBegin(part)) << 32);
+      for (size_t core = partBegin(part); core < partBegin(part + 1); ++core) {
+        const bool taken = numberOf[core] != CoreTable::kNone;
+        if (taken) {
+          graph.CoreItemStarts[numberOf[core]] = at;
+          graph.CoreItems[at++] = firstItem_[core];
+        }
+        for (; more != moreItems_.end() && (*more >> 32) == core; ++more) {
+          if (taken) graph.CoreItems[at++] = static_cast<uint32_t>(*more);
+        }
       }
-    }
-    graph.CoreItemStarts.push_back(static_cast<uint32_t>(graph.CoreItems.size()));
+    });
+    graph.CoreItemStarts[taking] = static_cast<uint32_t>(graph.CoreItems.size());
     std::vector<uint32_t>().swap(numberOf);
     std::vector<uint32_t>().swap(firstItem_);
     std::vector<uint64_t>().swap(moreItems_);
     graph.Plain.reserve(graph.CoreItems.size());
-    for (const uint32_t item : graph.CoreItems) graph.Plain.push_back(plain_[item]);
-    std::vector<bool>().swap(plain_);
+    for (const uint32_t item : graph.CoreItems) graph.Plain.push_back(PlainItem(item));
+    std::vector<uint64_t>().swap(plain_);
     graph.DistrictOfBlock = std::move(districtOfBlock_);
     graph.FirstItemOf = std::move(firstItemOf_);
     return graph;
@@ -870,7 +915,8 @@ class PairSearch {
   std::vector<uint32_t> firstItemOf_;  // per district, and one past the last
   static constexpr int kBlockBits = 6;
   std::vector<uint32_t> districtOfBlock_;  // per 64 items: the district of the first
-  std::vector<bool> plain_;                // per item: no marker in its text
+  // A bit per item, set when its text has no marker; written by all workers.
+  mutable std::vector<uint64_t> plain_;
   std::vector<uint32_t> firstItem_;        // per core
   std::vector<bool> several_;              // per core: used by more than one district
   std::vector<uint64_t> moreItems_;        // core above item, for a core's items after its first

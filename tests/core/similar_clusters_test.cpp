@@ -233,5 +233,52 @@ TEST(FindSimilarClusters, SharedAmongThreadsGroupsWhatThePairsGroup) {
   }
 }
 
+// Hundreds of thousands of cores over ten letters, most one edit from one
+// or two others, some marked, names too short to take part: enough cores
+// that every stage from the graph to the partners is cut into several
+// parts on several cores.
+DistrictDocument LargeManyCoresState(uint32_t seed) {
+  std::mt19937 dice(seed);
+  const auto below = [&](uint32_t n) { return static_cast<uint32_t>(dice() % n); };
+  const std::string letters = "ABCDEFGHIJ";
+  const std::vector<std::string> prefixes = {"", "", "", "", "!", "%"};
+  const std::vector<std::string> suffixes = {"", "", "", "%X", "!z"};
+  std::vector<DistrictFixture> fixtures;
+  std::vector<std::string> made;
+  for (uint32_t d = 0; d < 100000; ++d) {
+    DistrictFixture f;
+    f.Name = "D" + std::to_string(d % 1000);
+    f.Founded = static_cast<int16_t>(1837 + below(6));
+    f.Abolished = below(2) == 0 ? int16_t{9999} : static_cast<int16_t>(f.Founded + below(4));
+    for (uint32_t v = 0; v < 4; ++v) {
+      // A third of the cores are used again, by other districts or the same.
+      std::string core;
+      if (!made.empty() && below(3) == 0) {
+        core = made[below(static_cast<uint32_t>(made.size()))];
+      } else {
+        const uint32_t length = 7 + (below(8) == 0 ? 1 : 0);
+        for (uint32_t k = 0; k < length; ++k) core += letters[below(10)];
+        made.push_back(core);
+      }
+      f.Variations.push_back(prefixes[below(static_cast<uint32_t>(prefixes.size()))] + core +
+                             suffixes[below(static_cast<uint32_t>(suffixes.size()))]);
+    }
+    fixtures.push_back(std::move(f));
+  }
+  return MakeState(fixtures);
+}
+
+TEST(FindSimilarClusters, ManyCoresInManyPartsGroupWhatThePairsGroup) {
+  const DistrictDocument state = LargeManyCoresState(7);
+  const std::string expected = Describe(SimilarClustersOfPairs(state, FindSimilarPairs(state)));
+  for (const unsigned threads : {1U, 3U, 0U}) {
+    SetThreadCount(threads);
+    const SimilarClusters clusters = FindSimilarClusters(state, threads);
+    SetThreadCount(0);
+    ASSERT_GT(clusters.Members.size(), 2u * 65536u);
+    ASSERT_EQ(Describe(clusters), expected) << "threads " << threads;
+  }
+}
+
 }  // namespace
 }  // namespace quorvin
