@@ -375,10 +375,178 @@ bool ScanDistrictDuplicates(DistrictDocument& state, int32_t District, bool Appe
 
 namespace {
 
+bool SortAndMarkAll(DistrictRecord& d, int32_t n, const std::vector<std::string_view>& keys,
+                    std::vector<DuplicatePair>* pairsFound);
+
+// The most slots of a district whose pairs are found among the slots that
+// share a hash alone.
+inline constexpr int32_t SharedSortLimit = RankSortLimit;
+
+// What MarkPairsOfSharedKeys found.
+enum class SharedScan : uint8_t { NoPair, Pairs, SortAll };
+
+// Marks the pairs of neighbours of d, the marks clear, as the sort of every
+// slot does, sorting only the live slots whose trimmed key's hash another
+// live slot's shares: no other slot is in a pair, as duplicates' trimmed keys
+// are equal ignoring case, and equal keys hash equal.
+//
+// Where two of those keys are unequal, every slot's order puts them as
+// theirs does. Two of them that are neighbours among themselves are
+// neighbours in the order of every slot unless a slot in no pair sorts
+// between them (a key with a byte below the space after the shorter one's
+// end does, between two keys that differ in trailing spaces): such a pair is
+// not asked, as the sort of every slot does not ask it.
+//
+// Equal keys come in the order of the quicksort over every slot, which only
+// that sort tells. Two equal keys alone are neighbours whichever comes
+// first, and the rule within one district, the marks and the links of a pair
+// are the same either way; so a pair of equal keys is decided here when no
+// pair list is kept (it lists the texts in their order), no third key equals
+// them, no slot in no pair does either (a deleted slot's key, not hashed),
+// and neither is asked the rule with a neighbour of another key (which of
+// the two is that neighbour depends on their order). SortAll, with d
+// untouched, where any of that fails.
+// The hashes of the live slots' keys are known, in the order of the slots,
+// when known is given.
+SharedScan MarkPairsOfSharedKeys(DistrictRecord& d, int32_t n,
+                                 const std::vector<std::string_view>& keys,
+                                 std::vector<DuplicatePair>* pairsFound,
+                                 const LiveKeyHashes* known) {
+  uint64_t hashes[SharedSortLimit + 1];
+  int32_t live[SharedSortLimit + 1];
+  int32_t liveCount = 0;
+  int32_t j = 0;
+  for (const VariationEntry& slot : std::as_const(d.Variations)) {
+    ++j;
+    if (!slot.IsDeleted()) live[liveCount++] = j;
+  }
+  if (known != nullptr && known->Live() == liveCount && liveCount <= LiveKeyHashes::Room) {
+    for (int32_t a = 0; a < liveCount; ++a) hashes[a] = known->Hash(a);
+  } else {
+    for (int32_t a = 0; a < liveCount; ++a)
+      hashes[a] = TrimmedKeyHash(keys[static_cast<size_t>(live[a])]);
+  }
+  // Only hashes that share a bit, by their highest nine bits, with another
+  // are compared: the equal ones and a few more.
+  uint64_t seen[8] = {};
+  uint64_t twice[8] = {};
+  for (int32_t a = 0; a < liveCount; ++a) {
+    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
+    const uint64_t mask = uint64_t{1} << (bit & 63);
+    twice[bit >> 6] |= seen[bit >> 6] & mask;
+    seen[bit >> 6] |= mask;
+  }
+  int32_t maybe[SharedSortLimit + 1];
+  int32_t maybeCount = 0;
+  for (int32_t a = 0; a < liveCount; ++a) {
+    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
+    if ((twice[bit >> 6] >> (bit & 63) & 1) != 0) maybe[maybeCount++] = a;
+  }
+  bool shared[SharedSortLimit + 1] = {};
+  for (int32_t x = 1; x < maybeCount; ++x) {
+    for (int32_t y = 0; y < x; ++y) {
+      if (hashes[maybe[x]] == hashes[maybe[y]]) shared[maybe[x]] = shared[maybe[y]] = true;
+    }
+  }
+  DistrictSortEntry items[SharedSortLimit + 2];
+  bool inItems[SharedSortLimit + 1] = {};
+  int32_t m = 0;
+  for (int32_t a = 0; a < liveCount; ++a) {
+    if (!shared[a]) continue;
+    const int32_t slot = live[a];
+    items[++m] = DistrictSortEntry::Of(keys[static_cast<size_t>(slot)], slot);
+    inItems[slot] = true;
+  }
+  if (m < 2) return SharedScan::NoPair;
+  const auto keyText = [&keys](const DistrictSortEntry& entry) {
+    return keys[static_cast<size_t>(entry.Slot)];
+  };
+  const DistrictEntryLess<decltype(keyText)> less{keyText};
+  InsertionSortEntries(items, m, less);
+  // equal[k]: items[k] and items[k + 1] have equal keys.
+  bool equal[SharedSortLimit + 2] = {};
+  for (int32_t k = 1; k < m; ++k) {
+    equal[k] = !less(items[k], items[k + 1]);
+    if (equal[k] && (pairsFound != nullptr || equal[k - 1])) return SharedScan::SortAll;
+  }
+  // The places k whose neighbours k and k + 1 are asked the rule.
+  int32_t asked[SharedSortLimit];
+  int32_t askedCount = 0;
+  // The slots not sorted, gathered once a pair is asked.
+  int32_t others[SharedSortLimit];
+  int32_t otherCount = -1;
+  for (int32_t k = 1; k < m; ++k) {
+    const DistrictSortEntry& a = items[k];
+    const DistrictSortEntry& b = items[k + 1];
+    if (!equal[k] &&
+        (PackedKeysDiffer(a, b) ||
+         !EqualIgnoringCase(TrimSpaces(keys[static_cast<size_t>(a.Slot)]),
+                            TrimSpaces(keys[static_cast<size_t>(b.Slot)]))))
+      continue;
+    if (!equal[k] && (equal[k - 1] || equal[k + 1])) return SharedScan::SortAll;
+    if (otherCount < 0) {
+      otherCount = 0;
+      for (int32_t slot = 1; slot <= n; ++slot) {
+        if (!inItems[slot]) others[otherCount++] = slot;
+      }
+    }
+    // A slot in no pair between the two, or equal to one of them. Where a's
+    // key begins b's, ignoring case (as it does unless one of them begins
+    // with spaces), it begins every key between them or equal to them too:
+    // a key that a's does not begin is neither.
+    const std::string_view keyA = keys[static_cast<size_t>(a.Slot)];
+    const std::string_view keyB = keys[static_cast<size_t>(b.Slot)];
+    const bool startsB =
+        !keyA.empty() && (equal[k] || (keyA.size() <= keyB.size() &&
+                                       EqualIgnoringCase(keyB.substr(0, keyA.size()), keyA)));
+    bool neighbours = true;
+    for (int32_t c = 0; c < otherCount && neighbours; ++c) {
+      const int32_t other = others[c];
+      const std::string_view keyC = keys[static_cast<size_t>(other)];
+      if (startsB) {
+        if (keyC.size() < keyA.size()) continue;
+        size_t same = 0;
+        while (same < keyA.size() && UpperCaseFast(keyC[same]) == UpperCaseFast(keyA[same])) ++same;
+        if (same < keyA.size()) continue;
+      }
+      const DistrictSortEntry packed = DistrictSortEntry::Of(keyC, other);
+      if (less(packed, a)) continue;
+      if (!less(a, packed)) return SharedScan::SortAll;
+      if (less(b, packed)) continue;
+      if (!less(packed, b)) return SharedScan::SortAll;
+      neighbours = false;
+    }
+    if (neighbours) asked[askedCount++] = k;
+  }
+  int32_t pairs = 0;
+  const VariationSlots& slots = d.Variations;
+  for (int32_t i = 0; i < askedCount; ++i) {
+    const int32_t k = asked[i];
+    if (!IsDuplicateInRecords(slots[items[k].Slot].Text, slots[items[k + 1].Slot].Text, d, d,
+                              true))
+      continue;
+    ++pairs;
+    MarkPair(d, items, k, pairsFound);
+  }
+  return pairs >= 1 ? SharedScan::Pairs : SharedScan::NoPair;
+}
+
 // Sorts the n slots of d by their sort keys, keys[1..n], and marks the pairs
 // of neighbours; the marks are clear.
 bool SortAndMarkPairs(DistrictRecord& d, int32_t n, const std::vector<std::string_view>& keys,
-                      std::vector<DuplicatePair>* pairsFound) {
+                      std::vector<DuplicatePair>* pairsFound,
+                      const LiveKeyHashes* known = nullptr) {
+  if (n <= SharedSortLimit) {
+    const SharedScan scan = MarkPairsOfSharedKeys(d, n, keys, pairsFound, known);
+    if (scan != SharedScan::SortAll) return scan == SharedScan::Pairs;
+  }
+  return SortAndMarkAll(d, n, keys, pairsFound);
+}
+
+// The plain scan: sorts the n slots of d by their sort keys, keys[1..n],
+// and marks the pairs of neighbours; the marks are clear.
+bool SortAndMarkAll(DistrictRecord& d, int32_t n, const std::vector<std::string_view>& keys,
+                    std::vector<DuplicatePair>* pairsFound) {
   thread_local std::vector<DistrictSortEntry> items;
   SortOnKeys(n, keys, items);
   const bool found = MarkSortedPairs(d, items.data(), n, keys, pairsFound);
@@ -431,7 +599,7 @@ bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFo
                           bool marksClear) {
   if (!marksClear) ClearMarks(d);
   if (hashes.RuleOutPairs()) return false;
-  return SortAndMarkPairs(d, d.VariationCount(), keys, pairsFound);
+  return SortAndMarkPairs(d, d.VariationCount(), keys, pairsFound, &hashes);
 }
 
 }  // namespace quorvin

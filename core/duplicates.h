@@ -61,6 +61,8 @@ class LiveKeyHashes {
     ++live_;
   }
   int32_t Live() const { return live_; }
+  // The hash of the i-th live slot's key added, i < min(Live(), Room).
+  uint64_t Hash(int32_t i) const { return hashes_[i]; }
   // Fewer than two live slots, or room for every hash and no two equal.
   bool RuleOutPairs() const;
 
@@ -71,7 +73,7 @@ class LiveKeyHashes {
   bool shared_ = false;
 };
 // The same scan with the keys found beforehand (as above) and the hashes of
-// the live slots' keys, each live slot's once, in any order; marksClear
+// the live slots' keys, each live slot's once, in the order of the slots; marksClear
 // tells that no slot of d is marked and its DuplicateCount is 0.
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound,
                           const std::vector<std::string_view>& keys, const LiveKeyHashes& hashes,

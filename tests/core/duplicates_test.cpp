@@ -761,10 +761,11 @@ std::vector<std::string> NearEqualTexts(std::mt19937& dice) {
   static const char* const prefixes[] = {"", "", "", "!", "%", "!%"};
   static const char* const suffixes[] = {"", "", "", "", "%Leics", " %Leics", "!x", "  !x"};
   if (dice() % 25 == 0) {
-    // More slots than the scan keeps hashes for, all their keys different
-    // but, sometimes, the last one's.
+    // More slots than the scan keeps hashes for, up to more than the scan
+    // sorts only some of, all their keys different but, sometimes, the last
+    // one's.
     std::vector<std::string> texts;
-    const auto n = static_cast<int32_t>(LiveKeyHashes::Room + dice() % 8);
+    const auto n = static_cast<int32_t>(LiveKeyHashes::Room + dice() % 40);
     for (int32_t k = 0; k < n; ++k) texts.push_back("Ashby " + std::to_string(k) + "a");
     if (dice() % 2 == 0) texts.push_back(UpperCase(texts[dice() % texts.size()]));
     return texts;
@@ -880,6 +881,13 @@ const ScanCase kScanCases[] = {
      {{1, 3}, {3, 1}},
      {{"Ashby", "Ashby %Leics"}}},
     {"DifferentNames", {"Ashby", "Barton", "Carlton"}, {}, {}},
+    // A byte below the space sorts between a key and the same key with a
+    // space after it, so the two are not neighbours.
+    {"ControlByteBetweenHidesPair", {"Ashby %Leics", "Ashby\x01", "Ashby"}, {}, {}},
+    {"ControlByteElsewhereKeepsPair",
+     {"Ashby %Leics", "Ashbz\x01", "Ashby"},
+     {{1, 3}, {3, 1}},
+     {{"Ashby", "Ashby %Leics"}}},
 };
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
@@ -918,6 +926,33 @@ TEST_P(ScanDistrictDuplicatesTest, MarksNeighbouringPairs) {
   for (const DuplicatePair& p : state.DuplicatePairs) pairs.emplace_back(p.FirstText, p.SecondText);
   EXPECT_EQ(pairs, c.pairs);
   EXPECT_EQ(state.District(1).Variations[1].IsDuplicate, false);
+}
+
+// The read's scan of the record, with the keys the read finds, marks and
+// lists the same pairs.
+TEST_P(ScanDistrictDuplicatesTest, ScanOfRecordMarksTheSame) {
+  const ScanCase& c = GetParam();
+  DistrictDocument state = MakeState({MakeDistrict("Ashby", 1837, 1, 9999, 8, c.texts)});
+  DistrictRecord& d = *state.EditDistrict(1);
+  std::vector<std::string_view> keys(static_cast<size_t>(d.VariationCount()) + 1,
+                                     SortKeyOfDeleted);
+  for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+    d.Variations.Find(k)->DuplicateOf = 99;
+    keys[static_cast<size_t>(k)] = SortKeyOf(d.Variations[k].Text);
+  }
+  std::vector<DuplicatePair> found;
+  EXPECT_EQ(ScanRecordDuplicates(d, &found, keys), !c.pairs.empty());
+  EXPECT_EQ(d.DuplicateCount, static_cast<int16_t>(c.pairs.size()));
+  for (int32_t k = 1; k <= d.VariationCount(); ++k) {
+    const auto mark =
+        std::find_if(c.marked.begin(), c.marked.end(), [k](const auto& m) { return m.first == k; });
+    EXPECT_EQ(d.Variations[k].IsDuplicate, mark != c.marked.end()) << "slot " << k;
+    EXPECT_EQ(d.Variations[k].DuplicateOf, mark != c.marked.end() ? mark->second : 99)
+        << "slot " << k;
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const DuplicatePair& p : found) pairs.emplace_back(p.FirstText, p.SecondText);
+  EXPECT_EQ(pairs, c.pairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanDistrictDuplicatesTest, testing::ValuesIn(kScanCases),
