@@ -174,6 +174,14 @@ class EntryPlaces {
     }
     return {line, static_cast<int32_t>(position - First(line))};
   }
+  // The same in two steps, each reading what the one before asked for: the
+  // line of the position's block, then on from it to the position's line.
+  const int32_t& BlockLine(uint32_t position) const { return lineOfBlock_[position >> BlockBits]; }
+  const uint32_t& FirstAfter(int32_t line) const { return first_[static_cast<size_t>(line) + 1]; }
+  EntryPlace FromBlockLine(uint32_t position, int32_t line) const {
+    while (first_[static_cast<size_t>(line) + 1] <= position) ++line;
+    return {line, static_cast<int32_t>(position - First(line))};
+  }
 
  private:
   static constexpr int BlockBits = 5;
@@ -182,23 +190,34 @@ class EntryPlaces {
 };
 
 // The way from an entry's position to its key's text, taken a step at a time
-// ahead of the ranking's fetches: the district's record, the slot, the text.
-// Each step only asks for memory; none changes what is fetched.
+// ahead of the ranking's fetches: the line of the position's block, the
+// line's first position, the district's record, the slot, the text. Each
+// step only asks for memory; none changes what is fetched. The tables of
+// the lines, a few MB for a large file, are read at random too, and each
+// entry waits on them first.
 class KeyTextWarming {
  public:
-  static constexpr int Steps = 3;
+  static constexpr int Steps = 5;
   KeyTextWarming(const DistrictDocument& state, const EntryPlaces& places)
       : state_(state), places_(places) {}
   KeyWarmToken First(const KeyedEntry& entry) const {
-    thread_local int32_t line = 0;
-    const EntryPlace place = places_.At(entry.Position, line);
-    const DistrictRecord& district = state_.District(place.District);
-    __builtin_prefetch(&district);
-    return {&district, place.Slot};
+    __builtin_prefetch(&places_.BlockLine(entry.Position));
+    return {&places_, 0, entry.Position};
   }
   KeyWarmToken Next(int step, KeyWarmToken token) const {
     if (token.Address == nullptr) return {};
     if (step == 1) {
+      const int32_t line = places_.BlockLine(token.Position);
+      __builtin_prefetch(&places_.FirstAfter(line));
+      return {&places_, line, token.Position};
+    }
+    if (step == 2) {
+      const EntryPlace place = places_.FromBlockLine(token.Position, token.Slot);
+      const DistrictRecord& district = state_.District(place.District);
+      __builtin_prefetch(&district);
+      return {&district, place.Slot};
+    }
+    if (step == 3) {
       const auto& district = *static_cast<const DistrictRecord*>(token.Address);
       if (token.Slot == 0) {
         __builtin_prefetch(district.Name.View().data());
@@ -392,12 +411,43 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
   // Neighbours compared in parts at once, the pairs put together in order.
   const size_t neighbours = n > 1 ? static_cast<size_t>(n) - 1 : 0;
   std::vector<std::vector<CompleteCheckPair>> parts(PartCount(neighbours, 20000));
+  constexpr size_t FetchAhead = 16;
+  const KeyTextWarming warming(state, places);
   ForEachPart(neighbours, 20000, [&](size_t part, size_t begin, size_t end) {
     std::string upperA;
     std::string upperB;
     int32_t lineA = 0;
     int32_t lineB = 0;
+    // The neighbours the rule is asked of, held until there are Held of
+    // them: the ways to all their texts asked for together, a step at a
+    // time, and then the rule asked of each in order.
+    constexpr size_t Held = 64;
+    std::array<uint32_t, 2 * Held> held;  // the positions of each pair
+    size_t count = 0;
+    const auto askHeld = [&] {
+      std::array<KeyWarmToken, 2 * Held> tokens;
+      for (size_t t = 0; t < 2 * count; ++t) {
+        tokens[t] = warming.First(KeyedEntry{PackedKey{}, held[t]});
+      }
+      for (int step = 1; step < KeyTextWarming::Steps; ++step) {
+        for (size_t t = 0; t < 2 * count; ++t) tokens[t] = warming.Next(step, tokens[t]);
+      }
+      for (size_t t = 0; t < count; ++t) {
+        const EntryPlace first = places.At(held[2 * t], lineA);
+        const EntryPlace second = places.At(held[2 * t + 1], lineB);
+        if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
+                                 EntryText(state, second.District, second.Slot, upperB),
+                                 first.District, second.District, state.Districts)) {
+          parts[part].push_back(
+              CompleteCheckPair{first.District, first.Slot, second.District, second.Slot});
+        }
+      }
+      count = 0;
+    };
     for (size_t i = begin + 1; i <= end; ++i) {
+      // The table is read in the sorted order, at random: its slots asked
+      // for a few neighbours ahead.
+      if (i + FetchAhead <= end + 1) __builtin_prefetch(&table.Slots[sorted[i + FetchAhead]]);
       const uint32_t a = sorted[i];
       const uint32_t b = sorted[i + 1];
       const uint32_t positionA = table.Slots[a].Position;
@@ -405,15 +455,11 @@ std::vector<CompleteCheckPair> CompleteCheckPairs(const DistrictDocument& state,
       // Most neighbours differ in their keys, and so in the cores the rule
       // compares, with no need to look at the texts.
       if (!marks.Ask(order.Same(a, b), positionA, positionB)) continue;
-      const EntryPlace first = places.At(positionA, lineA);
-      const EntryPlace second = places.At(positionB, lineB);
-      if (IsDuplicateVariation(EntryText(state, first.District, first.Slot, upperA),
-                               EntryText(state, second.District, second.Slot, upperB),
-                               first.District, second.District, state.Districts)) {
-        parts[part].push_back(
-            CompleteCheckPair{first.District, first.Slot, second.District, second.Slot});
-      }
+      held[2 * count] = positionA;
+      held[2 * count + 1] = positionB;
+      if (++count == Held) askHeld();
     }
+    askHeld();
   });
   items.Release();
 

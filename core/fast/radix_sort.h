@@ -30,12 +30,17 @@ void SpreadByByte(Entry* first, int b, const size_t (&counts)[256], size_t (&end
     at += counts[v];
     ends[v] = at;
   }
-  // Each entry taken out is carried to its bucket, and the one it displaces on.
+  // Each entry taken out is carried to its bucket, and the one it displaces
+  // on: the displaced one's byte read where it stands, before the swap, so
+  // that the next step waits on that load only.
   for (uint32_t v = 0; v < 256; ++v) {
     while (heads[v] < ends[v]) {
       Entry item = first[heads[v]];
-      for (uint32_t to = PackedByte(KeyOf(item), b); to != v; to = PackedByte(KeyOf(item), b)) {
-        std::swap(item, first[heads[to]++]);
+      for (uint32_t to = PackedByte(KeyOf(item), b); to != v;) {
+        Entry& place = first[heads[to]++];
+        const uint32_t next = PackedByte(KeyOf(place), b);
+        std::swap(item, place);
+        to = next;
       }
       first[heads[v]++] = item;
     }

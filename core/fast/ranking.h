@@ -73,6 +73,7 @@ struct RankLess {
 struct KeyWarmToken {
   const void* Address = nullptr;
   int32_t Slot = 0;
+  uint32_t Position = 0;  // the entry's, for a caller that needs it again
 };
 
 // What RankInKeyOrder asks of the caller ahead of a key's text: nothing.
@@ -182,6 +183,27 @@ class LongRunOrder {
   std::vector<RankSlot> run_;
 };
 
+// Sorts [first, last) by packed key, the bytes before byte b being equal in
+// all of them: from byte 4 on, the last two words compared as one number;
+// before it, the first two as one and then the last.
+inline void SortFromByte(RankSlot* first, RankSlot* last, int b) {
+  static_assert(sizeof(PackedKey::Words) == 12);
+  const auto pair = [](const PackedKey& key, int word) {
+    return uint64_t{key.Words[word]} << 32 | key.Words[word + 1];
+  };
+  if (b >= 4) {
+    std::sort(first, last, [&pair](const RankSlot& x, const RankSlot& y) {
+      return pair(x.Keyed.Key, 1) < pair(y.Keyed.Key, 1);
+    });
+    return;
+  }
+  std::sort(first, last, [&pair](const RankSlot& x, const RankSlot& y) {
+    const uint64_t a = pair(x.Keyed.Key, 0);
+    const uint64_t c = pair(y.Keyed.Key, 0);
+    return a < c || (a == c && x.Keyed.Key.Words[2] < y.Keyed.Key.Words[2]);
+  });
+}
+
 // Sorts items[begin, end) by packed key from byte b on (the bytes before it
 // being equal), as RadixSortPacked does, and marks where groups start as
 // each part of it comes to rest: a bucket of one entry, a bucket whose keys
@@ -203,9 +225,7 @@ void SortMarkingGroups(RankSlot* items, uint32_t begin, uint32_t end, int b, Ord
       return;
     }
     if (end - begin < SmallestSpread) {
-      std::sort(items + begin, items + end, [](const RankSlot& x, const RankSlot& y) {
-        return PackedKey::Compare(x.Keyed.Key, y.Keyed.Key) < 0;
-      });
+      SortFromByte(items + begin, items + end, b);
       std::array<LongKeyRun, SmallestSpread / 2> runs;  // each of two entries at least
       size_t count = 0;
       for (uint32_t i = begin; i < end;) {

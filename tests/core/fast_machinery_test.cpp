@@ -137,6 +137,45 @@ TEST(PackedKey, PacksAsTheByteByBytePacking) {
   }
 }
 
+// Two keys whose packed bytes are equal once upper-cased are ordered past
+// them as the plain comparison orders them: eight bytes at a time, the last
+// few of both together, and byte by byte from a byte at or above 0x80 on.
+TEST(LongKeyLess, OrdersAsThePlainComparison) {
+  std::mt19937 random(5);
+  const std::string letters = "aAbBzZ`{@[ 09~\x7f\t\xe9\xc9\xff";
+  const auto someOf = [&](size_t length, int highOneIn) {
+    std::string text;
+    for (size_t k = 0; k < length; ++k) {
+      text += random() % highOneIn == 0 ? static_cast<char>(128 + random() % 128)
+                                        : letters[random() % letters.size()];
+    }
+    return text;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    // The same packed bytes in either case.
+    std::string a = someOf(PackedKey::Bytes, 8);
+    std::string b = a;
+    for (char& c : b) {
+      if (random() % 2 == 0) c = UpperCaseFast(c);
+    }
+    const int highOneIn = round % 3 == 0 ? 6 : 1000;
+    const std::string tail = someOf(static_cast<size_t>(random() % 30), highOneIn);
+    a += tail;
+    b += tail;
+    // Tails that differ somewhere, in length, in one byte, or in case only.
+    if (random() % 2 == 0) b.resize(PackedKey::Bytes + random() % (tail.size() + 1));
+    if (random() % 2 == 0 && b.size() > PackedKey::Bytes) {
+      b[PackedKey::Bytes + random() % (b.size() - PackedKey::Bytes)] =
+          letters[random() % letters.size()];
+    }
+    if (random() % 4 == 0) b += someOf(static_cast<size_t>(random() % 12), highOneIn);
+    ASSERT_EQ(LongKeyLess(a, b), PlainKeyLess(a, b))
+        << testing::PrintToString(a) << " " << testing::PrintToString(b);
+    ASSERT_EQ(LongKeyLess(b, a), PlainKeyLess(b, a))
+        << testing::PrintToString(a) << " " << testing::PrintToString(b);
+  }
+}
+
 TEST(CountByte, CountsWhatThePlainCountCounts) {
   // Every byte value as the one counted and as its neighbours, at every
   // place of a word and its tail.
