@@ -661,15 +661,16 @@ class PairSearch {
       twice[rest >> 6] |= seen[rest >> 6] & bit;
       seen[rest >> 6] |= bit;
     }
+    // The candidates are taken and the seen words cleared in one pass; a
+    // rest seen twice is a candidate's, so clearing the candidates' words
+    // leaves the twice bitmap clear too.
     w.Run.clear();
     for (const uint64_t* e = begin; e != end; ++e) {
       const uint32_t rest = RestOf(*e);
+      seen[rest >> 6] = 0;
       if ((twice[rest >> 6] >> (rest & 63)) & 1) w.Run.push_back(*e);
     }
-    for (const uint64_t* e = begin; e != end; ++e) {
-      seen[RestOf(*e) >> 6] = 0;
-      twice[RestOf(*e) >> 6] = 0;
-    }
+    for (const uint64_t entry : w.Run) twice[RestOf(entry) >> 6] = 0;
     std::sort(w.Run.begin(), w.Run.end());
     for (size_t first = 0; first < w.Run.size();) {
       size_t last = first + 1;
