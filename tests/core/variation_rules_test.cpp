@@ -324,6 +324,39 @@ TEST(FactsOfVariationTest, TheShapesOfMarkedNames) {
   }
 }
 
+TEST(FactsOfVariationTest, ShortNamesAfterOneMarker) {
+  // A name of up to sixteen bytes with one marker before it is answered
+  // from one block: the marker's neighbour, a second marker, a name of the
+  // marker alone and every length must be graded as the rules grade them.
+  for (const char* text :
+       {"!", "%", "!A", "%A", "!a", "%a", "! A", "% A", "!-A", "%.Ab", "!,", "!Ab-Cd", "%Ab Cd",
+        "!Ab cd", "%aB", "!!Ab", "!%Ab", "%!Ab", "%%Ab", "!Ab!", "%Ab%", "!Ab%Cd", "A!b", "Ab!",
+        "!Abcdefghijklmno", "%Abcdefghijklmn", "!Abcdefghijklmnop", "! Abcdefghijklmn"}) {
+    ExpectSameFactsAsRules(text);
+  }
+  // Random names of letters, separators and spaces, mostly in title case,
+  // after a marker or two.
+  const char* const fronts[] = {"!", "%", "!", "%", "", "!!", "!%", "%%", "! ", "% "};
+  const std::string others = "aBz .,-/";
+  std::mt19937 random(1837);
+  for (int round = 0; round < 40000; ++round) {
+    std::string text = fronts[random() % std::size(fronts)];
+    const auto length = static_cast<size_t>(random() % 17);
+    bool wordStart = true;
+    for (size_t k = 0; k < length; ++k) {
+      char c = 0;
+      if (random() % 8 == 0) {
+        c = others[random() % others.size()];
+      } else {
+        c = static_cast<char>((wordStart ? 'A' : 'a') + random() % 26);
+      }
+      wordStart = c == ' ' || c == '.' || c == ',' || c == '-' || c == '/';
+      text += c;
+    }
+    ExpectSameFactsAsRules(text);
+  }
+}
+
 TEST(FactsOfVariationTest, EveryByteAtEveryPlaceOfLongerNames) {
   // Names up to three blocks of sixteen bytes long, each byte value put at
   // each place of them: a byte at a block's edge, or in the short end read
