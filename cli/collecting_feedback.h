@@ -34,8 +34,10 @@ struct QuietRead {
 
 // sPath is a native path. LowercaseWords is the word list the capitalisation
 // check uses (element 0 unused).
-// source: what else than a regular file may be read (core/file_io.h).
+// source: what else than a regular file may be read, holding: whether it is
+// read into memory or mapped (core/file_io.h).
 QuietRead ReadQuietly(const std::string& sPath, const std::vector<std::string>& LowercaseWords,
-                      ReadSource source = ReadSource::RegularFile, bool keepCores = false);
+                      ReadSource source = ReadSource::RegularFile, bool keepCores = false,
+                      FileHolding holding = FileHolding::InMemory);
 
 }  // namespace quorvin

@@ -18,6 +18,7 @@ namespace quorvin {
 namespace {
 
 constexpr const char* ProgramName = "quorvin-check";
+constexpr const char* CutShortReason = "the file was cut short while it was being checked";
 
 // "-" reads standard input; any other name a file, or a named pipe as a
 // stream.
@@ -103,13 +104,17 @@ int CheckFiles(const CommandLine& line, const std::string& sProgramFolder,
     err << ProgramName << ": " << NoLowercaseFileMessage << " (" << wordsPath << ")\n";
   }
 
+  // A file named is mapped rather than read into memory: the check reads
+  // it once and nothing writes to its bytes. One cut short under the check
+  // ends it with that said.
+  EndWhenAMappedFileIsCutShort(ProgramName, CutShortReason, ExitTrouble);
   int status = ExitClean;
   for (size_t k = 0; k < line.Files.size(); ++k) {
     const std::string& file = line.Files[k];
     // Nothing changes the records between the read and the check across
     // the file, which takes the core forms the read found.
-    auto held = std::make_unique<QuietRead>(
-        ReadQuietly(file, words.Words, SourceOf(file), line.CrossCheck));
+    auto held = std::make_unique<QuietRead>(ReadQuietly(
+        file, words.Words, SourceOf(file), line.CrossCheck, FileHolding::MappedWhereAble));
     const QuietRead& read = *held;
     if (!read.Results.Opened) {
       ReportFileTrouble(err, file, read.Results.FailureReason);

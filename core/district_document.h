@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/district_records.h"
+#include "core/file_io.h"
 #include "core/stored_text.h"
 #include "core/undo_history.h"
 #include "core/variation_sort.h"
@@ -118,7 +119,7 @@ struct DistrictDocument {
   RepairChoices RepairChoice = RepairNone;
   std::vector<std::string> LowercaseWords;  // lower case; index 0 unused, so size() - 1 words
   // The bytes of the file read last; the texts read from it point into them.
-  std::shared_ptr<const LargeText> FileBytes;
+  std::shared_ptr<const FileText> FileBytes;
 
   UndoHistory Undo;
 

@@ -51,6 +51,12 @@ struct LinesRead {
     std::string Text;
   };
   std::vector<District> Districts;
+  // Whether Districts holds every district line read. A read that asks
+  // nothing needs of a line no more than its result line and the counts
+  // below: then only the lines with a result line are kept, so that the
+  // list's pages are not filled with the many that have none.
+  bool KeepsEveryDistrict = true;
+  int32_t LastDistrict = 0;  // the last district line read, 0 for none
   // Of the districts as first read: those with a result line, their
   // warnings and their slots with unusual capitals.
   size_t WithText = 0;
@@ -78,13 +84,15 @@ void ReadLineInto(std::string_view line, int32_t N, DistrictList::Stretch& stret
   if (parsed.IsDistrict) {
     uint32_t* corePlaces =
         room.Cores != nullptr ? room.Cores->RoomOf(room.Piece, N, parsed.Record) : nullptr;
-    found.Districts.push_back(
-        {N, line,
-         AnalyseDistrict(parsed.Record, parsed.BlankCount, LowercaseWords, asking, corePlaces)});
-    const DistrictFindings& findings = found.Districts.back().Findings;
+    DistrictFindings findings =
+        AnalyseDistrict(parsed.Record, parsed.BlankCount, LowercaseWords, asking, corePlaces);
     found.WithText += findings.Text.empty() ? 0 : 1;
     found.Warnings += findings.Warnings;
     found.Capitals += findings.Capitals;
+    found.LastDistrict = N;
+    if (found.KeepsEveryDistrict || !findings.Text.empty() || findings.NeedsRepair) {
+      found.Districts.push_back({N, line, std::move(findings)});
+    }
   }
   // Each stretch is counted beforehand on the same lines (CountLines), a
   // place for each line and a record for each line that is not blank, so
@@ -156,7 +164,7 @@ class ReadDriver {
       firstPlace[k + 1] = firstPlace[k] + found[k].WithText;
       results_.WarningsTotal += found[k].Warnings;
       results_.CapitalsTotal += found[k].Capitals;
-      if (!found[k].Districts.empty()) lastFinished_ = found[k].Districts.back().N;
+      if (found[k].LastDistrict > 0) lastFinished_ = found[k].LastDistrict;
     }
     std::vector<ResultLine>& resultLines = results_.ResultLines;
     resultLines.resize(resultLines.size() + firstPlace[pieces]);
@@ -304,6 +312,8 @@ void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, si
   ForEachPiece(pieces.size(), [&](size_t k) {
     int32_t N = firstLines[k];
     const CoreRoom room{cores, k};
+    // Taken all at once (TakeAll) when nothing is asked.
+    found[k].KeepsEveryDistrict = asking;
     // Every district line of the piece is among its lines that are not
     // blank: room for them all at once, rather than copies at each doubling.
     // At least a block the allocator maps apart, so that it goes back to
@@ -336,14 +346,14 @@ void ReadInPieces(DistrictDocument& state, std::string_view all, bool asking, si
 }
 
 // Reads the district file in bytes, which the state keeps.
-ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedback& feedback,
+ReadResults ReadDistrictText(DistrictDocument& state, FileText bytes, ReadFeedback& feedback,
                              ReadPass pass, size_t pieceBytes, ReadCoreForms* cores) {
   if (cores != nullptr) *cores = ReadCoreForms{};
   ReadResults results;
   results.Opened = true;
   // The records go before the bytes they point into.
   state.Districts.Clear();
-  state.FileBytes = std::make_shared<const LargeText>(std::move(bytes));
+  state.FileBytes = std::make_shared<const FileText>(std::move(bytes));
   state.FileChanged = false;
   state.RepairChoice = RepairNone;
 
@@ -368,12 +378,12 @@ ReadResults ReadDistrictText(DistrictDocument& state, LargeText bytes, ReadFeedb
 ReadResults ReadDistrictBytes(DistrictDocument& state, std::string_view bytes,
                               ReadFeedback& feedback, ReadPass pass, size_t pieceBytes,
                               ReadCoreForms* cores) {
-  return ReadDistrictText(state, LargeText(bytes), feedback, pass, pieceBytes, cores);
+  return ReadDistrictText(state, FileText(bytes), feedback, pass, pieceBytes, cores);
 }
 
 ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback, ReadSource source,
-                             ReadCoreForms* cores) {
-  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName, source);
+                             ReadCoreForms* cores, FileHolding holding) {
+  LargeFileReadResult file = ReadLargeFileBytes(state.CurrentFileName, source, holding);
   if (!file.Ok) {
     ReadResults results;
     results.FailureReason = file.Reason;

@@ -31,10 +31,12 @@ struct ReadResults {
 // RepairQuit on Quit. source says what else than a regular file may be read
 // (core/file_io.h); with StandardInput the file name is only its label. With
 // cores, a read that offers no repair keeps there the core forms it found,
-// for the check across the file to take.
+// for the check across the file to take. holding: whether the bytes are
+// read into memory or mapped (core/file_io.h).
 ReadResults ReadDistrictFile(DistrictDocument& state, ReadFeedback& feedback,
                              ReadSource source = ReadSource::RegularFile,
-                             ReadCoreForms* cores = nullptr);
+                             ReadCoreForms* cores = nullptr,
+                             FileHolding holding = FileHolding::InMemory);
 // How the reader runs. Every line is parsed into its record (ParseLine) and
 // analysed (AnalyseDistrict: the rules and the district's scan); one driver
 // then takes the lines in line order, shows their messages, asks about null

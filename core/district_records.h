@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/fast/touched_allocator.h"
+#include "core/small_block_pool.h"
 #include "core/stored_text.h"
 #include "core/variation_rules.h"
 
@@ -268,7 +269,8 @@ class VariationSlots {
   // Slot j of a run, read.
   const VariationEntry& RunSlot(int32_t j) const;
 
-  std::vector<VariationEntry> stored_;  // the slots with entries, in number order
+  // The slots with entries, in number order; a district's few from the pool.
+  std::vector<VariationEntry, SmallPieceAllocator<VariationEntry>> stored_;
   std::unique_ptr<Runs> runs_;          // none while no slot is in a run
 };
 

@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/stale_temporaries.h"
@@ -134,6 +138,168 @@ mode_t NewFileMode() {
 
 namespace {
 
+// The mappings of files alive, for the handler of SIGBUS to tell a page of
+// one of them from any other fault. Only atomics are read there; a slot is
+// taken and given back under guardedLock. Begin is set last and cleared
+// first, so that a slot with a Begin has its other fields.
+struct GuardedMapping {
+  std::atomic<uintptr_t> Begin{0};
+  std::atomic<uintptr_t> End{0};
+  std::atomic<const char*> Line{nullptr};
+  std::atomic<size_t> LineSize{0};
+};
+constexpr size_t GuardedMappingCount = 16;
+GuardedMapping guarded[GuardedMappingCount];
+bool guardedTaken[GuardedMappingCount] = {};
+std::mutex guardedLock;
+// Set by EndWhenAMappedFileIsCutShort, once the handler is in place.
+bool cutShortEnds = false;
+std::string cutShortProgram;
+std::string cutShortWhat;
+std::atomic<int> cutShortStatus{0};
+struct sigaction busBefore {};
+
+void WriteToStandardError(const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(STDERR_FILENO, text, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (const GuardedMapping& mapping : guarded) {
+    const uintptr_t begin = mapping.Begin.load(std::memory_order_acquire);
+    if (begin != 0 && address >= begin && address < mapping.End.load()) {
+      WriteToStandardError(mapping.Line.load(), mapping.LineSize.load());
+      _exit(cutShortStatus.load());
+    }
+  }
+  // Not a page of a mapped file: handled as it was before. Returning with
+  // the default action back in place reads the page again, and that ends
+  // the process as it would have.
+  if ((busBefore.sa_flags & SA_SIGINFO) != 0 && busBefore.sa_sigaction != nullptr) {
+    busBefore.sa_sigaction(signal, info, context);
+  } else if (busBefore.sa_handler != SIG_DFL && busBefore.sa_handler != SIG_IGN) {
+    busBefore.sa_handler(signal);
+  } else {
+    sigaction(SIGBUS, &busBefore, nullptr);
+  }
+}
+
+}  // namespace
+
+// A file mapped read-only, its pages read in at once, known to the handler
+// of SIGBUS while it lives.
+class FileMapping {
+ public:
+  // The whole of fd, size bytes, mapped; nothing when it cannot be, or when
+  // the handler is not in place or has no slot left.
+  static FileMapping* Make(int fd, size_t size, const std::string& sPath) {
+    const std::lock_guard<std::mutex> hold(guardedLock);
+    if (!cutShortEnds) return nullptr;
+    size_t slot = 0;
+    while (slot < GuardedMappingCount && guardedTaken[slot]) ++slot;
+    if (slot == GuardedMappingCount) return nullptr;
+    void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (address == MAP_FAILED) return nullptr;
+    auto* mapping = new (std::nothrow) FileMapping();
+    if (mapping == nullptr) {
+      munmap(address, size);
+      return nullptr;
+    }
+    mapping->address_ = address;
+    mapping->size_ = size;
+    mapping->slot_ = slot;
+    mapping->line_ = cutShortProgram + ": " + sPath + ": " + cutShortWhat + "\n";
+    GuardedMapping& entry = guarded[slot];
+    guardedTaken[slot] = true;
+    entry.Line.store(mapping->line_.data());
+    entry.LineSize.store(mapping->line_.size());
+    // The handler takes the pages of the whole mapping, the last one's
+    // tail past the end included.
+    entry.End.store(reinterpret_cast<uintptr_t>(address) + size);
+    entry.Begin.store(reinterpret_cast<uintptr_t>(address), std::memory_order_release);
+    return mapping;
+  }
+  ~FileMapping() {
+    const std::lock_guard<std::mutex> hold(guardedLock);
+    GuardedMapping& entry = guarded[slot_];
+    entry.Begin.store(0, std::memory_order_release);
+    entry.End.store(0);
+    munmap(address_, size_);
+    guardedTaken[slot_] = false;
+  }
+  // Makes text the mapping's bytes, owned by it from now on.
+  void HandTo(FileText& text) {
+    FileText().swap(text);
+    text.mapping_ = this;
+    text.data_ = static_cast<const char*>(address_);
+    text.size_ = size_;
+  }
+
+ private:
+  FileMapping() = default;
+  void* address_ = nullptr;
+  size_t size_ = 0;
+  size_t slot_ = 0;
+  std::string line_;
+};
+
+void EndWhenAMappedFileIsCutShort(const std::string& sProgram, const std::string& sWhat,
+                                  int status) {
+  const std::lock_guard<std::mutex> hold(guardedLock);
+  cutShortProgram = sProgram;
+  cutShortWhat = sWhat;
+  cutShortStatus.store(status);
+  if (cutShortEnds) return;
+  struct sigaction action {};
+  action.sa_sigaction = OnBusError;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGBUS, &action, &busBefore) == 0) cutShortEnds = true;
+}
+
+FileText::FileText(std::string_view bytes) { Append(bytes); }
+
+FileText::~FileText() {
+  if (mapping_ != nullptr) {
+    delete mapping_;
+  } else if (block_ != nullptr) {
+    TouchedAllocator<char>().deallocate(block_, capacity_);
+  }
+}
+
+void FileText::swap(FileText& other) noexcept {
+  std::swap(block_, other.block_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(mapping_, other.mapping_);
+}
+
+void FileText::Reserve(size_t capacity) {
+  if (capacity <= capacity_) return;
+  char* block = TouchedAllocator<char>().allocate(capacity);
+  if (size_ > 0) std::memcpy(block, data_, size_);
+  if (block_ != nullptr) TouchedAllocator<char>().deallocate(block_, capacity_);
+  block_ = block;
+  capacity_ = capacity;
+  data_ = block_;
+}
+
+void FileText::Append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (Room() < bytes.size()) Reserve(std::max(size_ + bytes.size(), 2 * capacity_));
+  std::memcpy(End(), bytes.data(), bytes.size());
+  Grew(bytes.size());
+}
+
+namespace {
+
 // A stream's bytes in pieces of this size, joined once its end is known,
 // so that the whole is copied once rather than at every doubling.
 constexpr size_t StreamPieceBytes = size_t{1} << 20;
@@ -141,11 +307,46 @@ constexpr size_t StreamPieceBytes = size_t{1} << 20;
 // Reads fd to its end into bytes; false, with the reason, when it cannot.
 // sizeHint: the size known beforehand (0: none, a stream).
 // A stream's first bytes, read before: start.
+void ReserveText(std::string& bytes, size_t size) { bytes.reserve(size); }
+void ReserveText(FileText& bytes, size_t size) { bytes.Reserve(size); }
+void AppendText(std::string& bytes, std::string_view more) { bytes.append(more); }
+void AppendText(FileText& bytes, std::string_view more) { bytes.Append(more); }
+
+// Reads a regular file straight into the room the size known beforehand
+// leaves in bytes, so that its bytes are copied once; a file that grows
+// while it is read is read to its new end.
+bool ReadStraight(int fd, const std::string& sPath, size_t sizeHint, FileText& bytes,
+                  std::string& reason) {
+  bytes.Reserve(sizeHint);
+  // Once the room is full, whether more comes is asked with a small buffer,
+  // so that a file of the size known is never moved.
+  char more[65536];
+  for (;;) {
+    const bool full = bytes.Room() == 0;
+    char* into = full ? more : bytes.End();
+    const size_t room = full ? sizeof more : bytes.Room();
+    const ssize_t got = read(fd, into, room);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      reason = Reason("cannot read", sPath, errno);
+      return false;
+    }
+    if (got == 0) return true;
+    if (full) {
+      bytes.Append(std::string_view(more, static_cast<size_t>(got)));
+    } else {
+      bytes.Grew(static_cast<size_t>(got));
+    }
+  }
+}
+
 template <typename Text>
 bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view start, Text& bytes,
              std::string& reason) {
   try {
-    if (sizeHint > 0) {
+    if constexpr (std::is_same_v<Text, FileText>) {
+      if (sizeHint > 0) return ReadStraight(fd, sPath, sizeHint, bytes, reason);
+    } else if (sizeHint > 0) {
       // The size known now is reserved at once, so the text does not grow by
       // copies; a file that grows while it is read is read to its new end.
       bytes.reserve(sizeHint);
@@ -187,9 +388,9 @@ bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view
         return false;
       }
     }
-    bytes.reserve(total);
+    ReserveText(bytes, total);
     for (std::string& piece : pieces) {
-      bytes.append(piece);
+      AppendText(bytes, piece);
       std::string().swap(piece);
     }
   } catch (const std::bad_alloc&) {
@@ -205,7 +406,8 @@ bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view
 // Reads sPath (or standard input) whole into bytes; false, with the reason,
 // when it cannot.
 template <typename Text>
-bool ReadInto(const std::string& sPath, ReadSource source, Text& bytes, std::string& reason) {
+bool ReadInto(const std::string& sPath, ReadSource source, [[maybe_unused]] FileHolding holding,
+              Text& bytes, std::string& reason) {
   const bool standardInput = source == ReadSource::StandardInput;
   // Opened without blocking: a named pipe that nobody writes to would hold
   // open() for ever. What is opened is checked before a byte is read.
@@ -255,6 +457,15 @@ bool ReadInto(const std::string& sPath, ReadSource source, Text& bytes, std::str
   if (stream) fcntl(fd, F_SETPIPE_SZ, static_cast<int>(StreamPieceBytes));
 #endif
   const size_t sizeHint = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0;
+  if constexpr (std::is_same_v<Text, FileText>) {
+    if (holding == FileHolding::MappedWhereAble && !standardInput && sizeHint > 0) {
+      if (FileMapping* mapping = FileMapping::Make(fd, sizeHint, sPath)) {
+        mapping->HandTo(bytes);
+        close(fd);
+        return true;
+      }
+    }
+  }
   std::string why;
   if (!ReadAll(fd, sPath, sizeHint, std::string_view(first, firstSize), bytes, why)) {
     return fail(std::move(why));
@@ -267,13 +478,15 @@ bool ReadInto(const std::string& sPath, ReadSource source, Text& bytes, std::str
 
 FileReadResult ReadFileBytes(const std::string& sPath) {
   FileReadResult result;
-  result.Ok = ReadInto(sPath, ReadSource::RegularFile, result.Bytes, result.Reason);
+  result.Ok = ReadInto(sPath, ReadSource::RegularFile, FileHolding::InMemory, result.Bytes,
+                       result.Reason);
   return result;
 }
 
-LargeFileReadResult ReadLargeFileBytes(const std::string& sPath, ReadSource source) {
+LargeFileReadResult ReadLargeFileBytes(const std::string& sPath, ReadSource source,
+                                       FileHolding holding) {
   LargeFileReadResult result;
-  result.Ok = ReadInto(sPath, source, result.Bytes, result.Reason);
+  result.Ok = ReadInto(sPath, source, holding, result.Bytes, result.Reason);
   return result;
 }
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/fast/touched_allocator.h"
@@ -19,11 +21,55 @@ struct FileReadResult {
 // device) is refused before a byte is read, with the reason; so is a file too
 // large for the memory left.
 FileReadResult ReadFileBytes(const std::string& sPath);
-// The same into a block whose pages are mapped on several cores at once,
-// for the district file, which may be large.
+// The bytes of a large file as a reader holds them, read only: in a block of
+// memory of their own (mapped on several cores at once as it is taken), or
+// mapped from the file itself, so that they are the system's cached pages of
+// the file and none is cleared or copied.
+class FileText {
+ public:
+  FileText() noexcept = default;
+  // A copy of bytes, in memory.
+  explicit FileText(std::string_view bytes);
+  FileText(FileText&& other) noexcept { swap(other); }
+  FileText& operator=(FileText&& other) noexcept {
+    FileText(std::move(other)).swap(*this);
+    return *this;
+  }
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  ~FileText();
+
+  std::string_view View() const noexcept { return {data_, size_}; }
+  operator std::string_view() const noexcept { return View(); }
+  const char* data() const noexcept { return data_; }
+  size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  // Whether the bytes are the file's own pages rather than a copy.
+  bool Mapped() const noexcept { return mapping_ != nullptr; }
+  void swap(FileText& other) noexcept;
+
+  // For the reader filling a text in memory: room for at least capacity
+  // bytes in all (the bytes held so far kept), then the room left after
+  // them, and the bytes written there counted in.
+  void Reserve(size_t capacity);
+  size_t Room() const noexcept { return capacity_ - size_; }
+  char* End() noexcept { return block_ + size_; }
+  void Grew(size_t count) noexcept { size_ += count; }
+  void Append(std::string_view bytes);
+
+ private:
+  friend class FileMapping;
+  char* block_ = nullptr;  // in memory: the block, capacity_ bytes
+  size_t capacity_ = 0;
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  class FileMapping* mapping_ = nullptr;  // mapped: the mapping
+};
+
+// The same into a FileText.
 struct LargeFileReadResult {
   bool Ok = false;
-  LargeText Bytes;
+  FileText Bytes;
   std::string Reason;
 };
 // Where the bytes come from. RegularFile: sPath must name a regular file, as
@@ -33,8 +79,22 @@ struct LargeFileReadResult {
 // may be at most StreamLimitBytes.
 enum class ReadSource { RegularFile, FileOrPipe, StandardInput };
 inline constexpr size_t StreamLimitBytes = size_t{1} << 30;
+// How the bytes are held. InMemory: read into memory, for a reader that
+// keeps them while the file may change on disk. MappedWhereAble: a regular
+// file named by sPath is mapped, for a program that reads it once and ends,
+// once EndWhenAMappedFileIsCutShort has said how; an empty file, one that
+// cannot be mapped, standard input and a stream are read into memory.
+enum class FileHolding { InMemory, MappedWhereAble };
 LargeFileReadResult ReadLargeFileBytes(const std::string& sPath,
-                                       ReadSource source = ReadSource::RegularFile);
+                                       ReadSource source = ReadSource::RegularFile,
+                                       FileHolding holding = FileHolding::InMemory);
+// A mapped file that another program cuts short leaves pages past its new
+// end that cannot be read: reading one raises SIGBUS. Once this is called,
+// such a read writes "<sProgram>: <the file's name>: <sWhat>" and a line end
+// on standard error and ends the process at once with status; a SIGBUS for
+// anything else goes on as before. Until it is called nothing is mapped.
+void EndWhenAMappedFileIsCutShort(const std::string& sProgram, const std::string& sWhat,
+                                  int status);
 // The reason given when a file, or what is made of it, does not fit in memory.
 std::string NoMemoryReason(const std::string& sPath);
 

@@ -717,6 +717,46 @@ TEST(DistrictFileReadTest, RulesRunAtOnceGiveWhatALineByLineReadGives) {
   }
 }
 
+// The pairs list after a read holds the pairs of the last district line
+// read, whether the lines are taken one by one (a read that asks) or all at
+// once, in pieces of any size: the last line of the file or not, other
+// lines after it, pairs in the lines before it or none.
+TEST(DistrictFileReadTest, ThePairsLeftAreThoseOfTheLastDistrictLineHoweverTheReadIsTaken) {
+  const std::string paired = Fields + "|Ashby|Barton|Ashby\r\n";
+  const std::string otherPair = Fields + "|Colby|Colby\r\n";
+  const std::string single = Fields + "|Denby\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t pairs;
+  };
+  const std::vector<Case> cases = {
+      {"last line", otherPair + single + paired, 1},
+      {"blank and comment lines after it", otherPair + paired + "\r\n#QV_Notes\r\n\r\n", 1},
+      {"last has none, the one before has", otherPair + single + "\r\n", 0},
+      {"only blank lines", "\r\n\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    for (const size_t pieceBytes : {size_t{1}, size_t{20}, DefaultPieceBytes}) {
+      DistrictDocument asked;
+      DistrictDocument quiet;
+      AskingFeedback asking;
+      QuietFeedback quietly;
+      ReadDistrictBytes(asked, c.bytes, asking, ReadPass::Shared, pieceBytes);
+      ReadDistrictBytes(quiet, c.bytes, quietly, ReadPass::Shared, pieceBytes);
+      for (const DistrictDocument* document : {&asked, &quiet}) {
+        const bool isQuiet = document == &quiet;
+        ASSERT_EQ(document->DuplicatePairs.size(), c.pairs) << c.name << " " << pieceBytes;
+        if (c.pairs > 0) {
+          EXPECT_EQ(document->DuplicatePairs[0].FirstText, "Ashby")
+              << c.name << " " << pieceBytes << " " << isQuiet;
+        }
+        EXPECT_EQ(document->LastScan.District, asked.LastScan.District) << c.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvin
 

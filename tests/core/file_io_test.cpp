@@ -1,16 +1,21 @@
 #include "core/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include "tests/core_support/child_process.h"
 #include "tests/core_support/scratch_folder.h"
@@ -89,6 +94,151 @@ TEST_F(FileIoTest, ReadsEveryByteValue) {
   const FileReadResult read = ReadFileBytes((dir_ / "all").string());
   ASSERT_TRUE(read.Ok) << read.Reason;
   EXPECT_EQ(read.Bytes, AllBytes());
+}
+
+std::string RandomBytes(std::mt19937& random, size_t size) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// A large file's bytes read straight into the room its size leaves, and
+// mapped, against the plain read into a std::string; sizes about the page
+// and the reader's buffer, and random ones. In a child: the mapping puts a
+// handler of SIGBUS in place for the whole process.
+TEST_F(FileIoTest, ALargeFileReadsTheSameInMemoryAndMapped) {
+  std::mt19937 random(4099);
+  std::vector<size_t> sizes = {0, 1, 4095, 4096, 4097, 65535, 65536, 65537, 3 << 20};
+  for (int k = 0; k < 12; ++k) sizes.push_back(random() % (1 << 20));
+  const ChildOutcome child = RunInChild([&] {
+    // Nothing is mapped before the program has said how a file cut short
+    // ends it.
+    for (const bool handled : {false, true}) {
+      if (handled) EndWhenAMappedFileIsCutShort("checker", "cut short", 7);
+      for (const size_t size : sizes) {
+        const fs::path path = dir_ / ("file" + std::to_string(size));
+        const std::string bytes = RandomBytes(random, size);
+        Put(path, bytes);
+        const FileReadResult plain = ReadFileBytes(path.string());
+        EXPECT_TRUE(plain.Ok) << plain.Reason;
+        EXPECT_EQ(plain.Bytes, bytes) << size;
+        for (const FileHolding holding : {FileHolding::InMemory, FileHolding::MappedWhereAble}) {
+          const LargeFileReadResult read =
+              ReadLargeFileBytes(path.string(), ReadSource::FileOrPipe, holding);
+          EXPECT_TRUE(read.Ok) << read.Reason;
+          EXPECT_TRUE(read.Bytes.View() == plain.Bytes) << size << " " << handled;
+          EXPECT_EQ(read.Bytes.Mapped(),
+                    handled && holding == FileHolding::MappedWhereAble && size > 0)
+              << size;
+        }
+      }
+    }
+    // Past the mappings the handler keeps at once, files are read into
+    // memory; a mapping given back makes room for the next.
+    std::vector<LargeFileReadResult> held;
+    const fs::path many = dir_ / "many";
+    Put(many, "Ashby|Barton\r\n");
+    for (int k = 0; k < 40; ++k) {
+      held.push_back(
+          ReadLargeFileBytes(many.string(), ReadSource::FileOrPipe, FileHolding::MappedWhereAble));
+      EXPECT_TRUE(held.back().Ok && held.back().Bytes.View() == "Ashby|Barton\r\n") << k;
+    }
+    const auto mapped = [&held] {
+      return std::count_if(held.begin(), held.end(),
+                           [](const LargeFileReadResult& read) { return read.Bytes.Mapped(); });
+    };
+    EXPECT_GT(mapped(), 0);
+    EXPECT_LT(mapped(), 40);
+    const auto before = mapped();
+    held.erase(std::find_if(held.begin(), held.end(),
+                            [](const LargeFileReadResult& read) { return read.Bytes.Mapped(); }));
+    held.push_back(
+        ReadLargeFileBytes(many.string(), ReadSource::FileOrPipe, FileHolding::MappedWhereAble));
+    EXPECT_TRUE(held.back().Bytes.Mapped());
+    EXPECT_EQ(mapped(), before);
+    // Standard input is read into memory, a regular file there too.
+    const fs::path path = dir_ / "input";
+    Put(path, "Ashby|Barton\r\n");
+    const int fd = open(path.c_str(), O_RDONLY);
+    EXPECT_TRUE(fd >= 0 && dup2(fd, 0) == 0);
+    const LargeFileReadResult input =
+        ReadLargeFileBytes("-", ReadSource::StandardInput, FileHolding::MappedWhereAble);
+    EXPECT_TRUE(input.Ok && input.Bytes.View() == "Ashby|Barton\r\n" && !input.Bytes.Mapped());
+    return ChildResult();
+  });
+  EXPECT_TRUE(child.Exited && child.ExitCode == 0) << child.Describe();
+}
+
+// The growing text of a file read in memory, against a std::string given
+// the same pieces: the room a read leaves, and the pieces appended after it.
+TEST(FileTextTest, GrowsAsAStringDoes) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 40; ++round) {
+    FileText text;
+    std::string expected;
+    if (round % 2 == 1) text.Reserve(random() % 5000);
+    for (int step = 0; step < 30; ++step) {
+      const std::string piece = RandomBytes(random, random() % 3000);
+      if (random() % 2 == 0 && text.Room() > 0) {
+        const size_t count = std::min(text.Room(), piece.size());
+        std::memcpy(text.End(), piece.data(), count);
+        text.Grew(count);
+        expected.append(piece, 0, count);
+      } else {
+        text.Append(piece);
+        expected += piece;
+      }
+      ASSERT_TRUE(text.View() == expected) << round << " " << step;
+    }
+    FileText moved = std::move(text);
+    EXPECT_TRUE(moved.View() == expected && text.empty());
+  }
+  EXPECT_TRUE(FileText("Ashby|Barton").View() == "Ashby|Barton");
+}
+
+// Another program cuts a mapped file short: reading a page past its new
+// end ends the process with the line and the status asked for, not with a
+// bus error; a bus error of a file mapped otherwise still ends it so.
+TEST_F(FileIoTest, AMappedFileCutShortEndsTheProgramWithAClearLine) {
+  const fs::path path = dir_ / "district.txt";
+  const fs::path errors = dir_ / "errors.txt";
+  const std::string bytes(5 * 4096 + 100, 'A');
+  struct Case {
+    const char* name;
+    bool mappedByReader;
+  };
+  for (const Case c : {Case{"mapped by the reader", true}, Case{"mapped otherwise", false}}) {
+    Put(path, bytes);
+    const ChildOutcome child = RunInChild([&] {
+      const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (error < 0 || dup2(error, 2) != 2) return 3;
+      EndWhenAMappedFileIsCutShort("checker", "the file was cut short", 7);
+      const char* start = nullptr;
+      LargeFileReadResult read;
+      if (c.mappedByReader) {
+        read = ReadLargeFileBytes(path.string(), ReadSource::FileOrPipe,
+                                  FileHolding::MappedWhereAble);
+        if (!read.Ok || !read.Bytes.Mapped()) return 3;
+        start = read.Bytes.data();
+      } else {
+        const int fd = open(path.c_str(), O_RDONLY);
+        void* address = mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (address == MAP_FAILED) return 3;
+        start = static_cast<const char*>(address);
+      }
+      if (truncate(path.c_str(), 4096) != 0) return 3;
+      volatile char last = start[bytes.size() - 1];
+      (void)last;
+      return 0;
+    });
+    if (c.mappedByReader) {
+      EXPECT_TRUE(child.Exited && child.ExitCode == 7) << c.name << ": " << child.Describe();
+      EXPECT_EQ(Slurp(errors), "checker: " + path.string() + ": the file was cut short\n");
+    } else {
+      EXPECT_EQ(child.Signal, SIGBUS) << c.name << ": " << child.Describe();
+      EXPECT_EQ(Slurp(errors), "");
+    }
+  }
 }
 
 TEST_F(FileIoTest, ReadFailureGivesTheReason) {
