@@ -834,12 +834,27 @@ VariationFacts FactsOfVariation(std::string_view text,
     const BlockBits b = BitsOfBlock(
         n == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()))
                 : LoadShort(text.data(), n));
+    const unsigned all = (1u << n) - 1;
     const unsigned capital = b.Letter & ~b.SmallBit;
     const unsigned small = b.Letter & b.SmallBit;
     const unsigned starts = (b.Separator << 1) | 1u;
-    if ((b.Letter | b.Separator) == (1u << n) - 1 && ((small & starts) | (capital & ~starts)) == 0) {
+    if ((b.Letter | b.Separator) == all && ((small & starts) | (capital & ~starts)) == 0) {
       VariationFacts facts;
       facts.Core = text;
+      return facts;
+    }
+    // Next most are such a name after one marker ("!Stoke", "%Stoke"),
+    // with a byte that is not a space after it: the marker rules pass it,
+    // and its core is the text after the marker, whose first byte starts a
+    // word. "!" and "%" are the bytes that read "%" with bit 2 set; a
+    // marker anywhere else is not among the bytes let through.
+    const unsigned startsAfter = ((b.Separator | 1u) << 1) | 1u;
+    const auto front = static_cast<unsigned char>(text.front());
+    if ((front | 0x04u) == static_cast<unsigned char>(DateMarker) &&
+        (b.Letter | b.Separator | 1u) == all && (all & ~b.Space & 2u) != 0 &&
+        ((small & startsAfter) | (capital & ~startsAfter)) == 0) {
+      VariationFacts facts;
+      facts.Core = std::string_view(text.data() + 1, n - 1);
       return facts;
     }
   }

@@ -324,6 +324,90 @@ TEST(FactsOfVariationTest, TheShapesOfMarkedNames) {
   }
 }
 
+TEST(FactsOfVariationTest, ShortNamesAfterOneMarker) {
+  // A name of up to sixteen bytes with one marker before it is answered
+  // from one block: the marker's neighbour, a second marker, a name of the
+  // marker alone and every length must be graded as the rules grade them.
+  for (const char* text :
+       {"!", "%", "!A", "%A", "!a", "%a", "! A", "% A", "!-A", "%.Ab", "!,", "!Ab-Cd", "%Ab Cd",
+        "!Ab cd", "%aB", "!!Ab", "!%Ab", "%!Ab", "%%Ab", "!Ab!", "%Ab%", "!Ab%Cd", "A!b", "Ab!",
+        "!Abcdefghijklmno", "%Abcdefghijklmn", "!Abcdefghijklmnop", "! Abcdefghijklmn"}) {
+    ExpectSameFactsAsRules(text);
+  }
+  // Random names of letters, separators and spaces, mostly in title case,
+  // after a marker or two.
+  const char* const fronts[] = {"!", "%", "!", "%", "", "!!", "!%", "%%", "! ", "% "};
+  const std::string others = "aBz .,-/";
+  std::mt19937 random(1837);
+  for (int round = 0; round < 40000; ++round) {
+    std::string text = fronts[random() % std::size(fronts)];
+    const auto length = static_cast<size_t>(random() % 17);
+    bool wordStart = true;
+    for (size_t k = 0; k < length; ++k) {
+      char c = 0;
+      if (random() % 8 == 0) {
+        c = others[random() % others.size()];
+      } else {
+        c = static_cast<char>((wordStart ? 'A' : 'a') + random() % 26);
+      }
+      wordStart = c == ' ' || c == '.' || c == ',' || c == '-' || c == '/';
+      text += c;
+    }
+    ExpectSameFactsAsRules(text);
+  }
+}
+
+TEST(FactsOfVariationTest, NamesOfTwoBlocksInTitleCase) {
+  // A name of 17 to 32 bytes in title case, with one marker before it or
+  // none, is answered from two blocks, the second read from its end: a
+  // byte on either side of the blocks' edges, a marker or a refused
+  // capital past the first block must be graded as the rules grade them.
+  for (const char* text :
+       {"Abcdefghijklmnopq", "!Abcdefghijklmnop", "%Abcdefghijklmnop", "! Abcdefghijklmnop",
+        "!Abcdefghijklmnopqrstuvwxyz Abcd", "Abcdefghijklmnopqrstuvwxyz Abcde",
+        "Abcdefghijklmnopqrstuvwxyz Abcdef", "Abcdefghijklmnopqrstuvwxyz abcde",
+        "Abcdefghijklmnopqrstuvwxyz AbcdE", "Abcdefghijklmnop%", "Abcdefghijklmnop!",
+        "Abcdefghijklmnop-", "Abcdefghijklmnop-q", "!Abcdefghijklmno!", "%Abcdefghijklmno%q"}) {
+    ExpectSameFactsAsRules(text);
+  }
+  // Each byte value at each place of such names, at the lengths around
+  // the blocks' edges, with a marker before them or none.
+  const std::string name = "Stoke Upon Trent-Le-Willow On Sea";
+  for (const char* front : {"", "!", "%"}) {
+    for (const size_t length : {15, 16, 17, 18, 30, 31, 32, 33}) {
+      const std::string base = (front + name).substr(0, length);
+      for (size_t place = 0; place < length; ++place) {
+        for (int c = 0; c < 256; ++c) {
+          std::string text = base;
+          text[place] = static_cast<char>(c);
+          ExpectSameFactsAsRules(text);
+        }
+      }
+    }
+  }
+  // Random names of letters, separators and spaces, mostly in title case,
+  // after a marker or two, up to a byte past two blocks.
+  const char* const fronts[] = {"!", "%", "", "", "!!", "!%", "! ", "% "};
+  const std::string others = "aBz .,-/";
+  std::mt19937 random(1870);
+  for (int round = 0; round < 40000; ++round) {
+    std::string text = fronts[random() % std::size(fronts)];
+    const auto length = static_cast<size_t>(14 + random() % 20);
+    bool wordStart = true;
+    for (size_t k = 0; k < length; ++k) {
+      char c = 0;
+      if (random() % 10 == 0) {
+        c = others[random() % others.size()];
+      } else {
+        c = static_cast<char>((wordStart ? 'A' : 'a') + random() % 26);
+      }
+      wordStart = c == ' ' || c == '.' || c == ',' || c == '-' || c == '/';
+      text += c;
+    }
+    ExpectSameFactsAsRules(text);
+  }
+}
+
 TEST(FactsOfVariationTest, EveryByteAtEveryPlaceOfLongerNames) {
   // Names up to three blocks of sixteen bytes long, each byte value put at
   // each place of them: a byte at a block's edge, or in the short end read
