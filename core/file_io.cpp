@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -268,6 +269,8 @@ FileText::FileText(std::string_view bytes) { Append(bytes); }
 FileText::~FileText() {
   if (mapping_ != nullptr) {
     delete mapping_;
+  } else if (growing_) {
+    std::free(block_);
   } else if (block_ != nullptr) {
     TouchedAllocator<char>().deallocate(block_, capacity_);
   }
@@ -279,6 +282,7 @@ void FileText::swap(FileText& other) noexcept {
   std::swap(data_, other.data_);
   std::swap(size_, other.size_);
   std::swap(mapping_, other.mapping_);
+  std::swap(growing_, other.growing_);
 }
 
 void FileText::Reserve(size_t capacity) {
@@ -287,6 +291,18 @@ void FileText::Reserve(size_t capacity) {
   if (size_ > 0) std::memcpy(block, data_, size_);
   if (block_ != nullptr) TouchedAllocator<char>().deallocate(block_, capacity_);
   block_ = block;
+  capacity_ = capacity;
+  data_ = block_;
+}
+
+void FileText::ReserveGrowing(size_t capacity) {
+  if (capacity <= capacity_) return;
+  // A block this large is mapped apart by the heap, so growing it remaps
+  // its pages in place of a copy.
+  void* block = std::realloc(growing_ ? block_ : nullptr, capacity);
+  if (block == nullptr) throw std::bad_alloc();
+  block_ = static_cast<char*>(block);
+  growing_ = true;
   capacity_ = capacity;
   data_ = block_;
 }
@@ -340,12 +356,41 @@ bool ReadStraight(int fd, const std::string& sPath, size_t sizeHint, FileText& b
   }
 }
 
+std::string StreamTooLongReason(const std::string& sPath) {
+  return "cannot read " + sPath + ": more than " + std::to_string(StreamLimitBytes >> 20) +
+         " MB from a stream; give the file by its name";
+}
+
+// Reads a stream to its end straight into bytes, which grow as it comes:
+// each byte is copied once, and no page is cleared twice.
+bool ReadStreamStraight(int fd, const std::string& sPath, std::string_view start,
+                        FileText& bytes, std::string& reason) {
+  bytes.ReserveGrowing(std::max(StreamPieceBytes, 2 * start.size()));
+  bytes.Append(start);
+  for (;;) {
+    if (bytes.Room() == 0) bytes.ReserveGrowing(2 * bytes.size());
+    const ssize_t got = read(fd, bytes.End(), bytes.Room());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      reason = Reason("cannot read", sPath, errno);
+      return false;
+    }
+    if (got == 0) return true;
+    bytes.Grew(static_cast<size_t>(got));
+    if (bytes.size() > StreamLimitBytes) {
+      reason = StreamTooLongReason(sPath);
+      return false;
+    }
+  }
+}
+
 template <typename Text>
 bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view start, Text& bytes,
              std::string& reason) {
   try {
     if constexpr (std::is_same_v<Text, FileText>) {
       if (sizeHint > 0) return ReadStraight(fd, sPath, sizeHint, bytes, reason);
+      return ReadStreamStraight(fd, sPath, start, bytes, reason);
     } else if (sizeHint > 0) {
       // The size known now is reserved at once, so the text does not grow by
       // copies; a file that grows while it is read is read to its new end.
@@ -383,8 +428,7 @@ bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view
       if (got == 0) break;
       total += static_cast<size_t>(got);
       if (total > StreamLimitBytes) {
-        reason = "cannot read " + sPath + ": more than " + std::to_string(StreamLimitBytes >> 20) +
-                 " MB from a stream; give the file by its name";
+        reason = StreamTooLongReason(sPath);
         return false;
       }
     }

@@ -52,6 +52,10 @@ class FileText {
   // bytes in all (the bytes held so far kept), then the room left after
   // them, and the bytes written there counted in.
   void Reserve(size_t capacity);
+  // The same for a stream, whose size is not known: its pages are taken as
+  // the bytes reach them, and growing moves the pages rather than copying
+  // the bytes. Asked first of an empty text; Reserve is not asked after it.
+  void ReserveGrowing(size_t capacity);
   size_t Room() const noexcept { return capacity_ - size_; }
   char* End() noexcept { return block_ + size_; }
   void Grew(size_t count) noexcept { size_ += count; }
@@ -64,6 +68,7 @@ class FileText {
   const char* data_ = nullptr;
   size_t size_ = 0;
   class FileMapping* mapping_ = nullptr;  // mapped: the mapping
+  bool growing_ = false;  // the block is the heap's, grown by ReserveGrowing
 };
 
 // The same into a FileText.

@@ -18,9 +18,10 @@ static_assert(sizeof(BlockHead) % SmallBlockPool::PieceAlignment == 0);
 
 std::atomic<size_t> blocksAlive{0};
 
-// largePages: the block's pages mapped a large page at a time, each cleared
-// whole by its first write; else a page at a time, as the pieces reach them.
-BlockHead* NewBlock(bool largePages) {
+// A block's pages are mapped one at a time, as the pieces reach them: a
+// large page per block would be cleared whole, and with a block being cut on
+// every thread the unused rest of each would count at the peak.
+BlockHead* NewBlock() {
   constexpr size_t bytes = SmallBlockPool::BlockBytes;
   // Twice the size, then the parts before and after a bound of it cut off.
   void* mapped =
@@ -33,7 +34,6 @@ BlockHead* NewBlock(bool largePages) {
     munmap(reinterpret_cast<void*>(first + bytes), start + 2 * bytes - (first + bytes));
   }
   void* block = reinterpret_cast<void*>(first);
-  if (largePages) PreferLargePages(block, bytes);
   blocksAlive.fetch_add(1, std::memory_order_relaxed);
   return new (block) BlockHead();
 }
@@ -63,10 +63,7 @@ void* SmallBlockPool::Take(size_t bytes) {
   const size_t size = (bytes + PieceAlignment - 1) / PieceAlignment * PieceAlignment;
   Cutting& here = cutting;
   if (here.Block == nullptr || static_cast<size_t>(here.End - here.Next) < size) {
-    // A thread's first block takes its pages as it fills them, so that a
-    // small file clears no more than it uses; one that follows a full block
-    // is for a thread that cuts many, and takes large pages.
-    BlockHead* block = NewBlock(here.Block != nullptr);
+    BlockHead* block = NewBlock();
     if (here.Block != nullptr) Release(here.Block);
     here.Block = block;
     here.Next = reinterpret_cast<char*>(block) + sizeof(BlockHead);

@@ -2,10 +2,8 @@
 // Room for the many small arrays of a large file's records (the slots of
 // each district line), cut from large blocks in turn rather than asked of
 // the heap one by one: a piece costs a few instructions, no heap lock and no
-// header. A thread's blocks after its first, full, are mapped a large page at
-// a time, one fault where the heap's pages would take hundreds; its first
-// takes its pages as they are reached, so that a small file clears no more
-// than it uses.
+// header. A block takes its pages as they are reached, so that a small file
+// clears no more than it uses.
 //
 // Each thread cuts pieces from a block of its own; a piece may be given back
 // on any thread. A block goes back to the system once every piece cut from

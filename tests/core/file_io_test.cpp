@@ -17,6 +17,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <thread>
 #include "tests/core_support/child_process.h"
 #include "tests/core_support/scratch_folder.h"
 #include "tests/core_support/test_files.h"
@@ -164,6 +165,43 @@ TEST_F(FileIoTest, ALargeFileReadsTheSameInMemoryAndMapped) {
     const LargeFileReadResult input =
         ReadLargeFileBytes("-", ReadSource::StandardInput, FileHolding::MappedWhereAble);
     EXPECT_TRUE(input.Ok && input.Bytes.View() == "Ashby|Barton\r\n" && !input.Bytes.Mapped());
+    return ChildResult();
+  });
+  EXPECT_TRUE(child.Exited && child.ExitCode == 0) << child.Describe();
+}
+
+// A stream read to its end through standard input, in sizes about the first
+// read's bytes and the room the text starts with and doubles: every byte
+// comes back once and in order, into text that is its own and not mapped.
+TEST_F(FileIoTest, AStreamReadsWholeAsItGrows) {
+  std::mt19937 random(2213);
+  const std::vector<size_t> sizes = {1,           4095,          4096,     4097,
+                                     (1 << 20) - 1, 1 << 20,     (1 << 20) + 1,
+                                     (5 << 20) + 7, (2 << 20) + 4096 + 1};
+  const ChildOutcome child = RunInChild([&] {
+    for (const size_t size : sizes) {
+      const std::string bytes = RandomBytes(random, size);
+      int ends[2];
+      if (pipe(ends) != 0 || dup2(ends[0], 0) != 0) return 3;
+      close(ends[0]);
+      std::thread writer([&] {
+        size_t done = 0;
+        while (done < bytes.size()) {
+          // Pieces of odd sizes, so that reads end anywhere.
+          const size_t piece = std::min(bytes.size() - done, size_t{1} + random() % 300000);
+          const ssize_t put = write(ends[1], bytes.data() + done, piece);
+          if (put <= 0) break;
+          done += static_cast<size_t>(put);
+        }
+        close(ends[1]);
+      });
+      const LargeFileReadResult read =
+          ReadLargeFileBytes("-", ReadSource::StandardInput, FileHolding::MappedWhereAble);
+      writer.join();
+      EXPECT_TRUE(read.Ok) << read.Reason;
+      EXPECT_FALSE(read.Bytes.Mapped());
+      EXPECT_TRUE(read.Bytes.View() == bytes) << size;
+    }
     return ChildResult();
   });
   EXPECT_TRUE(child.Exited && child.ExitCode == 0) << child.Describe();
