@@ -18,7 +18,10 @@ cmake -S "$QUORVIN_ROOT" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
   -DQUORVIN_SANITIZE=ON -DQUORVIN_WITH_BENCH=OFF >/dev/null
 cmake --build "$asan_build" --parallel "$jobs"
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
+# The checker ends with its own line when a mapped file is cut short under it,
+# and a test holds it to that: the bus error is left to the program's handler
+# (under ThreadSanitizer too, below).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:handle_sigbus=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The sanitizers make every test slower; the timeout leaves room for that.
 ctest --test-dir "$asan_build" --output-on-failure --parallel "$jobs" --timeout 900 "$@"
@@ -26,5 +29,5 @@ ctest --test-dir "$asan_build" --output-on-failure --parallel "$jobs" --timeout 
 cmake -S "$QUORVIN_ROOT" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVIN_SANITIZE=thread -DQUORVIN_WITH_UI=OFF -DQUORVIN_WITH_BENCH=OFF >/dev/null
 cmake --build "$tsan_build" --parallel "$jobs"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:handle_sigbus=0}"
 ctest --test-dir "$tsan_build" --output-on-failure --parallel "$jobs" --timeout 900 "$@"
