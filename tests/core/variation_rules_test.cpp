@@ -324,6 +324,24 @@ TEST(FactsOfVariationTest, TheShapesOfMarkedNames) {
   }
 }
 
+
+// Appends length random bytes to text: mostly letters in title case, one in
+// otherOneIn from others, a separator starting a new word.
+void AppendRandomTitleCaseName(std::mt19937& random, size_t length, unsigned otherOneIn,
+                               const std::string& others, std::string& text) {
+  bool wordStart = true;
+  for (size_t k = 0; k < length; ++k) {
+    char c = 0;
+    if (random() % otherOneIn == 0) {
+      c = others[random() % others.size()];
+    } else {
+      c = static_cast<char>((wordStart ? 'A' : 'a') + random() % 26);
+    }
+    wordStart = c == ' ' || c == '.' || c == ',' || c == '-' || c == '/';
+    text += c;
+  }
+}
+
 TEST(FactsOfVariationTest, ShortNamesAfterOneMarker) {
   // A name of up to sixteen bytes with one marker before it is answered
   // from one block: the marker's neighbour, a second marker, a name of the
@@ -341,18 +359,7 @@ TEST(FactsOfVariationTest, ShortNamesAfterOneMarker) {
   std::mt19937 random(1837);
   for (int round = 0; round < 40000; ++round) {
     std::string text = fronts[random() % std::size(fronts)];
-    const auto length = static_cast<size_t>(random() % 17);
-    bool wordStart = true;
-    for (size_t k = 0; k < length; ++k) {
-      char c = 0;
-      if (random() % 8 == 0) {
-        c = others[random() % others.size()];
-      } else {
-        c = static_cast<char>((wordStart ? 'A' : 'a') + random() % 26);
-      }
-      wordStart = c == ' ' || c == '.' || c == ',' || c == '-' || c == '/';
-      text += c;
-    }
+    AppendRandomTitleCaseName(random, static_cast<size_t>(random() % 17), 8, others, text);
     ExpectSameFactsAsRules(text);
   }
 }
@@ -392,18 +399,7 @@ TEST(FactsOfVariationTest, NamesOfTwoBlocksInTitleCase) {
   std::mt19937 random(1870);
   for (int round = 0; round < 40000; ++round) {
     std::string text = fronts[random() % std::size(fronts)];
-    const auto length = static_cast<size_t>(14 + random() % 20);
-    bool wordStart = true;
-    for (size_t k = 0; k < length; ++k) {
-      char c = 0;
-      if (random() % 10 == 0) {
-        c = others[random() % others.size()];
-      } else {
-        c = static_cast<char>((wordStart ? 'A' : 'a') + random() % 26);
-      }
-      wordStart = c == ' ' || c == '.' || c == ',' || c == '-' || c == '/';
-      text += c;
-    }
+    AppendRandomTitleCaseName(random, static_cast<size_t>(14 + random() % 20), 10, others, text);
     ExpectSameFactsAsRules(text);
   }
 }
