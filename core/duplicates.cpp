@@ -36,6 +36,36 @@ DistrictDuplicateMatch IsDuplicateInDistrict(const DistrictDocument& state,
 
 namespace {
 
+// Marks shared[a] for each of the count hashes (at most RankSortLimit) that
+// another of them equals; true when any does. Only the hashes that share a
+// bit, by their highest nine bits, with another are compared with each
+// other: the equal ones and a few more.
+bool MarkSharedHashes(const uint64_t* hashes, int32_t count, bool* shared) {
+  uint64_t seen[8] = {};
+  uint64_t twice[8] = {};
+  for (int32_t a = 0; a < count; ++a) {
+    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
+    const uint64_t mask = uint64_t{1} << (bit & 63);
+    twice[bit >> 6] |= seen[bit >> 6] & mask;
+    seen[bit >> 6] |= mask;
+  }
+  int32_t maybe[RankSortLimit];
+  int32_t maybeCount = 0;
+  for (int32_t a = 0; a < count; ++a) {
+    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
+    if ((twice[bit >> 6] >> (bit & 63) & 1) != 0) maybe[maybeCount++] = a;
+  }
+  bool any = false;
+  for (int32_t x = 1; x < maybeCount; ++x) {
+    for (int32_t y = 0; y < x; ++y) {
+      if (hashes[maybe[x]] != hashes[maybe[y]]) continue;
+      shared[maybe[x]] = shared[maybe[y]] = true;
+      any = true;
+    }
+  }
+  return any;
+}
+
 // Clears the marks of every slot of d and counts the live ones.
 int32_t ClearMarks(DistrictRecord& d) {
   int32_t live = 0;
@@ -381,6 +411,7 @@ bool SortAndMarkAll(DistrictRecord& d, int32_t n, const std::vector<std::string_
 // The most slots of a district whose pairs are found among the slots that
 // share a hash alone.
 inline constexpr int32_t SharedSortLimit = RankSortLimit;
+static_assert(LiveKeyHashes::Room <= SharedSortLimit);
 
 // What MarkPairsOfSharedKeys found.
 enum class SharedScan : uint8_t { NoPair, Pairs, SortAll };
@@ -412,7 +443,7 @@ SharedScan MarkPairsOfSharedKeys(DistrictRecord& d, int32_t n,
                                  const std::vector<std::string_view>& keys,
                                  std::vector<DuplicatePair>* pairsFound,
                                  const LiveKeyHashes* known) {
-  uint64_t hashes[SharedSortLimit + 1];
+  uint64_t hashes[SharedSortLimit + 1] = {};
   int32_t live[SharedSortLimit + 1];
   int32_t liveCount = 0;
   int32_t j = 0;
@@ -426,28 +457,8 @@ SharedScan MarkPairsOfSharedKeys(DistrictRecord& d, int32_t n,
     for (int32_t a = 0; a < liveCount; ++a)
       hashes[a] = TrimmedKeyHash(keys[static_cast<size_t>(live[a])]);
   }
-  // Only hashes that share a bit, by their highest nine bits, with another
-  // are compared: the equal ones and a few more.
-  uint64_t seen[8] = {};
-  uint64_t twice[8] = {};
-  for (int32_t a = 0; a < liveCount; ++a) {
-    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
-    const uint64_t mask = uint64_t{1} << (bit & 63);
-    twice[bit >> 6] |= seen[bit >> 6] & mask;
-    seen[bit >> 6] |= mask;
-  }
-  int32_t maybe[SharedSortLimit + 1];
-  int32_t maybeCount = 0;
-  for (int32_t a = 0; a < liveCount; ++a) {
-    const auto bit = static_cast<uint32_t>(hashes[a] >> 55);
-    if ((twice[bit >> 6] >> (bit & 63) & 1) != 0) maybe[maybeCount++] = a;
-  }
   bool shared[SharedSortLimit + 1] = {};
-  for (int32_t x = 1; x < maybeCount; ++x) {
-    for (int32_t y = 0; y < x; ++y) {
-      if (hashes[maybe[x]] == hashes[maybe[y]]) shared[maybe[x]] = shared[maybe[y]] = true;
-    }
-  }
+  MarkSharedHashes(hashes, liveCount, shared);
   DistrictSortEntry items[SharedSortLimit + 2];
   bool inItems[SharedSortLimit + 1] = {};
   int32_t m = 0;
@@ -565,15 +576,11 @@ bool SortAndMarkAll(DistrictRecord& d, int32_t n, const std::vector<std::string_
 
 bool LiveKeyHashes::RuleOutPairs() const {
   if (live_ > Room) return false;
-  // Where two hashes share a bit (one district in twenty, of eight slots),
-  // each is compared with each.
+  // Only where two hashes share a bit (one district in twenty, of eight
+  // slots) are they compared.
   if (!shared_) return true;
-  for (int32_t i = 1; i < live_; ++i) {
-    for (int32_t j = 0; j < i; ++j) {
-      if (hashes_[i] == hashes_[j]) return false;
-    }
-  }
-  return true;
+  bool shared[Room] = {};
+  return !MarkSharedHashes(hashes_, live_, shared);
 }
 
 bool ScanRecordDuplicates(DistrictRecord& d, std::vector<DuplicatePair>* pairsFound) {

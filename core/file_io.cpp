@@ -286,6 +286,7 @@ void FileText::swap(FileText& other) noexcept {
 }
 
 void FileText::Reserve(size_t capacity) {
+  if (growing_) return ReserveGrowing(capacity);
   if (capacity <= capacity_) return;
   char* block = TouchedAllocator<char>().allocate(capacity);
   if (size_ > 0) std::memcpy(block, data_, size_);
@@ -316,17 +317,8 @@ void FileText::Append(std::string_view bytes) {
 
 namespace {
 
-// A stream's bytes in pieces of this size, joined once its end is known,
-// so that the whole is copied once rather than at every doubling.
+// A stream's first room, and the pipe's size asked for it.
 constexpr size_t StreamPieceBytes = size_t{1} << 20;
-
-// Reads fd to its end into bytes; false, with the reason, when it cannot.
-// sizeHint: the size known beforehand (0: none, a stream).
-// A stream's first bytes, read before: start.
-void ReserveText(std::string& bytes, size_t size) { bytes.reserve(size); }
-void ReserveText(FileText& bytes, size_t size) { bytes.Reserve(size); }
-void AppendText(std::string& bytes, std::string_view more) { bytes.append(more); }
-void AppendText(FileText& bytes, std::string_view more) { bytes.Append(more); }
 
 // Reads a regular file straight into the room the size known beforehand
 // leaves in bytes, so that its bytes are copied once; a file that grows
@@ -384,6 +376,9 @@ bool ReadStreamStraight(int fd, const std::string& sPath, std::string_view start
   }
 }
 
+// Reads fd to its end into bytes; false, with the reason, when it cannot.
+// sizeHint: the size known beforehand (0: none, a stream).
+// A stream's first bytes, read before: start.
 template <typename Text>
 bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view start, Text& bytes,
              std::string& reason) {
@@ -391,10 +386,12 @@ bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view
     if constexpr (std::is_same_v<Text, FileText>) {
       if (sizeHint > 0) return ReadStraight(fd, sPath, sizeHint, bytes, reason);
       return ReadStreamStraight(fd, sPath, start, bytes, reason);
-    } else if (sizeHint > 0) {
-      // The size known now is reserved at once, so the text does not grow by
-      // copies; a file that grows while it is read is read to its new end.
+    } else {
+      // A small file's bytes: the size known now is reserved at once, so the
+      // text does not grow by copies; a file that grows while it is read is
+      // read to its new end, one of no known size up to the stream's limit.
       bytes.reserve(sizeHint);
+      bytes.append(start);
       char buffer[65536];
       for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -405,37 +402,11 @@ bool ReadAll(int fd, const std::string& sPath, size_t sizeHint, std::string_view
         }
         if (got == 0) return true;
         bytes.append(buffer, static_cast<size_t>(got));
+        if (sizeHint == 0 && bytes.size() > StreamLimitBytes) {
+          reason = StreamTooLongReason(sPath);
+          return false;
+        }
       }
-    }
-    std::vector<std::string> pieces(1, std::string(start));
-    pieces.back().reserve(StreamPieceBytes);
-    size_t total = start.size();
-    for (;;) {
-      if (pieces.empty() || pieces.back().size() == StreamPieceBytes) {
-        pieces.emplace_back();
-        pieces.back().reserve(StreamPieceBytes);
-      }
-      std::string& piece = pieces.back();
-      const size_t used = piece.size();
-      piece.resize(StreamPieceBytes);
-      const ssize_t got = read(fd, piece.data() + used, StreamPieceBytes - used);
-      piece.resize(used + static_cast<size_t>(std::max<ssize_t>(got, 0)));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        reason = Reason("cannot read", sPath, errno);
-        return false;
-      }
-      if (got == 0) break;
-      total += static_cast<size_t>(got);
-      if (total > StreamLimitBytes) {
-        reason = StreamTooLongReason(sPath);
-        return false;
-      }
-    }
-    ReserveText(bytes, total);
-    for (std::string& piece : pieces) {
-      AppendText(bytes, piece);
-      std::string().swap(piece);
     }
   } catch (const std::bad_alloc&) {
     reason = NoMemoryReason(sPath);

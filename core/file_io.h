@@ -54,7 +54,7 @@ class FileText {
   void Reserve(size_t capacity);
   // The same for a stream, whose size is not known: its pages are taken as
   // the bytes reach them, and growing moves the pages rather than copying
-  // the bytes. Asked first of an empty text; Reserve is not asked after it.
+  // the bytes. Asked first of an empty text; Reserve grows it so after it.
   void ReserveGrowing(size_t capacity);
   size_t Room() const noexcept { return capacity_ - size_; }
   char* End() noexcept { return block_ + size_; }

@@ -6,6 +6,20 @@
 
 namespace quorvin {
 
+// Whether the program is built with AddressSanitizer, which keeps its own
+// account of the heap's blocks and shadow memory beside them.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool AddressSanitized = true;
+#else
+inline constexpr bool AddressSanitized = false;
+#endif
+#else
+inline constexpr bool AddressSanitized = false;
+#endif
+
 // Large blocks (MappedApartBytes and more) are mapped apart and given back
 // to the system when freed. The temporary arrays of a large read are freed
 // on the cores that made them; kept by the allocator, they would stay with

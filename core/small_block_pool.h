@@ -23,17 +23,7 @@
 
 namespace quorvin {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool SlotsFromTheHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool SlotsFromTheHeap = true;
-#else
-inline constexpr bool SlotsFromTheHeap = false;
-#endif
-#else
-inline constexpr bool SlotsFromTheHeap = false;
-#endif
+inline constexpr bool SlotsFromTheHeap = AddressSanitized;
 
 class SmallBlockPool {
  public:

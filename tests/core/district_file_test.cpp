@@ -708,7 +708,9 @@ TEST(DistrictFileReadTest, RulesRunAtOnceGiveWhatALineByLineReadGives) {
       EXPECT_EQ(std::vector<bool>({s.IsDuplicate, s.UnusualCapitals, s.IsInvalid, s.HasWarning}),
                 std::vector<bool>({t.IsDuplicate, t.UnusualCapitals, t.IsInvalid, t.HasWarning}))
           << N << "/" << j;
-      if (s.IsDuplicate) EXPECT_EQ(s.DuplicateOf, t.DuplicateOf) << N << "/" << j;
+      if (s.IsDuplicate) {
+        EXPECT_EQ(s.DuplicateOf, t.DuplicateOf) << N << "/" << j;
+      }
     }
   }
   ASSERT_EQ(lineByLine.DuplicatePairs.size(), atOnce.DuplicatePairs.size());
@@ -938,7 +940,9 @@ TEST(DistrictFileReadTest, SharedReadGivesWhatALineByLineReadGives) {
               << N << "/" << j;
         }
       }
-      if (c.Quitton) EXPECT_EQ(x.state.DistrictCount(), 1002);
+      if (c.Quitton) {
+        EXPECT_EQ(x.state.DistrictCount(), 1002);
+      }
       ASSERT_EQ(x.state.DuplicatePairs.size(), y.state.DuplicatePairs.size());
       for (size_t k = 0; k < x.state.DuplicatePairs.size(); ++k) {
         EXPECT_EQ(x.state.DuplicatePairs[k].FirstText, y.state.DuplicatePairs[k].FirstText);

@@ -99,13 +99,17 @@ TEST(RuleBoundaries, TheValidatorOnEachSideOfEachComparison) {
     SCOPED_TRACE("\"" + c.Text + "\"");
     const ValidationResult result = ValidateVariation(c.Text, NullWording::NullDistrict);
     EXPECT_EQ(result.Valid, c.Valid);
-    if (!c.Valid) EXPECT_EQ(result.ErrorText, c.ErrorText);
+    if (!c.Valid) {
+      EXPECT_EQ(result.ErrorText, c.ErrorText);
+    }
     EXPECT_EQ(result.WarningFlag, !c.WarningText.empty());
     EXPECT_EQ(result.WarningText, c.WarningText);
     // While a file is read a null variation is reported as null, nothing else.
     const ValidationResult reading = ValidateVariation(c.Text, NullWording::FlagForRepair);
     EXPECT_EQ(reading.NullFlag, c.ErrorText == "Null District");
-    if (reading.NullFlag) EXPECT_EQ(reading.ErrorText, "");
+    if (reading.NullFlag) {
+      EXPECT_EQ(reading.ErrorText, "");
+    }
   }
 }
 

@@ -14,21 +14,13 @@
 #include <functional>
 #include <string>
 
+#include "core/process_memory.h"
+
 namespace quorvin {
 
-// Address-space limits cannot be used under AddressSanitizer, whose shadow
-// memory alone is larger than any sensible limit.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool AddressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool AddressSanitized = true;
-#else
-inline constexpr bool AddressSanitized = false;
-#endif
-#else
-inline constexpr bool AddressSanitized = false;
-#endif
+// Address-space limits cannot be used under AddressSanitizer
+// (AddressSanitized), whose shadow memory alone is larger than any sensible
+// limit.
 // ThreadSanitizer's shadow memory is as large.
 #if defined(__SANITIZE_THREAD__) || defined(QUORVIN_THREAD_SANITIZER)
 inline constexpr bool ThreadSanitized = true;
